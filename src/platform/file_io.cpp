@@ -1,0 +1,186 @@
+#include "platform/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win_path.h"
+
+namespace corvanta {
+
+namespace {
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+  return what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& native_file) {
+  const std::size_t slash = native_file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : native_file.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+FileContent ReadFileBytes(std::string_view path, std::size_t max_bytes) {
+  FileContent result;
+  const std::string native = NativePath(path);
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return result;
+    result.outcome = ReadOutcome::Error;
+    result.error = ErrnoText("Cannot open", native);
+    return result;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    result.outcome = ReadOutcome::Error;
+    result.error = "\"" + native + "\" is a folder, not a file";
+    return result;
+  }
+  char buffer[65536];
+  while (result.data.size() < max_bytes) {
+    const std::size_t want = std::min(sizeof buffer, max_bytes - result.data.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.outcome = ReadOutcome::Error;
+      result.error = ErrnoText("Cannot read", native);
+      result.data.clear();
+      ::close(fd);
+      return result;
+    }
+    if (n == 0) break;
+    result.data.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  result.outcome = ReadOutcome::Read;
+  return result;
+}
+
+Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy secrecy) {
+  const std::string native = NativePath(path);
+  std::string temp = native + ".tmpXXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return Status::Error(ErrnoText("Cannot create a temporary file for", native));
+
+  mode_t mode = secrecy == FileSecrecy::Secret ? 0600 : 0644;
+  struct stat existing;
+  if (secrecy == FileSecrecy::Normal && ::stat(native.c_str(), &existing) == 0)
+    mode = existing.st_mode & 07777;
+  else if (secrecy == FileSecrecy::Normal) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  const bool written = WriteAll(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const std::string failure = written ? std::string() : ErrnoText("Cannot write", native);
+  if (::close(fd) != 0 || !written) {
+    ::unlink(temp.c_str());
+    return Status::Error(failure.empty() ? ErrnoText("Cannot write", native) : failure);
+  }
+  if (::rename(temp.c_str(), native.c_str()) != 0) {
+    const std::string message = ErrnoText("Cannot replace", native);
+    ::unlink(temp.c_str());
+    return Status::Error(message);
+  }
+  SyncFolder(native);
+  return Status::Ok();
+}
+
+bool CreateFileExclusive(std::string_view path) {
+  const std::string native = NativePath(path);
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(std::string_view path) {
+  struct stat st;
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(std::string_view path) {
+  struct stat st;
+  return ::lstat(NativePath(path).c_str(), &st) == 0;
+}
+
+bool CreateFolder(std::string_view path) {
+  const std::string native = NativePath(path);
+  if (::mkdir(native.c_str(), 0755) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(std::string_view path) { return ::unlink(NativePath(path).c_str()) == 0; }
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+std::optional<FileStamp> StatFile(std::string_view path) {
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
+  FileStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.inode = st.st_ino;
+  return stamp;
+}
+
+std::vector<std::string> ListFolder(std::string_view path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(NativePath(path).c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.push_back(FromNativePath(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view data) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\r' && data[i] != '\n') continue;
+    lines.emplace_back(data.substr(start, i - start));
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < data.size()) lines.emplace_back(data.substr(start));
+  return lines;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,69 @@
+#pragma once
+// Whole-file reading and writing on Windows-form paths (see win_path.h).
+//
+// Reading tells "absent", "read" and "error" apart, so a file that exists
+// but cannot be read is never mistaken for a missing one. Whole-file writes
+// are atomic: the data goes to a temporary file in the same folder, which is
+// flushed and renamed over the target, so a crash leaves the old file or the
+// new one, never a torn one.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/status.h"
+
+namespace corvanta {
+
+enum class ReadOutcome { Absent, Read, Error };
+
+struct FileContent {
+  ReadOutcome outcome = ReadOutcome::Absent;
+  Bytes data;         // the bytes read when outcome is Read
+  std::string error;  // what went wrong when outcome is Error
+};
+
+// Reads at most `max_bytes` from the start of the file.
+FileContent ReadFileBytes(std::string_view path,
+                          std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+enum class FileSecrecy { Normal, Secret };  // Secret files are created with mode 0600
+
+// Replaces the whole file atomically. A new file gets mode 0644 (0600 when
+// secret); an existing file keeps its mode unless the write is secret.
+Status WriteFileAtomic(std::string_view path, std::string_view data,
+                       FileSecrecy secrecy = FileSecrecy::Normal);
+
+// Creates the file only when it does not exist yet (used to claim unique
+// names); false when it exists or cannot be created.
+bool CreateFileExclusive(std::string_view path);
+
+bool FileExists(std::string_view path);    // a regular file (or a link to one)
+bool FolderExists(std::string_view path);  // a folder (or a link to one)
+bool PathExists(std::string_view path);    // anything, links not followed
+// Creates one folder level; true when it exists afterwards.
+bool CreateFolder(std::string_view path);
+bool RemoveFile(std::string_view path);
+bool RenameFile(std::string_view from, std::string_view to);
+
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // modification time, nanoseconds since 1970
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> StatFile(std::string_view path);
+
+// Names of the entries of a folder (without "." and ".."), as Windows-form
+// names; empty when the folder cannot be read.
+std::vector<std::string> ListFolder(std::string_view path);
+
+// Text lines of a file's bytes: split at CR LF, LF or CR; the line breaks
+// are not part of the lines; a final line break does not add an empty line.
+std::vector<std::string> SplitTextLines(std::string_view data);
+
+}  // namespace corvanta
