@@ -76,12 +76,21 @@ class ServerLayout {
   // unreadable file changes nothing.
   void ReadPathConfig(std::string_view folder);
 
-  // After every settings read: defaults and trailing backslashes of the four
-  // settings-backed folders (ArchivePath cut to 240), path.cfg lines 10 and
-  // 11, ForwardDir and RetryDir, and UniqueNamePrefix. A path that already
-  // holds 255 characters keeps its stored value; the backslash goes into
-  // Paths only.
+  // After every settings read, the three steps below in this order (the
+  // settings load normalises its list fields between the first and the
+  // second, and runs the third even when no file was read).
   void ResolveSettingsPaths(SettingsPathFields& fields);
+
+  // Step 1: defaults and trailing backslashes of the four settings-backed
+  // folders (ArchivePath cut to 240 first), FileNameTag trimmed and cut to
+  // 2, UniqueNamePrefix rebuilt. A path that already holds 255 characters
+  // keeps its stored value; the backslash goes into Paths only.
+  void ResolveSettingsFolders(SettingsPathFields& fields);
+  // Step 2: a non-empty path.cfg line 10 (first part) replaces BindIPs and a
+  // non-empty line 11 replaces HostName, each cut to 127 characters.
+  void ApplyPathConfigToSettings(SettingsPathFields& fields) const;
+  // Step 3: ForwardDir and RetryDir from path.cfg lines 8 and 9 or MailDir.
+  void ResolveQueueFolders();
 
   // "" for an empty name; an absolute name unchanged; else ConfigDir + name.
   std::string ResolveConfigFile(std::string_view name) const;
@@ -94,6 +103,9 @@ class ServerLayout {
   // "inbox".
   std::string MailboxFolder(std::string_view mailbox_path, bool add_imap_folder,
                             std::string_view imap_folder) const;
+
+  // LogDir + prefix + "yyyymmdd" + ".log" for the service log of one day.
+  std::string LogFileName(std::string_view prefix, int year, int month, int day) const;
 
   // folder + UniqueNamePrefix + "yyyymmddhhnnss" + 4 hex digits + extension.
   // The file is created empty (exclusively), so a returned name is always

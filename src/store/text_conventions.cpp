@@ -1,0 +1,70 @@
+#include "store/text_conventions.h"
+
+#include "platform/ansi_text.h"
+
+namespace corvanta {
+
+namespace {
+
+// One line-comment pass. A marker followed by its own first character is an
+// escaped literal: one copy of the marker goes and the search resumes just
+// after it. Any other marker cuts the line there. Returns true when it cut.
+bool CutLineComment(std::string& line, std::string_view marker) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = line.find(marker, from);
+    if (at == std::string::npos) return false;
+    const std::size_t after = at + marker.size();
+    if (after < line.size() && line[after] == marker.front()) {
+      line.erase(at, marker.size());
+      from = at + 1;
+      continue;
+    }
+    line = Trim(std::string_view(line).substr(0, at));
+    return true;
+  }
+}
+
+}  // namespace
+
+std::string StripComments(std::string_view text) {
+  std::string line(text);
+  CutLineComment(line, "#");
+  CutLineComment(line, "// ");
+  const std::size_t open = line.find("/*");
+  const std::size_t close = line.find("*/");
+  // Only a closed block counts; an unterminated "/*" is ordinary text.
+  if (open != std::string::npos && close != std::string::npos) {
+    if (close > open) line.erase(open, close + 2 - open);
+    line = Trim(line);
+  }
+  return line;
+}
+
+std::string SplitItem(std::string_view text, int index, char separator, bool keep_blanks,
+                      bool with_rest) {
+  std::string s;
+  s.reserve(text.size() + 1);
+  for (char c : text)
+    if (!(c == ' ' && !s.empty() && s.back() == ' ')) s += c;
+  if (!keep_blanks) s = Trim(s);
+  s += separator;
+
+  if (index < 0) return {};
+  std::size_t start = 0;
+  for (int k = 0; k < index; ++k) {
+    const std::size_t hit = s.find(separator, start);
+    if (hit == std::string::npos || hit + 1 >= s.size()) return {};
+    start = hit + 1;
+  }
+  std::string item;
+  if (with_rest) {
+    item = s.substr(start);
+    item.pop_back();  // the separator appended above
+  } else {
+    item = s.substr(start, s.find(separator, start) - start);
+  }
+  return keep_blanks ? item : Trim(item);
+}
+
+}  // namespace corvanta
