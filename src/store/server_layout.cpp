@@ -64,13 +64,10 @@ void ServerLayout::ResolveStartupPaths(std::string_view program_dir, ShareConnec
   ReadServerTitle(Paths.ConfigDir, Text);
 }
 
-void ServerLayout::ReadPathConfig(std::string_view folder) {
-  FileContent file = ReadFileBytes(JoinPath(folder, files::kPathCfg));
-  if (file.outcome != ReadOutcome::Read) return;
-
+PathOverrides ParsePathConfig(std::string_view text) {
   PathOverrides overrides;
   int counter = 0;
-  for (const std::string& raw : SplitTextLines(file.data)) {
+  for (const std::string& raw : SplitTextLines(text)) {
     // Empty and comment-only lines still count: the line number is the meaning.
     if (++counter > kPathConfigLines) break;
     const std::string line = Trim(StripComments(raw));
@@ -95,6 +92,13 @@ void ServerLayout::ReadPathConfig(std::string_view folder) {
       case 11: overrides.HostName = line; break;
     }
   }
+  return overrides;
+}
+
+void ServerLayout::ReadPathConfig(std::string_view folder) {
+  FileContent file = ReadFileBytes(JoinPath(folder, files::kPathCfg));
+  if (file.outcome != ReadOutcome::Read) return;
+  PathOverrides overrides = ParsePathConfig(file.data);
 
   Overrides = std::move(overrides);
   auto apply = [](std::string& target, const std::string& value) {

@@ -57,6 +57,10 @@ struct SettingsPathFields {
   std::string FileNameTag;                               // text[2]
 };
 
+// Parses the text of a path.cfg. Lines count from 1, empty and
+// comment-only lines included; only lines 1 to 11 have a meaning.
+PathOverrides ParsePathConfig(std::string_view text);
+
 class ServerLayout {
  public:
   explicit ServerLayout(StoreLocks& locks) : locks_(locks) {}

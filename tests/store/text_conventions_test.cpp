@@ -1,0 +1,124 @@
+// Comment removal, item splitting and the three server text files.
+#include <gtest/gtest.h>
+
+#include "store/server_text_files.h"
+#include "store/text_conventions.h"
+#include "support/temp_dir.h"
+
+namespace corvanta {
+namespace {
+
+TEST(StripComments, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"# only a comment", ""},
+      {"value # note", "value"},
+      {"a ## b", "a # b"},                   // doubled marker is a literal "#"
+      {"a ## b # note", "a # b"},
+      {"host.example // note", "host.example"},
+      {"a//b", "a//b"},                      // no blank after the slashes: text
+      {"x // // y", "x // y"},               // doubled "// " is a literal
+      {"one /* gone */ two", "one  two"},    // blanks on both sides stay
+      {"a */ b /* c", "a */ b /* c"},        // "*/" before "/*": nothing removed
+      {"  keep  */ x /*  ", "keep  */ x /*"},  // ...but the line is trimmed
+      {"  untouched  ", "  untouched  "},    // no comment: unchanged, not trimmed
+      {"open /* never closed", "open /* never closed"},
+      {"trailing #", "trailing"},
+      {"#", ""},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(StripComments(line), expected) << line;
+}
+
+TEST(SplitItem, Table) {
+  struct Case {
+    const char* text;
+    int index;
+    char separator;
+    bool keep_blanks, with_rest;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a = b = c", 0, '=', false, false, "a"},
+      {"a = b = c", 1, '=', false, false, "b"},
+      {"a = b = c", 1, '=', false, true, "b = c"},
+      {"a = b = c", 3, '=', false, false, ""},
+      {"a;b;;d", 2, ';', false, false, ""},
+      {"a;b;;d", 3, ';', false, false, "d"},
+      {"name = two   words", 1, '=', true, true, " two words"},
+      {"  padded  ", 0, ';', false, false, "padded"},
+      {"", 0, ';', false, false, ""},
+      {"x", -1, ';', false, false, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SplitItem(c.text, c.index, c.separator, c.keep_blanks, c.with_rest), c.expected)
+        << c.text << " [" << c.index << "]";
+}
+
+TEST(ServerTextFiles, BindFile) {
+  testing::TempDir dir;
+  dir.Write("bind.dat",
+            "# outgoing and IPv6 addresses\r\n"
+            "outgoing_bind = 10.0.0.1 ; 10.0.0.2\r\n"
+            "Unknown=1\r\n"
+            "no equals sign\r\n"
+            "IPv6_Bind=::1;fe80::1\r\n");
+  ServerTextValues values;
+  values.OutgoingBindAddress = "before";
+  ReadBindFile(dir.Folder(), values);
+  EXPECT_EQ(values.OutgoingBindAddress, "10.0.0.1");
+  EXPECT_EQ(values.IPv6BindList, "::1;fe80::1");
+
+  testing::TempDir empty;
+  ReadBindFile(empty.Folder(), values);  // missing file: nothing changes
+  EXPECT_EQ(values.OutgoingBindAddress, "10.0.0.1");
+}
+
+TEST(ServerTextFiles, ServerTitle) {
+  testing::TempDir dir;
+  dir.Write("servertitle.dat",
+            "My Server # not a comment here\r\n"
+            "Company =  Example   Corp  \r\n"
+            "skipped line\r\n"
+            "Motto = a=b # note\r\n");
+  ServerTextValues values;
+  values.ServerTitleValues = {{"old", "pair"}};
+  ReadServerTitle(dir.Folder(), values);
+  EXPECT_EQ(values.ServerTitle, "My Server # not a comment here");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Company", " Example Corp "}, {"Motto", " a=b"}};
+  EXPECT_EQ(values.ServerTitleValues, expected);
+}
+
+TEST(ServerTextFiles, StringValueDecoding) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"'Line one'#13#10'Line two'", "Line one\r\nLine two"},
+      {"'x'#9", "x\t"},
+      {"'it'#39's'", "it's"},
+      {"'a''b'", "ab"},
+      {"#0'z'#", "z"},
+      {"#321", "A"},  // 321 mod 256 = 65
+      {"#25600000000000000000000000000", ""},  // a multiple of 256: code 0 appends nothing
+      {"#3300000000000000000000000000065", "A"},  // long digit runs stay in range
+      {"'ok' junk 'more", "ok"},  // unclosed quote drops the rest
+  };
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(DecodeServerStringValue(value), expected) << value;
+}
+
+TEST(ServerTextFiles, StringsFile) {
+  testing::TempDir dir;
+  dir.Write("strings.dat",
+            "stunknownuser='No such user'#13#10\r\n"
+            "stMaxList=\r\n"
+            "NotAServerString='x'\r\n"
+            "  cLSJoin = 'joined' \r\n");
+  ServerTextValues values;
+  values.ServerStrings["stMaxList"] = "kept";
+  ReadServerStrings(dir.Folder(), values);
+  EXPECT_EQ(values.ServerStrings["stUnknownUser"], "No such user\r\n");
+  EXPECT_EQ(values.ServerStrings["stMaxList"], "kept");
+  EXPECT_EQ(values.ServerStrings["cLSJoin"], "joined");
+  EXPECT_EQ(values.ServerStrings.count("NotAServerString"), 0u);
+}
+
+}  // namespace
+}  // namespace corvanta
