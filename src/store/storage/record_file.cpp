@@ -1,0 +1,234 @@
+#include "store/storage/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win_path.h"
+#include "store/settings/scramble.h"
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::size_t kCopyChunkRecords = 256;
+
+std::string Describe(const char* what, const std::string& native) {
+  return std::string(what) + " \"" + native + "\": " + std::strerror(errno);
+}
+
+bool ReadFully(int fd, char* data, std::size_t size, off_t offset, std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t n = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const char* data, std::size_t size, off_t offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::int64_t WholeRecords(int fd, std::size_t record_size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || record_size == 0) return -1;
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(st.st_size) / record_size);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const std::int64_t count = WholeRecords(fd, record_size);
+  ::close(fd);
+  if (count < 0) return std::nullopt;
+  return count;
+}
+
+ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
+                         Bytes& record) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Absent : ReadOutcome::Error;
+  const std::int64_t count = WholeRecords(fd, record_size);
+  if (index < 0 || index >= count) {
+    ::close(fd);
+    return count < 0 ? ReadOutcome::Error : ReadOutcome::Absent;
+  }
+  record.assign(record_size, '\0');
+  std::size_t got = 0;
+  const bool ok = ReadFully(fd, record.data(), record_size,
+                            static_cast<off_t>(index) * static_cast<off_t>(record_size), got);
+  ::close(fd);
+  if (!ok || got != record_size) return ReadOutcome::Error;
+  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(record.data()), record.size()), 0);
+  return ReadOutcome::Read;
+}
+
+Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
+                     RecordWrite* result) {
+  const std::string native = NativePath(path);
+  const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Status::Error(Describe("Cannot open", native));
+  const std::int64_t count = WholeRecords(fd, record.size());
+  if (count < 0 || index < -1 || index > count) {
+    ::close(fd);
+    return Status::Error(count < 0 ? Describe("Cannot read", native)
+                                   : "Record " + std::to_string(index) + " is beyond the end of \"" +
+                                         native + "\" (" + std::to_string(count) + " records)");
+  }
+  const std::int64_t target = index == -1 ? count : index;
+  const Bytes scrambled = ScrambledCopy(record, 0);
+  const bool ok =
+      WriteFully(fd, scrambled.data(), scrambled.size(),
+                 static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
+      ::fdatasync(fd) == 0;
+  const std::string failure = ok ? std::string() : Describe("Cannot write", native);
+  ::close(fd);
+  if (!ok) return Status::Error(failure);
+  if (result) *result = RecordWrite{target, target == count};
+  return Status::Ok();
+}
+
+Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
+                      const std::function<void(const Bytes&)>& removed) {
+  const std::string native = NativePath(path);
+  const int in = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Status::Error(Describe("Cannot open", native));
+  const std::int64_t count = WholeRecords(in, record_size);
+  if (index < 0 || index >= count) {
+    ::close(in);
+    return Status::Error("Record " + std::to_string(index) + " does not exist in \"" + native +
+                         "\"");
+  }
+  struct stat st;
+  ::fstat(in, &st);
+  const std::string temp = native + ".tmp";
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    const std::string message = Describe("Cannot create", temp);
+    ::close(in);
+    return Status::Error(message);
+  }
+
+  Bytes removed_record;
+  std::string chunk(kCopyChunkRecords * record_size, '\0');
+  off_t write_offset = 0;
+  bool ok = true;
+  for (std::int64_t first = 0; ok && first < count;
+       first += static_cast<std::int64_t>(kCopyChunkRecords)) {
+    const std::int64_t n = std::min<std::int64_t>(kCopyChunkRecords, count - first);
+    std::size_t got = 0;
+    const std::size_t want = static_cast<std::size_t>(n) * record_size;
+    ok = ReadFully(in, chunk.data(), want, static_cast<off_t>(first * record_size), got) &&
+         got == want;
+    if (!ok) break;
+    std::string_view block(chunk.data(), want);
+    if (index >= first && index < first + n) {
+      const std::size_t cut = static_cast<std::size_t>(index - first) * record_size;
+      removed_record.assign(block.substr(cut, record_size));
+      ok = WriteFully(out, block.data(), cut, write_offset);
+      write_offset += static_cast<off_t>(cut);
+      const std::string_view tail = block.substr(cut + record_size);
+      ok = ok && WriteFully(out, tail.data(), tail.size(), write_offset);
+      write_offset += static_cast<off_t>(tail.size());
+    } else {
+      ok = WriteFully(out, block.data(), block.size(), write_offset);
+      write_offset += static_cast<off_t>(block.size());
+    }
+  }
+  const std::string failure = ok ? std::string() : Describe("Cannot copy", native);
+  ok = ok && ::fsync(out) == 0;
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  // The complete copy replaces the file in one step; a failed copy leaves
+  // the file as it was (and the temporary file for inspection).
+  if (!ok) return Status::Error(failure.empty() ? Describe("Cannot write", temp) : failure);
+  if (::rename(temp.c_str(), native.c_str()) != 0)
+    return Status::Error(Describe("Cannot replace", native));
+  if (removed) {
+    ScrambleRecord(
+        std::span(reinterpret_cast<std::uint8_t*>(removed_record.data()), removed_record.size()),
+        0);
+    removed(removed_record);
+  }
+  return Status::Ok();
+}
+
+RecordFileReader::~RecordFileReader() { Close(); }
+
+bool RecordFileReader::Open(std::string_view path, std::size_t record_size) {
+  Close();
+  if (record_size == 0) return false;
+  fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  record_size_ = record_size;
+  count_ = WholeRecords(fd_, record_size);
+  if (count_ < 0) {
+    Close();
+    return false;
+  }
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  buffer_.resize(record_size * kCopyChunkRecords);
+  return true;
+}
+
+void RecordFileReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  count_ = 0;
+  next_index_ = 0;
+  buffer_pos_ = buffer_len_ = 0;
+  failed_ = false;
+}
+
+void RecordFileReader::Seek(std::int64_t index) {
+  next_index_ = index < 0 ? 0 : index;
+  buffer_pos_ = buffer_len_ = 0;
+}
+
+bool RecordFileReader::Fill() {
+  const std::int64_t left = count_ - next_index_;
+  if (left <= 0) return false;
+  const std::size_t want =
+      static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyChunkRecords)) * record_size_;
+  std::size_t got = 0;
+  if (!ReadFully(fd_, buffer_.data(), want,
+                 static_cast<off_t>(next_index_) * static_cast<off_t>(record_size_), got)) {
+    failed_ = true;
+    return false;
+  }
+  buffer_pos_ = 0;
+  buffer_len_ = got - got % record_size_;  // the file may have shrunk since it was opened
+  return buffer_len_ > 0;
+}
+
+bool RecordFileReader::Next(Bytes& record) {
+  if (fd_ < 0 || next_index_ >= count_) return false;
+  if (buffer_pos_ >= buffer_len_ && !Fill()) return false;
+  record.assign(buffer_.data() + buffer_pos_, record_size_);
+  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(record.data()), record.size()), 0);
+  buffer_pos_ += record_size_;
+  ++next_index_;
+  return true;
+}
+
+}  // namespace corvanta

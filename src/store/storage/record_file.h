@@ -1,0 +1,85 @@
+#pragma once
+// Files of fixed-size records, each scrambled by itself with phase 0:
+// "users.cfg" (account records) and "remote.cfg" (remote accounts).
+//
+// The position of a record in the file is its index. A torn tail shorter
+// than one record is not a record: it is neither counted nor returned, and
+// an append overwrites it. Single records are written in place (the
+// server's services read these files concurrently); deletions copy every
+// other record into "<file>.tmp" and rename that over the file, so a reader
+// sees the old file or the new one, never a partial one. Callers hold lock 0
+// of the store around every change.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "platform/file_io.h"
+#include "platform/status.h"
+
+namespace corvanta {
+
+// Number of whole records; nullopt when the file is missing or unreadable.
+std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size);
+
+// Reads and descrambles record `index`. Absent when the file or the record
+// does not exist, Error when the file cannot be read.
+ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
+                         Bytes& record);
+
+struct RecordWrite {
+  std::int64_t index = -1;  // where the record went
+  bool appended = false;    // true when it was added at the end
+};
+// Writes `record` (unscrambled; scrambled on the way out) at `index`, or at
+// the end when index is -1 or equals the number of records. The file is
+// created when missing. An index beyond the end fails and changes nothing.
+Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
+                     RecordWrite* result = nullptr);
+
+// Removes record `index` by copying every other record into path + ".tmp"
+// and renaming it over the file. `removed` (when given) receives the
+// descrambled record after the replacement succeeded. An index out of range
+// fails and changes nothing.
+Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
+                      const std::function<void(const Bytes&)>& removed = nullptr);
+
+// Sequential reader with its own buffer, for walks over large files.
+class RecordFileReader {
+ public:
+  RecordFileReader() = default;
+  ~RecordFileReader();
+  RecordFileReader(const RecordFileReader&) = delete;
+  RecordFileReader& operator=(const RecordFileReader&) = delete;
+
+  // Opens read-only; false when the file cannot be opened.
+  bool Open(std::string_view path, std::size_t record_size);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // Number of whole records when the file was opened.
+  std::int64_t Count() const { return count_; }
+  // Index the next Next() returns.
+  std::int64_t Position() const { return next_index_; }
+  // Positions the reader so that Next() returns record `index`.
+  void Seek(std::int64_t index);
+  // The next record, descrambled; false at the end or on a read error.
+  bool Next(Bytes& record);
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::size_t record_size_ = 0;
+  std::int64_t count_ = 0;
+  std::int64_t next_index_ = 0;
+  std::string buffer_;
+  std::size_t buffer_pos_ = 0;
+  std::size_t buffer_len_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,126 @@
+// Files of fixed-size scrambled records.
+#include <gtest/gtest.h>
+
+#include "store/settings/scramble.h"
+#include "store/storage/record_file.h"
+#include "support/temp_dir.h"
+
+namespace corvanta {
+namespace {
+
+constexpr std::size_t kSize = 32;
+
+Bytes Record(char fill) { return Bytes(kSize, fill); }
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir.Folder() + "users.cfg"; }
+  // The descrambled records in file order.
+  std::string Letters() const {
+    std::string letters;
+    RecordFileReader reader;
+    if (!reader.Open(Path(), kSize)) return "<missing>";
+    Bytes r;
+    while (reader.Next(r)) letters += r[0];
+    return letters;
+  }
+  void Fill(std::string_view letters) {
+    for (char c : letters) ASSERT_TRUE(WriteRecordAt(Path(), -1, Record(c)).ok());
+  }
+  testing::TempDir dir;
+};
+
+TEST_F(RecordFileTest, RecordsAreScrambledOneByOneWithPhaseZero) {
+  Fill("ab");
+  const std::string raw = dir.Read("users.cfg");
+  ASSERT_EQ(raw.size(), 2 * kSize);
+  EXPECT_EQ(raw.substr(kSize), ScrambledCopy(Record('b'), 0));
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[0]), 'a' ^ kStoreScrambleKey[0]);
+}
+
+TEST_F(RecordFileTest, WriteUpdatesAppendsAndRefusesGaps) {
+  Fill("abc");
+  RecordWrite where;
+  ASSERT_TRUE(WriteRecordAt(Path(), 1, Record('B'), &where).ok());
+  EXPECT_EQ(where.index, 1);
+  EXPECT_FALSE(where.appended);
+  ASSERT_TRUE(WriteRecordAt(Path(), 3, Record('d'), &where).ok());  // index == count appends
+  EXPECT_TRUE(where.appended);
+  EXPECT_FALSE(WriteRecordAt(Path(), 5, Record('x')).ok());  // would leave a gap
+  EXPECT_FALSE(WriteRecordAt(Path(), -2, Record('x')).ok());
+  EXPECT_EQ(Letters(), "aBcd");
+}
+
+TEST_F(RecordFileTest, DeleteFirstMiddleLastAndOnly) {
+  struct Case {
+    const char* before;
+    int index;
+    const char* after;
+  };
+  for (const Case& c : {Case{"abcd", 0, "bcd"}, Case{"abcd", 2, "abd"}, Case{"abcd", 3, "abc"},
+                        Case{"a", 0, ""}}) {
+    dir.Write("users.cfg", "");
+    Fill(c.before);
+    Bytes removed;
+    ASSERT_TRUE(DeleteRecordAt(Path(), c.index, kSize, [&](const Bytes& r) { removed = r; }).ok());
+    EXPECT_EQ(Letters(), c.after) << c.before << " minus " << c.index;
+    EXPECT_EQ(removed, Record(c.before[c.index]));
+    EXPECT_FALSE(dir.Exists("users.cfg.tmp"));
+  }
+  EXPECT_EQ(dir.Read("users.cfg").size(), 0u);  // the last account leaves an empty file
+}
+
+TEST_F(RecordFileTest, FailedDeleteChangesNothing) {
+  Fill("abc");
+  const std::string before = dir.Read("users.cfg");
+  EXPECT_FALSE(DeleteRecordAt(Path(), 3, kSize).ok());
+  EXPECT_FALSE(DeleteRecordAt(Path(), -1, kSize).ok());
+  // The temporary file cannot be created: the original stays as it was.
+  dir.Write("users.cfg.tmp/blocker", "");
+  bool called = false;
+  EXPECT_FALSE(DeleteRecordAt(Path(), 1, kSize, [&](const Bytes&) { called = true; }).ok());
+  EXPECT_FALSE(called);
+  EXPECT_EQ(dir.Read("users.cfg"), before);
+}
+
+TEST_F(RecordFileTest, TornTailIsNotARecordAndAnAppendRepairsIt) {
+  Fill("ab");
+  dir.Write("users.cfg", dir.Read("users.cfg") + "torn");
+  EXPECT_EQ(CountRecords(Path(), kSize), 2);
+  Bytes r;
+  EXPECT_EQ(ReadRecordAt(Path(), 2, kSize, r), ReadOutcome::Absent);
+  ASSERT_TRUE(WriteRecordAt(Path(), -1, Record('c')).ok());
+  EXPECT_EQ(dir.Read("users.cfg").size(), 3 * kSize);
+  EXPECT_EQ(Letters(), "abc");
+}
+
+TEST_F(RecordFileTest, ReaderSeeksAndReportsPositions) {
+  std::string letters;
+  for (int i = 0; i < 600; ++i) letters += static_cast<char>('A' + i % 26);
+  Fill(letters);  // more than one read buffer
+  RecordFileReader reader;
+  ASSERT_TRUE(reader.Open(Path(), kSize));
+  EXPECT_EQ(reader.Count(), 600);
+  reader.Seek(300);
+  Bytes r;
+  ASSERT_TRUE(reader.Next(r));
+  EXPECT_EQ(r[0], letters[300]);
+  EXPECT_EQ(reader.Position(), 301);
+  int seen = 1;
+  while (reader.Next(r)) ++seen;
+  EXPECT_EQ(seen, 300);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_FALSE(RecordFileReader().Open(dir.Folder() + "missing.cfg", kSize));
+}
+
+TEST_F(RecordFileTest, ReadOutcomes) {
+  Bytes r;
+  EXPECT_EQ(ReadRecordAt(Path(), 0, kSize, r), ReadOutcome::Absent);
+  Fill("xy");
+  ASSERT_EQ(ReadRecordAt(Path(), 1, kSize, r), ReadOutcome::Read);
+  EXPECT_EQ(r, Record('y'));
+  EXPECT_EQ(ReadRecordAt(dir.Folder(), 0, kSize, r), ReadOutcome::Error);  // a folder
+}
+
+}  // namespace
+}  // namespace corvanta
