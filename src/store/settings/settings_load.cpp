@@ -140,6 +140,7 @@ void SettingsStore::FinishLoad(bool skip_runtime_setup, SettingsLoadResult& resu
     SetTextIfChanged(record_, f::DNSServers,
                      JoinDnsServers(services_.system_dns_servers(), f::DNSServers.Capacity()));
   }
+  layout_.ResolveQueueFolders();  // also when no file was read: they follow MailDir
   resolver_ = {record_.Get(f::DNSServers), record_.Get(f::EnableIPv6)};
   any_domain_bind_.reset();
   if (FileExists(JoinPath(config_dir, "strings.dat"))) ReadServerStrings(config_dir, layout_.Text);
