@@ -1,0 +1,125 @@
+#include "link/compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace corvanta {
+namespace {
+
+constexpr int kWindowBits = 15;
+constexpr int kMemoryLevel = 8;
+// zlib counts input and output in uInt; larger inputs are fed in pieces.
+constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
+
+Bytef* Writable(Bytes& bytes, std::size_t offset) {
+  return reinterpret_cast<Bytef*>(bytes.data()) + offset;
+}
+
+}  // namespace
+
+std::optional<Bytes> Deflate(std::string_view data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    return std::nullopt;
+  }
+  Bytes out;
+  // deflateBound is exact enough for one pass in the common case; the loop
+  // below grows the buffer should it ever not be.
+  out.resize(deflateBound(&stream, static_cast<uLong>(std::min(data.size(), kMaxChunk))));
+  std::size_t produced = 0;
+  std::size_t consumed = 0;
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    if (produced == out.size()) out.resize(out.size() + out.size() / 2 + 256);
+    const std::size_t in_now = std::min(data.size() - consumed, kMaxChunk);
+    const std::size_t out_now = std::min(out.size() - produced, kMaxChunk);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
+    stream.avail_in = static_cast<uInt>(in_now);
+    stream.next_out = Writable(out, produced);
+    stream.avail_out = static_cast<uInt>(out_now);
+    const bool last = consumed + in_now == data.size();
+    rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      deflateEnd(&stream);
+      return std::nullopt;
+    }
+    consumed += in_now - stream.avail_in;
+    produced += out_now - stream.avail_out;
+  }
+  deflateEnd(&stream);
+  out.resize(produced);
+  return out;
+}
+
+InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
+  out.clear();
+  if (data.size() > kMaxChunk) return InflateStatus::kTooLarge;
+  z_stream stream{};
+  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::kCorrupt;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+
+  // Start near the input size and double, never past `limit`. Once the
+  // output holds `limit` bytes, one spare byte outside it tells a stream that
+  // ends exactly there from one that would go on.
+  std::size_t capacity =
+      std::min(limit, std::max<std::size_t>(256, (data.size() + 255) / 256 * 256));
+  out.resize(capacity);
+  stream.next_out = Writable(out, 0);
+  stream.avail_out = static_cast<uInt>(capacity);
+  Bytef spare = 0;
+  bool at_limit = false;
+
+  InflateStatus status = InflateStatus::kOk;
+  for (;;) {
+    if (stream.avail_out == 0) {
+      if (at_limit) {
+        status = InflateStatus::kTooLarge;
+        break;
+      }
+      const std::size_t used = out.size();
+      if (used >= limit) {
+        at_limit = true;
+        stream.next_out = &spare;
+        stream.avail_out = 1;
+      } else {
+        const std::size_t grown = std::min({limit, used * 2, used + kMaxChunk});
+        out.resize(grown);
+        stream.next_out = Writable(out, used);
+        stream.avail_out = static_cast<uInt>(grown - used);
+      }
+    }
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) {
+      if (at_limit && stream.avail_out == 0) {
+        status = InflateStatus::kTooLarge;  // the spare byte was needed
+      } else if (stream.avail_in != 0) {
+        status = InflateStatus::kTrailingData;
+      }
+      break;
+    }
+    if (rc == Z_OK) continue;
+    if (rc == Z_BUF_ERROR && stream.avail_out == 0) continue;  // room runs out: grow
+    if (rc == Z_BUF_ERROR) {
+      status = InflateStatus::kTruncated;  // room left, but no input to go on with
+    } else {
+      status = InflateStatus::kCorrupt;  // Z_DATA_ERROR, Z_NEED_DICT, Z_MEM_ERROR
+    }
+    break;
+  }
+
+  const std::size_t produced = at_limit ? out.size() : out.size() - stream.avail_out;
+  inflateEnd(&stream);
+  if (status != InflateStatus::kOk) {
+    out.clear();
+    out.shrink_to_fit();
+    return status;
+  }
+  out.resize(produced);
+  return status;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,32 @@
+#pragma once
+// zlib compression of link payloads: the zlib stream format (RFC 1950) with
+// deflate, a 15-bit window, memory level 8, the default strategy and the
+// default level, which is what both ends of the link use.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "platform/bytes.h"
+
+namespace corvanta {
+
+// Compresses `data` into one complete zlib stream. Nothing only when zlib
+// itself fails (out of memory).
+std::optional<Bytes> Deflate(std::string_view data);
+
+enum class InflateStatus {
+  kOk,
+  kCorrupt,       // not a zlib stream, bad deflate data, a wrong check value (or no memory)
+  kTruncated,     // the input ends before the stream does
+  kTooLarge,      // the stream inflates to more than the limit
+  kTrailingData,  // bytes follow the end of the stream
+};
+
+// Inflates exactly one zlib stream that fills all of `data` into `out`.
+// The output never grows past `limit` bytes, whatever the input claims or
+// holds, so a small hostile input cannot make the caller allocate more than
+// that. On any failure `out` is empty.
+[[nodiscard]] InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out);
+
+}  // namespace corvanta

@@ -1,0 +1,89 @@
+#pragma once
+// Wire frames of the administration link, the same in both directions:
+//
+//   offset 0, 4 bytes: N, the whole frame's length including these 4 bytes,
+//                      unsigned 32-bit little-endian, never enciphered
+//   offset 4, N-4:     the payload: the command buffer, compressed into a
+//                      zlib stream when compression is on, then enciphered
+//                      with LinkCipher (which keeps the length)
+//
+// A payload holds at least one byte and at most kMaxFramePayload bytes; a
+// length prefix outside that range can only come from a broken stream. An
+// inflated command buffer is capped at kMaxCommandBuffer bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "link/link_cipher.h"
+#include "platform/bytes.h"
+#include "platform/status.h"
+
+namespace corvanta {
+
+inline constexpr std::size_t kFrameLengthSize = 4;
+// Replies of up to 200 MiB (a large log extract or download) must pass; more
+// is refused before anything is allocated for it.
+inline constexpr std::size_t kMaxFramePayload = 209'715'200;
+inline constexpr std::size_t kMaxFrameLength = kMaxFramePayload + kFrameLengthSize;
+inline constexpr std::size_t kMaxCommandBuffer = 209'715'200;
+
+// Builds the frame for one command buffer: compress when `compress`, then
+// encipher, then prefix the length. Fails when the buffer is longer than
+// kMaxCommandBuffer, when the payload would be empty or longer than
+// kMaxFramePayload (the peer would refuse it), or when zlib fails; `frame`
+// is then empty.
+[[nodiscard]] Status EncodeFrame(std::string_view buffer, bool compress, const LinkCipher& cipher,
+                                 Bytes& frame);
+
+enum class FrameStatus {
+  kIncomplete,  // no whole frame yet: feed more bytes
+  kReady,       // the next command buffer was taken
+  kBadPayload,  // a whole frame arrived but did not inflate; it was dropped and
+                // the stream stays in step, so the next frame can follow
+  kBadLength,   // a length prefix out of range: the stream is out of step and the
+                // decoder refuses everything from then on
+};
+
+// Reassembles frames from bytes as they arrive (in any split) and yields their
+// command buffers. It holds at most one frame at a time, checks the length
+// prefix before holding any payload byte, and sizes its buffer by the bytes
+// that arrived (never past the checked length), so memory stays within
+// kMaxFrameLength plus kMaxCommandBuffer whatever the peer sends or claims.
+class FrameDecoder {
+ public:
+  // `cipher` must outlive the decoder.
+  explicit FrameDecoder(const LinkCipher& cipher) : cipher_(cipher) {}
+
+  // Whether payloads are zlib streams. It applies to the frames taken by
+  // Next from then on, so it can change between a request and the next one.
+  void SetCompression(bool on) { compression_ = on; }
+  bool compression() const { return compression_; }
+
+  // Takes bytes up to the end of the current frame and returns how many it
+  // took; the caller feeds the rest after Next has taken the frame. Takes
+  // nothing while a whole frame waits or once the stream is out of step.
+  std::size_t Feed(std::string_view bytes);
+
+  // How many more bytes complete the length prefix or the frame it announces;
+  // 0 when a whole frame waits or the stream is out of step. A reader can ask
+  // for exactly this many (or fewer) bytes.
+  std::size_t BytesWanted() const;
+
+  // Deciphers (and inflates) the frame once it is whole. Only kReady sets
+  // `buffer`. After kReady or kBadPayload the decoder waits for the next frame.
+  [[nodiscard]] FrameStatus Next(Bytes& buffer);
+
+  // Bytes held of the frame being read, length prefix included.
+  std::size_t Buffered() const { return frame_.size(); }
+  bool broken() const { return broken_; }
+
+ private:
+  const LinkCipher& cipher_;
+  bool compression_ = false;
+  bool broken_ = false;
+  Bytes frame_;                     // the frame read so far, length prefix included
+  std::uint32_t frame_length_ = 0;  // 0 until a valid length prefix is in
+};
+
+}  // namespace corvanta

@@ -1,0 +1,197 @@
+#include "link/frame_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "link/cast256.h"
+#include "link/compression.h"
+#include "link_test_support.h"
+
+namespace corvanta {
+namespace {
+
+using testing::DecodeAll;
+using testing::FromHex;
+using testing::ToHex;
+
+// The first frame a console sends after connecting: the compression offer,
+// command 4137 in an 8-byte buffer whose byte 4 is 1, always uncompressed.
+const Bytes kCompressionOffer("\x29\x10\x00\x00\x01\x00\x00\x00", 8);
+// Its wire bytes: length 12, then the 8 bytes XORed with E(IV) (no whole
+// block). Derived by hand below as well.
+constexpr char kCompressionOfferFrame[] = "0c000000 c888e4f25b19e16e";
+
+// A reply-sized buffer that compresses well, as records full of zeros do.
+Bytes AccountSizedBuffer() {
+  Bytes buffer(2864, '\0');
+  StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), 4102);
+  buffer.replace(16, 11,
+                 "\x0A"
+                 "admin@test");
+  return buffer;
+}
+
+Bytes Encode(std::string_view buffer, bool compress) {
+  static const LinkCipher cipher;
+  Bytes frame;
+  EXPECT_TRUE(EncodeFrame(buffer, compress, cipher, frame).ok());
+  return frame;
+}
+
+Bytes LengthPrefix(std::uint32_t length) {
+  Bytes prefix(4, '\0');
+  StoreLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(prefix.data()), length);
+  return prefix;
+}
+
+class FrameCodecTest : public ::testing::Test {
+ protected:
+  LinkCipher cipher_;
+  FrameDecoder decoder_{cipher_};
+};
+
+TEST_F(FrameCodecTest, CompressionOfferHasTheKnownWireBytes) {
+  // Independent of LinkCipher's mode: SHA-1 of the key text (from coreutils'
+  // sha1sum) keys the raw block cipher; IV = E(FF..FF); pad = E(IV).
+  auto raw = Cast256::Create(AsBytes(FromHex("e20682df909c4f3179aa3c07c843b1bd7d748941")));
+  ASSERT_TRUE(raw.has_value());
+  Cast256::Block all_ones;
+  all_ones.fill(0xFF);
+  const Cast256::Block pad = raw->Encrypt(raw->Encrypt(all_ones));
+  Bytes derived = LengthPrefix(12) + kCompressionOffer;
+  for (std::size_t i = 0; i < 8; ++i) derived[4 + i] ^= static_cast<char>(pad[i]);
+  ASSERT_EQ(ToHex(derived), ToHex(FromHex(kCompressionOfferFrame)));
+
+  EXPECT_EQ(ToHex(Encode(kCompressionOffer, false)), ToHex(derived));
+  const auto decoded = DecodeAll(decoder_, derived);
+  ASSERT_EQ(decoded.buffers.size(), 1u);
+  EXPECT_EQ(decoded.buffers[0], kCompressionOffer);
+  EXPECT_EQ(decoded.held_at_end, 0u);
+}
+
+TEST_F(FrameCodecTest, CompressedFrameIsAnEncipheredZlibStream) {
+  const Bytes buffer = AccountSizedBuffer();
+  const Bytes frame = Encode(buffer, true);
+  ASSERT_GT(frame.size(), 4u);
+  EXPECT_LT(frame.size(), buffer.size() / 4);
+  EXPECT_EQ(LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(frame.data())),
+            frame.size());
+  Bytes inflated;
+  ASSERT_EQ(Inflate(cipher_.Decipher(frame.substr(4)), buffer.size(), inflated),
+            InflateStatus::kOk);
+  EXPECT_EQ(inflated, buffer);
+
+  decoder_.SetCompression(true);
+  const auto decoded = DecodeAll(decoder_, frame);
+  ASSERT_EQ(decoded.buffers.size(), 1u);
+  EXPECT_EQ(decoded.buffers[0], buffer);
+}
+
+TEST_F(FrameCodecTest, EncodeRefusesWhatNoPeerWouldTake) {
+  Bytes frame = "stale";
+  EXPECT_FALSE(EncodeFrame("", false, cipher_, frame).ok());
+  EXPECT_TRUE(frame.empty());
+  // Compressed, an empty buffer is a valid (8-byte) zlib stream.
+  EXPECT_TRUE(EncodeFrame("", true, cipher_, frame).ok());
+  EXPECT_EQ(frame.size(), 12u);
+  EXPECT_FALSE(EncodeFrame(Bytes(kMaxCommandBuffer + 1, '\0'), true, cipher_, frame).ok());
+  EXPECT_TRUE(frame.empty());
+}
+
+TEST_F(FrameCodecTest, ReassemblesAFrameArrivingOneByteAtATime) {
+  const Bytes buffer = AccountSizedBuffer();
+  const Bytes frame = Encode(buffer, false);
+  Bytes out;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const std::size_t wanted = i < 4 ? 4 - i : frame.size() - i;
+    ASSERT_EQ(decoder_.BytesWanted(), wanted) << "after " << i << " bytes";
+    ASSERT_EQ(decoder_.Next(out), FrameStatus::kIncomplete);
+    ASSERT_EQ(decoder_.Feed(frame.substr(i, 1)), 1u);
+  }
+  EXPECT_EQ(decoder_.BytesWanted(), 0u);
+  EXPECT_EQ(decoder_.Feed("x"), 0u);  // nothing more until the frame is taken
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  EXPECT_EQ(out, buffer);
+  EXPECT_EQ(decoder_.BytesWanted(), 4u);
+  EXPECT_EQ(decoder_.Buffered(), 0u);
+}
+
+TEST_F(FrameCodecTest, TakesBackToBackFramesOneAtATime) {
+  const Bytes first = Encode(kCompressionOffer, false);
+  const Bytes second = Encode(AccountSizedBuffer(), false);
+  const Bytes stream = first + second + second.substr(0, 3);
+  EXPECT_EQ(decoder_.Feed(stream), first.size());
+
+  const auto decoded = DecodeAll(decoder_, std::string_view(stream).substr(first.size()));
+  // The frame already held is taken first, then the rest of the stream.
+  ASSERT_EQ(decoded.buffers.size(), 2u);
+  EXPECT_EQ(decoded.buffers[0], kCompressionOffer);
+  EXPECT_EQ(decoded.buffers[1], AccountSizedBuffer());
+  EXPECT_EQ(decoded.held_at_end, 3u);
+}
+
+TEST_F(FrameCodecTest, ChecksTheLengthPrefixBeforeTakingMore) {
+  struct Case {
+    std::uint32_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {0, false},
+      {3, false},
+      {4, false},  // no payload: every command buffer has at least one byte
+      {5, true},
+      {kMaxFrameLength, true},
+      {kMaxFrameLength + 1, false},
+      {0xFFFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    FrameDecoder decoder(cipher_);
+    const Bytes stream = LengthPrefix(c.length) + "payload";
+    const std::size_t taken = decoder.Feed(stream);
+    Bytes out;
+    if (c.valid) {
+      EXPECT_EQ(taken, std::min<std::size_t>(stream.size(), c.length));
+      EXPECT_EQ(decoder.BytesWanted(), c.length - taken);
+      EXPECT_FALSE(decoder.broken());
+    } else {
+      EXPECT_EQ(taken, 4u);
+      EXPECT_TRUE(decoder.broken());
+      EXPECT_EQ(decoder.BytesWanted(), 0u);
+      EXPECT_EQ(decoder.Buffered(), 0u);
+      EXPECT_EQ(decoder.Next(out), FrameStatus::kBadLength);
+      // Out of step for good: a valid frame after it is not taken.
+      EXPECT_EQ(decoder.Feed(Encode(kCompressionOffer, false)), 0u);
+      EXPECT_EQ(decoder.Next(out), FrameStatus::kBadLength);
+    }
+  }
+}
+
+TEST_F(FrameCodecTest, UninflatablePayloadIsDroppedAndTheStreamStaysInStep) {
+  // An uncompressed frame read while compression is on, then a good one.
+  decoder_.SetCompression(true);
+  const Bytes stream = Encode(kCompressionOffer, false) + Encode(AccountSizedBuffer(), true);
+  const auto decoded = DecodeAll(decoder_, stream);
+  ASSERT_EQ(decoded.statuses.size(), 2u);
+  EXPECT_EQ(decoded.statuses[0], FrameStatus::kBadPayload);
+  EXPECT_EQ(decoded.statuses[1], FrameStatus::kReady);
+  ASSERT_EQ(decoded.buffers.size(), 1u);
+  EXPECT_EQ(decoded.buffers[0], AccountSizedBuffer());
+}
+
+TEST_F(FrameCodecTest, CompressionSettingAppliesToFramesTakenAfterTheChange) {
+  // As after the compression offer: its reply travels plain, later frames
+  // compressed, and both may already be buffered when the switch happens.
+  const Bytes plain = Encode(kCompressionOffer, false);
+  const Bytes packed = Encode(AccountSizedBuffer(), true);
+  ASSERT_EQ(decoder_.Feed(plain + packed), plain.size());
+  Bytes out;
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  EXPECT_EQ(out, kCompressionOffer);
+  decoder_.SetCompression(true);
+  ASSERT_EQ(decoder_.Feed(packed), packed.size());
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  EXPECT_EQ(out, AccountSizedBuffer());
+}
+
+}  // namespace
+}  // namespace corvanta
