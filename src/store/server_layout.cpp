@@ -179,7 +179,7 @@ std::string ServerLayout::MakeUniqueFileName(std::string_view folder,
                                              std::string_view extension) {
   std::lock_guard<std::recursive_mutex> guard(locks_.Get(StoreLock::Files));
   if (!EnsureFolder(folder)) return {};
-  const DateTimeParts now = LocalNow();
+  const DateTimeParts now = clock_();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day,
                 now.hour, now.minute, now.second);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/day_date.h"
 #include "platform/share_connection.h"
 #include "store/server_text_files.h"
 #include "store/store_locks.h"
@@ -63,7 +64,8 @@ PathOverrides ParsePathConfig(std::string_view text);
 
 class ServerLayout {
  public:
-  explicit ServerLayout(StoreLocks& locks) : locks_(locks) {}
+  using Clock = DateTimeParts (*)();
+  explicit ServerLayout(StoreLocks& locks, Clock clock = LocalNow) : locks_(locks), clock_(clock) {}
 
   ServerPaths Paths;
   PathOverrides Overrides;
@@ -127,6 +129,7 @@ class ServerLayout {
 
  private:
   StoreLocks& locks_;
+  Clock clock_;  // local time for unique names; tests fix it
   std::uint32_t unique_counter_ = 0;
 };
 

@@ -148,16 +148,18 @@ TEST_F(ServerLayoutTest, UniqueNamesDifferWithinOneSecond) {
   EXPECT_EQ(first.size(), IncludeTrailingBackslash(folder).size() + 14 + 4 + 4);
 }
 
-TEST_F(ServerLayoutTest, UniqueNameSkipsATakenName) {
-  Start();
-  const std::string folder = dir.Folder() + "q\\";
-  const std::string first = layout.MakeUniqueFileName(folder, ".x");
-  // Occupy every name the next few counters would give in this or the next second.
-  StoreLocks other_locks;
-  ServerLayout other(other_locks);
-  other.Paths = layout.Paths;
-  const std::string taken = other.MakeUniqueFileName(folder, ".x");  // counter 1 again
-  EXPECT_NE(taken, first);
+TEST(UniqueFileName, SkipsANameTakenByAnotherProcess) {
+  testing::TempDir dir;
+  StoreLocks locks;
+  ServerLayout layout(locks, [] { return DateTimeParts{2026, 12, 12, 9, 5, 7, 0}; });
+  layout.UniqueNamePrefix = "n1";
+  // Another program already wrote the name the first counter would give.
+  dir.Write("q/n120261212090507" "0001.msg", "theirs");
+  const std::string name = layout.MakeUniqueFileName(dir.Folder() + "q", ".msg");
+  EXPECT_EQ(name, dir.Folder() + "q\\n1202612120905070002.msg");
+  EXPECT_EQ(dir.Read("q/n1202612120905070001.msg"), "theirs");
+  EXPECT_EQ(layout.MakeUniqueFileName(dir.Folder() + "q", ".msg"),
+            dir.Folder() + "q\\n1202612120905070003.msg");
 }
 
 TEST(NumberedFileName, TakesTheFirstFreeNumberAndStopsAtTheLimit) {
