@@ -8,6 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
+  libpam0g-dev libldap2-dev slapd
 )
 
 ensure_packages() {

@@ -1,0 +1,175 @@
+#include "support/slapd_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace corvanta::testing {
+
+namespace {
+
+constexpr const char* kSlapd = "/usr/sbin/slapd";
+constexpr const char* kSlapadd = "/usr/sbin/slapadd";
+constexpr const char* kSchemaDir = "/etc/ldap/schema";
+constexpr const char* kModuleDir = "/usr/lib/ldap";
+
+// A port that was free a moment ago on 127.0.0.1; 0 when none was found.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+    port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Starts a program with its output going to `log`; its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (out >= 0) {
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    ::close(out);
+  }
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+// Runs a program to its end; its exit status, or -1 when it could not run.
+int Run(const std::vector<std::string>& argv, const std::string& log) {
+  const pid_t pid = Spawn(argv, log);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool SlapdServer::Available() {
+  return ::access(kSlapd, X_OK) == 0 && ::access(kSlapadd, X_OK) == 0;
+}
+
+SlapdServer::~SlapdServer() {
+  Stop();
+}
+
+bool SlapdServer::Fail(std::string message) {
+  error_ = std::move(message);
+  const std::string log = dir_.Read("slapd.log");
+  if (!log.empty()) error_ += "\n" + log;
+  return false;
+}
+
+bool SlapdServer::WriteConfiguration(std::string_view password) {
+  const std::string& root = dir_.Native();
+  const std::string suffix(Suffix());
+  dir_.Write("db/.keep", "");
+  dir_.Write("slapd.conf",
+             std::string("include ") + kSchemaDir + "/core.schema\n" + "include " + kSchemaDir +
+                 "/cosine.schema\n" + "include " + kSchemaDir + "/inetorgperson.schema\n" +
+                 "pidfile " + root + "/slapd.pid\n" + "argsfile " + root + "/slapd.args\n" +
+                 "modulepath " + kModuleDir + "\n" + "moduleload back_mdb\n" + "database mdb\n" +
+                 "maxsize 16777216\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"cn=admin," +
+                 suffix + "\"\n" + "directory " + root + "/db\n");
+  dir_.Write("entries.ldif", "dn: " + suffix + "\n" +
+                                 "objectClass: dcObject\n"
+                                 "objectClass: organization\n"
+                                 "dc: corvanta\n"
+                                 "o: Corvanta test\n"
+                                 "\n"
+                                 "dn: " +
+                                 UserDn() + "\n" +
+                                 "objectClass: inetOrgPerson\n"
+                                 "uid: " +
+                                 user_ + "\n" + "cn: " + user_ + "\n" + "sn: " + user_ + "\n" +
+                                 "userPassword: " + std::string(password) + "\n");
+  const int status = Run({kSlapadd, "-q", "-f", root + "/slapd.conf", "-l", root + "/entries.ldif"},
+                         root + "/slapd.log");
+  return status == 0 || Fail("slapadd failed");
+}
+
+bool SlapdServer::LaunchAndWait() {
+  using Clock = std::chrono::steady_clock;
+  const std::string& root = dir_.Native();
+  port_ = FreePort();
+  if (port_ == 0) return Fail("no free port");
+  const std::string url = "ldap://127.0.0.1:" + std::to_string(port_) + "/";
+  // "-d 0" keeps slapd in the foreground, as a child this object can stop.
+  pid_ = Spawn({kSlapd, "-f", root + "/slapd.conf", "-h", url, "-d", "0"}, root + "/slapd.log");
+  if (pid_ < 0) return Fail("cannot start slapd");
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;  // ended early (the port may have been taken meanwhile)
+    }
+    if (Accepts(port_)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Stop();
+  return Fail("slapd did not start listening");
+}
+
+bool SlapdServer::Start(std::string_view user, std::string_view password) {
+  Stop();
+  user_ = user;
+  if (!Available()) return Fail("slapd is not installed");
+  if (!WriteConfiguration(password)) return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (LaunchAndWait()) return true;
+    if (!error_.empty()) return false;
+  }
+  return Fail("slapd ended right after its start");
+}
+
+void SlapdServer::Stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  pid_ = -1;
+}
+
+}  // namespace corvanta::testing
