@@ -28,15 +28,15 @@ TEST(TextSlot, WriteCutsToCapacityAndKeepsTheTail) {
 }
 
 // A small record exercising every kind, including odd (unaligned) offsets.
-#define SAMPLE_LAYOUT(X)   \
-  X(Bool, Flag, 0, 1)      \
-  X(U16, Port, 1, 2)       \
-  X(I32, Count, 3, 4)      \
-  X(U32, Size, 7, 4)       \
-  X(Date, Stamp, 11, 8)    \
-  X(Text, Name, 19, 6)     \
+#define SAMPLE_LAYOUT(X)    \
+  X(Bool, Flag, 0, 1)       \
+  X(U16, Port, 1, 2)        \
+  X(I32, Count, 3, 4)       \
+  X(U32, Size, 7, 4)        \
+  X(Date, Stamp, 11, 8)     \
+  X(Text, Name, 19, 6)      \
   X(Raw, Reserved25, 25, 3) \
-  X(I16, Delta, 28, 2)     \
+  X(I16, Delta, 28, 2)      \
   X(U8, Mode, 30, 1)
 namespace sample {
 CORVANTA_DECLARE_FIELDS(SAMPLE_LAYOUT)
@@ -44,7 +44,9 @@ CORVANTA_FIELD_TABLE(kLayout, SAMPLE_LAYOUT)
 }  // namespace sample
 using SampleRecord = FixedRecord<31>;
 
-TEST(RecordFields, SampleLayoutTiles) { testing::ExpectFieldsTileRecord(sample::kLayout, 31); }
+TEST(RecordFields, SampleLayoutTiles) {
+  EXPECT_TRUE(testing::FieldsTile(sample::kLayout, 0, 31));
+}
 
 TEST(RecordFields, ValuesLandLittleEndianAtTheirOffsets) {
   SampleRecord r;
@@ -56,10 +58,9 @@ TEST(RecordFields, ValuesLandLittleEndianAtTheirOffsets) {
   r.Set(sample::Name, std::string_view("abc"));
   r.Set(sample::Delta, std::int16_t{-1});
   r.Set(sample::Mode, std::uint8_t{7});
-  const std::uint8_t expected[31] = {1,    0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xD4,
-                                     0xC3, 0xB2, 0xA1, 0,    0,    0,    0,    0,
-                                     0,    0xF8, 0x3F, 3,    'a',  'b',  'c',  0,
-                                     0,    0,    0,    0,    0xFF, 0xFF, 7};
+  const std::uint8_t expected[31] = {
+      1, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xD4, 0xC3, 0xB2, 0xA1, 0, 0,    0,    0, 0,
+      0, 0xF8, 0x3F, 3,    'a',  'b',  'c',  0,    0,    0,    0,    0, 0xFF, 0xFF, 7};
   EXPECT_TRUE(std::equal(r.bytes.begin(), r.bytes.end(), std::begin(expected)));
   EXPECT_EQ(r.Get(sample::Count), -2);
   EXPECT_EQ(r.Get(sample::Size), 0xA1B2C3D4u);

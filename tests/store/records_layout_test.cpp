@@ -14,55 +14,10 @@
 #include "store/records/domain_record.h"
 #include "store/records/remote_account_record.h"
 #include "store/records/schedule_block.h"
+#include "support/layout_check.h"
 
 namespace corvanta {
 namespace {
-
-std::size_t KindWidth(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::Bool:
-    case FieldKind::U8:
-      return 1;
-    case FieldKind::U16:
-    case FieldKind::I16:
-      return 2;
-    case FieldKind::I32:
-    case FieldKind::U32:
-      return 4;
-    case FieldKind::Date:
-      return 8;
-    case FieldKind::Text:
-    case FieldKind::Raw:
-      return 0;  // any width, checked below
-  }
-  return 0;
-}
-
-// The fields, in table order, cover [begin, end) exactly once each byte.
-::testing::AssertionResult Tiles(std::span<const FieldInfo> fields, std::size_t begin,
-                                 std::size_t end) {
-  std::size_t at = begin;
-  std::set<std::string_view> names;
-  for (const FieldInfo& f : fields) {
-    if (!names.insert(f.name).second)
-      return ::testing::AssertionFailure() << "duplicate field name " << f.name;
-    if (f.offset != at) {
-      return ::testing::AssertionFailure()
-             << f.name << " starts at " << f.offset << " but the previous field ends at " << at
-             << (f.offset > at ? " (gap)" : " (overlap)");
-    }
-    if (f.width == 0) return ::testing::AssertionFailure() << f.name << " has width 0";
-    const std::size_t fixed = KindWidth(f.kind);
-    if (fixed != 0 && f.width != fixed)
-      return ::testing::AssertionFailure() << f.name << " width " << f.width << " != " << fixed;
-    if (f.kind == FieldKind::Text && (f.width < 2 || f.width > 256))
-      return ::testing::AssertionFailure() << f.name << " text width " << f.width;
-    at = f.offset + f.width;
-  }
-  if (at != end)
-    return ::testing::AssertionFailure() << "fields end at " << at << ", record ends at " << end;
-  return ::testing::AssertionSuccess();
-}
 
 // The [first, last] byte ranges of the Raw fields named Reserved*.
 std::vector<std::pair<std::size_t, std::size_t>> ReservedRanges(std::span<const FieldInfo> t) {
@@ -84,13 +39,13 @@ using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 TEST(RecordLayout, DomainRecordTilesItsBytes) {
   EXPECT_EQ(sizeof(DomainRecord::bytes), 913u);
   EXPECT_EQ(DomainRecord::kSize, 913u);
-  EXPECT_TRUE(Tiles(kDomainRecordFields, 0, 913));
+  EXPECT_TRUE(testing::FieldsTile(kDomainRecordFields, 0, 913));
   EXPECT_TRUE(ReservedRanges(kDomainRecordFields).empty());  // every byte is a field
 }
 
 TEST(RecordLayout, AccountCommonPartTiles0To515) {
   EXPECT_EQ(AccountRecord::kSize, 2848u);
-  EXPECT_TRUE(Tiles(kAccountCommonFields, 0, kAccountCommonSize));
+  EXPECT_TRUE(testing::FieldsTile(kAccountCommonFields, 0, kAccountCommonSize));
   EXPECT_EQ(ReservedRanges(kAccountCommonFields), (Ranges{{1, 1}}));
 }
 
@@ -99,7 +54,8 @@ TEST(RecordLayout, EveryAccountKindTiles516To2847) {
        {AccountVariant::User, AccountVariant::MailingList, AccountVariant::ListServer,
         AccountVariant::Executable, AccountVariant::Notification, AccountVariant::StaticRoute,
         AccountVariant::Catalog, AccountVariant::Unknown}) {
-    EXPECT_TRUE(Tiles(AccountVariantFields(v), kAccountCommonSize, kAccountRecordSize))
+    EXPECT_TRUE(
+        testing::FieldsTile(AccountVariantFields(v), kAccountCommonSize, kAccountRecordSize))
         << "variant " << static_cast<int>(v);
   }
 }
@@ -125,7 +81,7 @@ TEST(RecordLayout, UserReservedRangesAreTheDocumentedOnes) {
 
 TEST(RecordLayout, RemoteAccountRecordTilesItsBytes) {
   EXPECT_EQ(RemoteAccountRecord::kSize, 1828u);
-  EXPECT_TRUE(Tiles(kRemoteAccountFields, 0, 1828));
+  EXPECT_TRUE(testing::FieldsTile(kRemoteAccountFields, 0, 1828));
   // "Reserved: 1246..1268 and 1278..1309."
   EXPECT_EQ(ReservedRanges(kRemoteAccountFields), (Ranges{{1246, 1268}, {1278, 1309}}));
   const FieldInfo* schedule = Find(kRemoteAccountFields, "Schedule");
@@ -137,8 +93,8 @@ TEST(RecordLayout, RemoteAccountRecordTilesItsBytes) {
 TEST(RecordLayout, ScheduleBlockAndEntryTile) {
   EXPECT_EQ(ScheduleBlock::kSize, 284u);
   EXPECT_EQ(ScheduleEntry::kSize, 40u);
-  EXPECT_TRUE(Tiles(kScheduleBlockFields, 0, 284));
-  EXPECT_TRUE(Tiles(kScheduleEntryFields, 0, 40));
+  EXPECT_TRUE(testing::FieldsTile(kScheduleBlockFields, 0, 284));
+  EXPECT_TRUE(testing::FieldsTile(kScheduleEntryFields, 0, 40));
   EXPECT_EQ(ReservedRanges(kScheduleBlockFields), (Ranges{{3, 3}}));
   EXPECT_EQ(ReservedRanges(kScheduleEntryFields), (Ranges{{21, 23}}));
   for (int slot = 0; slot < 7; ++slot) {

@@ -8,53 +8,13 @@
 
 #include "store/domain_table.h"
 #include "store/settings/settings_record.h"
+#include "support/layout_check.h"
 
 namespace corvanta {
 namespace {
 
-std::size_t KindWidth(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::Bool:
-    case FieldKind::U8:
-      return 1;
-    case FieldKind::U16:
-    case FieldKind::I16:
-      return 2;
-    case FieldKind::I32:
-    case FieldKind::U32:
-      return 4;
-    case FieldKind::Date:
-      return 8;
-    case FieldKind::Text:
-    case FieldKind::Raw:
-      return 0;  // any width
-  }
-  return 0;
-}
-
-// Every field starts where the previous one ended, has the width of its
-// kind, a unique name, and the last one ends at the record's size.
-void ExpectTiles(std::span<const FieldInfo> table, std::size_t record_size) {
-  std::size_t expected_offset = 0;
-  std::set<std::string_view> names;
-  for (const FieldInfo& field : table) {
-    SCOPED_TRACE(std::string(field.name));
-    EXPECT_EQ(field.offset, expected_offset) << "gap or overlap";
-    EXPECT_GT(field.width, 0u);
-    if (KindWidth(field.kind) != 0) {
-      EXPECT_EQ(field.width, KindWidth(field.kind));
-    }
-    if (field.kind == FieldKind::Text) {
-      EXPECT_LE(field.width, 256u) << "text[N] holds N <= 255";
-    }
-    EXPECT_TRUE(names.insert(field.name).second) << "duplicate name";
-    expected_offset = field.offset + field.width;
-  }
-  EXPECT_EQ(expected_offset, record_size);
-}
-
 TEST(SettingsRecordLayout, FieldsTileTheRecord) {
-  ExpectTiles(settings_fields::kSettingsLayout, kSettingsRecordSize);
+  EXPECT_TRUE(testing::FieldsTile(settings_fields::kSettingsLayout, 0, kSettingsRecordSize));
   EXPECT_EQ(kSettingsRecordSize, 21760u);
   EXPECT_EQ(std::size(settings_fields::kSettingsLayout), 286u);
 }
@@ -104,8 +64,8 @@ TEST(SettingsRecordLayout, KnownFieldsSitWhereTheFileHasThem) {
 }
 
 TEST(SettingsRecordLayout, EtrnSlotAndDomainEntryTile) {
-  ExpectTiles(etrn_slot_fields::kEtrnSlotLayout, kEtrnSlotSize);
-  ExpectTiles(domain_entry_fields::kDomainEntryLayout, kDomainEntrySize);
+  EXPECT_TRUE(testing::FieldsTile(etrn_slot_fields::kEtrnSlotLayout, 0, kEtrnSlotSize));
+  EXPECT_TRUE(testing::FieldsTile(domain_entry_fields::kDomainEntryLayout, 0, kDomainEntrySize));
 }
 
 }  // namespace
