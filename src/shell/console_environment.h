@@ -1,0 +1,46 @@
+#pragma once
+// Everything the main window works with, created once by the program (or a
+// test) and handed to it. The window owns none of it.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/command_line.h"
+#include "shell/console_hooks.h"
+#include "shell/prompt.h"
+#include "shell/registry.h"
+#include "shell/settings_source.h"
+#include "shell/strings/console_strings.h"
+#include "store/server_layout.h"
+
+namespace corvanta {
+
+struct ConsoleEnvironment {
+  ServerLayout* layout = nullptr;      // ProgramDir and the other folders
+  SettingsSource* settings = nullptr;  // the full reload's record and Apply's save
+  TAdvancedRegistry* registry = nullptr;
+  TConsoleStrings* strings = nullptr;
+  Prompt* prompt = nullptr;
+  ConsoleLoginCheck* login = nullptr;
+  // Parts provided by other views; null means the harmless defaults.
+  AccountsViewHooks* accounts = nullptr;
+  ServiceHooks* services = nullptr;
+  ConnectionHooks* connection = nullptr;
+  AntivirusProbe* antivirus = nullptr;
+  ConsoleCommandLine command_line;
+
+  // Opens a web address outside the console; empty: the desktop's browser.
+  // Only http and https addresses are ever passed.
+  std::function<void(const std::string& address)> open_url;
+  // Fetches a document for the version check and calls back with its text,
+  // or nothing on failure; empty: an HTTP request of the window's own.
+  using FetchDone = std::function<void(std::optional<std::string>)>;
+  std::function<void(const std::string& address, FetchDone done)> fetch;
+  // The current local time as a day date; empty: the system clock.
+  std::function<double()> now;
+  // The path of the program, for the default language export name.
+  std::string program_path;
+};
+
+}  // namespace corvanta

@@ -1,0 +1,34 @@
+#include "shell/installation_seed.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace corvanta {
+
+namespace fs = std::filesystem;
+
+Status SeedInstallation(const std::string& shipped_xml, const std::string& home) {
+  std::error_code error;
+  const fs::path target = fs::path(home) / "xml";
+  if (fs::exists(target / "menu.xml", error)) return Status::Ok();
+  if (!fs::is_directory(shipped_xml, error))
+    return Status::Error("no installation data beside the program in " + shipped_xml);
+  if (fs::equivalent(shipped_xml, target, error)) return Status::Ok();
+  fs::create_directories(target, error);
+  if (error) return Status::Error("cannot create " + target.string() + ": " + error.message());
+  for (auto it = fs::recursive_directory_iterator(shipped_xml, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::path relative = fs::relative(it->path(), shipped_xml, error);
+    if (error) break;
+    const fs::path destination = target / relative;
+    if (it->is_directory(error)) {
+      fs::create_directories(destination, error);
+    } else if (!fs::exists(destination, error)) {
+      fs::copy_file(it->path(), destination, error);
+    }
+  }
+  if (error) return Status::Error("cannot seed " + target.string() + ": " + error.message());
+  return Status::Ok();
+}
+
+}  // namespace corvanta

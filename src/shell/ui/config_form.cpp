@@ -1,0 +1,1240 @@
+#include "shell/ui/config_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/day_date.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+#include "shell/panel_catalogue.h"
+#include "shell/strings/message_texts.h"
+#include "shell/text_case.h"
+#include "shell/ui/config_login_form.h"
+#include "shell/ui/console_icons.h"
+#include "shell/ui/customize_toolbar_form.h"
+#include "shell/ui/qt_text.h"
+#include "shell/version_check.h"
+#include "store/settings/settings_record.h"
+
+namespace corvanta {
+
+namespace f = console_option_fields;
+namespace s = settings_fields;
+
+namespace {
+
+constexpr int kHousekeepingMs = 1000;
+constexpr int kDefaultLeftPanelWidth = 240;
+constexpr std::size_t kMaxInterfaceFile = 1 << 20;
+
+// The application title, also the base caption of the window.
+const QString kApplicationTitle = QStringLiteral("Corvanta MailServer Administration");
+
+// A panel whose view has not been built yet: its title and one plain line.
+QWidget* MakePlaceholder(const PanelInfo& info, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(
+      QString::fromLatin1(info.name.data(), static_cast<qsizetype>(info.name.size())));
+  auto* layout = new QVBoxLayout(panel);
+  auto* title = new QLabel(FromAnsi(info.title), panel);
+  title->setObjectName(panel->objectName() + QStringLiteral("Title"));
+  QFont font = title->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.2);
+  title->setFont(font);
+  title->setTextFormat(Qt::PlainText);
+  auto* line = new QLabel(QObject::tr("This page is not available yet."), panel);
+  line->setObjectName(panel->objectName() + QStringLiteral("NotAvailable"));
+  layout->addWidget(title);
+  layout->addWidget(line);
+  layout->addStretch();
+  return panel;
+}
+
+}  // namespace
+
+TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(env)) {
+  setObjectName(QStringLiteral("ConfigForm"));
+  setWindowTitle(kApplicationTitle);
+  setWindowIcon(ConsoleIcon(FixedIcon::Tray));
+  setProperty("helpFile", FromAnsi(IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) +
+                                   "Help\\Manual.chm"));
+  for (int i = 0; i < kNavigationImageCount; ++i) navigation_images_.push_back(NavigationIcon(i));
+
+  BuildMenus();
+  BuildToolPanel();
+  BuildCentre();
+  BuildStatusBar();
+  BuildPlaceholders();
+
+  login_form_ = new TConfigLoginForm(*env_.login, *env_.prompt, *env_.strings, this);
+  customize_form_ = new TCustomizeToolbarForm(this);
+  RegisterDialog(login_form_);
+  RegisterDialog(customize_form_);
+
+  tray_ = new QSystemTrayIcon(this);
+  tray_->setObjectName(QStringLiteral("TrayIcon"));
+  tray_->setToolTip(kApplicationTitle);
+  auto* tray_menu = new QMenu(this);
+  tray_menu->setObjectName(QStringLiteral("TrayMenu"));
+  QAction* open = tray_menu->addAction(tr("Open"), this, &TConfigForm::RestoreFromTray);
+  open->setObjectName(QStringLiteral("TrayOpenItem"));
+  QAction* exit = tray_menu->addAction(tr("Exit"), this, &QWidget::close);
+  exit->setObjectName(QStringLiteral("TrayExitItem"));
+  tray_->setContextMenu(tray_menu);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why == QSystemTrayIcon::DoubleClick) RestoreFromTray();
+  });
+
+  timer_.setSingleShot(true);
+  timer_.setInterval(kHousekeepingMs);
+  connect(&timer_, &QTimer::timeout, this, &TConfigForm::HousekeepingTick);
+
+  // Creation steps: the anti-virus probe, the registry options, the
+  // connection state and the commands that need a selection.
+  if (!env_.command_line.no_antivirus && env_.antivirus)
+    antivirus_present_ = env_.antivirus->EnginePresent();
+  LoadOptions();
+  UpdateConnectionCommands();
+  UpdateHelpCommands();
+  UpdateStatusBar();
+}
+
+TConfigForm::~TConfigForm() {
+  timer_.stop();
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+QAction* TConfigForm::AddItem(QMenu* menu, const char* name, const QString& caption,
+                              const QKeySequence& shortcut) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+void TConfigForm::BuildMenus() {
+  main_menu_ = menuBar();
+  main_menu_->setObjectName(QStringLiteral("MainMenu"));
+
+  QMenu* file = main_menu_->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  QAction* open_file =
+      AddItem(file, "OpenFileItem", tr("&Open File..."), QKeySequence(tr("Ctrl+O")));
+  open_file->setEnabled(false);  // the text file editor opens files
+  QAction* save = AddItem(file, "SaveConfigItem", tr("&Save Config"), QKeySequence(tr("Ctrl+S")));
+  connect(save, &QAction::triggered, this, [this] { Apply(); });
+  QAction* reload =
+      AddItem(file, "ReloadConfigItem", tr("&Reload Config"), QKeySequence(Qt::Key_F5));
+  connect(reload, &QAction::triggered, this, &TConfigForm::ReloadConfig);
+  file->addSeparator();
+  connect_item_ = AddItem(file, "ConnectItem", tr("&Connect..."));
+  connect(connect_item_, &QAction::triggered, this,
+          [this] { connection().OpenConnectionManager(); });
+  disconnect_item_ = AddItem(file, "DisconnectItem", tr("&Disconnect"));
+  connect(disconnect_item_, &QAction::triggered, this, [this] {
+    if (CloseQuery()) connection().Disconnect();
+  });
+  file->addSeparator();
+  QAction* exit = AddItem(file, "ExitItem", tr("E&xit"), QKeySequence(tr("Alt+X")));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* accounts_menu = main_menu_->addMenu(tr("&Accounts"));
+  accounts_menu->setObjectName(QStringLiteral("AccountsMenu"));
+  QAction* new_domain =
+      AddItem(accounts_menu, "NewDomainItem", tr("New &Domain"), QKeySequence(tr("Ctrl+D")));
+  connect(new_domain, &QAction::triggered, this, [this] { RunFunction("NEWDOMAIN"); });
+  struct NewAccount {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+  };
+  static constexpr NewAccount kNewAccounts[] = {
+      {"NewUserItem", "New &User", "Ctrl+U"},
+      {"NewMailingListItem", "New &Mailing List", "Ctrl+M"},
+      {"NewListServerItem", "New &List Server", "Ctrl+L"},
+      {"NewExecutableItem", "New &Executable", "Ctrl+E"},
+      {"NewRemoteAccountItem", "New &Remote Account", "Ctrl+R"},
+      {"NewStaticRouteItem", "New &Static Route", "Ctrl+Z"},
+      {"NewNotificationItem", "New &Notification", "Ctrl+N"},
+      {"NewCatalogItem", "New &Catalog", "Ctrl+T"},
+  };
+  for (int kind = 0; kind < 8; ++kind) {
+    const NewAccount& entry = kNewAccounts[kind];
+    QAction* item = AddItem(accounts_menu, entry.name, tr(entry.caption),
+                            QKeySequence(QString::fromLatin1(entry.shortcut)));
+    connect(item, &QAction::triggered, this,
+            [this, kind] { RunFunction("NEWACCOUNT(" + std::to_string(kind) + ")"); });
+    item->setEnabled(false);  // enabled by the full reload once a domain exists
+    new_account_items_.push_back(item);
+  }
+  accounts_menu->addSeparator();
+  // Commands that act on a selected domain or account; the accounts view
+  // enables them.
+  for (auto [name, caption] :
+       {std::pair{"CutItem", tr("Cu&t")}, std::pair{"CopyItem", tr("&Copy")},
+        std::pair{"PasteItem", tr("&Paste")}, std::pair{"DeleteItem", tr("De&lete")},
+        std::pair{"MakePrimaryItem", tr("Make &Primary")},
+        std::pair{"StatisticsItem", tr("&Volume...")}}) {
+    QAction* item = AddItem(accounts_menu, name, caption);
+    item->setEnabled(false);
+    if (std::string_view(name) == "PasteItem") paste_item_ = item;
+  }
+  accounts_menu->addSeparator();
+  AddItem(accounts_menu, "FindItem", tr("&Find..."), QKeySequence(tr("Ctrl+F")))->setEnabled(false);
+
+  QMenu* options = main_menu_->addMenu(tr("&Options"));
+  options->setObjectName(QStringLiteral("OptionsMenu"));
+  show_splash_item_ = AddItem(options, "ShowSplashItem", tr("Show splash screen at startup"));
+  systray_item_ = AddItem(options, "SystrayItem", tr("Add to systray on minimize"));
+  auto_refresh_item_ =
+      AddItem(options, "AutoRefreshItem", tr("Automatically refresh selected statistics panel"));
+  no_version_check_item_ =
+      AddItem(options, "NoVersionCheckItem", tr("Do not check for new version on the Internet"));
+  require_auth_item_ = AddItem(options, "RequireAuthItem",
+                               tr("Require authentication to access the system configuration"));
+  for (QAction* item : {show_splash_item_, systray_item_, auto_refresh_item_,
+                        no_version_check_item_, require_auth_item_})
+    item->setCheckable(true);
+  connect(systray_item_, &QAction::toggled, this, &TConfigForm::SetTrayEnabled);
+  connect(require_auth_item_, &QAction::toggled, this, [this](bool checked) {
+    if (loading_guard_) return;
+    env_.settings->Record().Set(s::RequireAuthentication, checked);
+    ConfigChange();
+  });
+  options->addSeparator();
+  QMenu* mode = options->addMenu(tr("&Interface mode"));
+  mode->setObjectName(QStringLiteral("InterfaceModeItem"));
+  auto* mode_group = new QActionGroup(this);
+  advanced_item_ = AddItem(mode, "AdvancedItem", tr("&Advanced"));
+  basic_item_ = AddItem(mode, "BasicItem", tr("&Basic"));
+  custom_item_ = AddItem(mode, "CustomItem", tr("&Custom"));
+  for (auto [item, which] : {std::pair{advanced_item_, InterfaceMode::Advanced},
+                             std::pair{basic_item_, InterfaceMode::Basic},
+                             std::pair{custom_item_, InterfaceMode::Custom}}) {
+    item->setCheckable(true);
+    mode_group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, which = which] { SwitchInterfaceMode(which); });
+  }
+  advanced_item_->setChecked(true);
+  QAction* customize = AddItem(options, "CustomizeToolbarItem", tr("Customize &toolbar..."));
+  connect(customize, &QAction::triggered, this, &TConfigForm::CustomizeToolbar);
+  AddItem(options, "LoadlanguageItem", tr("&Load language..."))->setEnabled(false);
+
+  QMenu* help = main_menu_->addMenu(tr("&Help"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  const std::pair<const char*, std::pair<QString, std::string BrandingInfo::*>> kHelp[] = {
+      {"SupportItem", {tr("&Support"), &BrandingInfo::SupportUrl}},
+      {"WebItem", {tr("&Web Site"), &BrandingInfo::WebUrl}},
+      {"PurchaseItem", {tr("&Purchase"), &BrandingInfo::PurchaseUrl}},
+      {"AboutProductItem", {tr("&About Product"), &BrandingInfo::AboutProductUrl}},
+      {"WhatIsNewItem", {tr("&What is New"), &BrandingInfo::WhatIsNewUrl}},
+  };
+  for (const auto& [name, entry] : kHelp) {
+    QAction* item = AddItem(help, name, entry.first);
+    const auto member = entry.second;
+    connect(item, &QAction::triggered, this, [this, member] { OpenAddress(branding_.*member); });
+    help_items_.emplace_back(item, member);
+  }
+
+  auto* apply_key = new QShortcut(QKeySequence(Qt::Key_F2), this);
+  apply_key->setObjectName(QStringLiteral("ApplyShortcut"));
+  connect(apply_key, &QShortcut::activated, this, [this] { Apply(); });
+}
+
+void TConfigForm::BuildToolPanel() {
+  tool_panel_ = addToolBar(tr("Tool bar"));
+  tool_panel_->setObjectName(QStringLiteral("ToolPanel"));
+  tool_panel_->setMovable(false);
+  tool_panel_->setIconSize(QSize(16, 16));
+  tool_panel_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect_speed_ = tool_panel_->addAction(ConsoleIcon(FixedIcon::Connect), tr("Connect"));
+  connect_speed_->setObjectName(QStringLiteral("ConnectSpeed"));
+  connect(connect_speed_, &QAction::triggered, connect_item_, &QAction::trigger);
+  disconnect_speed_ = tool_panel_->addAction(ConsoleIcon(FixedIcon::Disconnect), tr("Disconnect"));
+  disconnect_speed_->setObjectName(QStringLiteral("DisconnectSpeed"));
+  connect(disconnect_speed_, &QAction::triggered, disconnect_item_, &QAction::trigger);
+  QAction* help = tool_panel_->addAction(ConsoleIcon(FixedIcon::Help), tr("Help"));
+  help->setObjectName(QStringLiteral("HelpButton"));
+  connect(help, &QAction::triggered, this, [this] { OpenAddress(branding_.SupportUrl); });
+
+  custom_toolbar_panel_ = new QWidget(tool_panel_);
+  custom_toolbar_panel_->setObjectName(QStringLiteral("CustomToolbarPanel"));
+  custom_toolbar_layout_ = new QHBoxLayout(custom_toolbar_panel_);
+  custom_toolbar_layout_->setContentsMargins(4, 0, 0, 0);
+  custom_toolbar_layout_->setSpacing(1);
+  tool_panel_->addWidget(custom_toolbar_panel_);
+
+  tool_panel_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tool_panel_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    QAction* customize = menu.addAction(tr("Customize..."));
+    customize->setObjectName(QStringLiteral("CustomizeItem"));
+    if (menu.exec(tool_panel_->mapToGlobal(at)) == customize) CustomizeToolbar();
+  });
+}
+
+void TConfigForm::BuildCentre() {
+  splitter_ = new QSplitter(Qt::Horizontal, this);
+  splitter_->setObjectName(QStringLiteral("Splitter"));
+
+  auto* left = new QWidget(splitter_);
+  left->setObjectName(QStringLiteral("LeftPanel"));
+  auto* left_layout = new QVBoxLayout(left);
+  left_layout->setContentsMargins(0, 0, 0, 0);
+  node_menu_ = new QTreeWidget(left);
+  node_menu_->setObjectName(QStringLiteral("NodeMenu"));
+  node_menu_->setHeaderHidden(true);
+  node_menu_->setColumnCount(1);
+  node_menu_->setIconSize(QSize(16, 16));
+  left_layout->addWidget(node_menu_);
+  connect(node_menu_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { SelectNode(NodeOf(current)); });
+
+  auto* right = new QWidget(splitter_);
+  right->setObjectName(QStringLiteral("RightPanel"));
+  auto* right_layout = new QVBoxLayout(right);
+  right_layout->setContentsMargins(0, 0, 0, 0);
+  right_layout->setSpacing(0);
+
+  auto* title_panel = new QWidget(right);
+  title_panel->setObjectName(QStringLiteral("TitlePanel"));
+  title_panel->setAutoFillBackground(true);
+  QPalette white = title_panel->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  white.setColor(QPalette::WindowText, QColor(0x1f, 0x3a, 0x5f));
+  title_panel->setPalette(white);
+  auto* title_layout = new QHBoxLayout(title_panel);
+  title_layout->setContentsMargins(10, 6, 10, 6);
+  title_image_ = new QLabel(title_panel);
+  title_image_->setObjectName(QStringLiteral("TitleImage"));
+  title_image_->setFixedSize(32, 32);
+  title_label_ = new QLabel(title_panel);
+  title_label_->setObjectName(QStringLiteral("TitleLabel"));
+  title_label_->setTextFormat(Qt::PlainText);
+  QFont title_font = title_label_->font();
+  title_font.setBold(true);
+  title_font.setPointSizeF(title_font.pointSizeF() * 1.35);
+  title_label_->setFont(title_font);
+  title_layout->addWidget(title_image_);
+  title_layout->addWidget(title_label_, 1);
+  right_layout->addWidget(title_panel);
+
+  auto* content = new QWidget(right);
+  content->setObjectName(QStringLiteral("ContentPanel"));
+  auto* content_layout = new QVBoxLayout(content);
+  content_layout->setContentsMargins(6, 6, 6, 6);
+  pages_ = new QStackedWidget(content);
+  pages_->setObjectName(QStringLiteral("PageControl"));
+  content_layout->addWidget(pages_);
+  right_layout->addWidget(content, 1);
+
+  children_nodes_ = new QListWidget(pages_);
+  children_nodes_->setObjectName(QStringLiteral("ChildrenNodes"));
+  children_nodes_->setViewMode(QListView::IconMode);
+  children_nodes_->setIconSize(QSize(32, 32));
+  children_nodes_->setGridSize(QSize(120, 72));
+  children_nodes_->setResizeMode(QListView::Adjust);
+  children_nodes_->setMovement(QListView::Static);
+  children_nodes_->setWordWrap(true);
+  pages_->addWidget(children_nodes_);
+  connect(children_nodes_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    auto* node = reinterpret_cast<NavigationNode*>(item->data(Qt::UserRole).value<quintptr>());
+    if (node) SelectNode(node);
+  });
+
+  url_panel_ = new QWidget(pages_);
+  url_panel_->setObjectName(QString::fromLatin1(kUrlPanel.data(), kUrlPanel.size()));
+  auto* url_layout = new QVBoxLayout(url_panel_);
+  url_label_ = new QLabel(url_panel_);
+  url_label_->setObjectName(QStringLiteral("URLLabel"));
+  url_label_->setTextFormat(Qt::PlainText);
+  url_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* open_url = new QPushButton(tr("Open in Browser"), url_panel_);
+  open_url->setObjectName(QStringLiteral("OpenURLButton"));
+  connect(open_url, &QPushButton::clicked, this, [this] { OpenAddress(shown_url_); });
+  url_layout->addWidget(url_label_);
+  url_layout->addWidget(open_url, 0, Qt::AlignLeft);
+  url_layout->addStretch();
+  pages_->addWidget(url_panel_);
+
+  auto* button_panel = new QWidget(right);
+  button_panel->setObjectName(QStringLiteral("ButtonPanel"));
+  auto* button_layout = new QHBoxLayout(button_panel);
+  button_layout->setContentsMargins(6, 4, 10, 6);
+  button_layout->addStretch();
+  apply_button_ = new QPushButton(tr("Apply"), button_panel);
+  apply_button_->setObjectName(QStringLiteral("ApplyButton"));
+  apply_button_->setEnabled(false);
+  apply_button_->setMinimumWidth(96);
+  connect(apply_button_, &QPushButton::clicked, this, [this] { Apply(); });
+  button_layout->addWidget(apply_button_);
+  right_layout->addWidget(button_panel);
+
+  splitter_->addWidget(left);
+  splitter_->addWidget(right);
+  splitter_->setStretchFactor(1, 1);
+  setCentralWidget(splitter_);
+}
+
+void TConfigForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar"));
+  auto add_panel = [&](const char* icon_name, const char* text_name, QLabel** icon, QLabel** text,
+                       int stretch) {
+    auto* panel = new QWidget(bar);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(2, 0, 8, 0);
+    if (icon_name) {
+      *icon = new QLabel(panel);
+      (*icon)->setObjectName(QString::fromLatin1(icon_name));
+      layout->addWidget(*icon);
+    }
+    *text = new QLabel(panel);
+    (*text)->setObjectName(QString::fromLatin1(text_name));
+    (*text)->setTextFormat(Qt::PlainText);
+    layout->addWidget(*text, 1);
+    bar->addWidget(panel, stretch);
+  };
+  add_panel("StatusServerIcon", "StatusServer", &status_server_icon_, &status_server_, 0);
+  add_panel("StatusNodeIcon", "StatusNode", &status_node_icon_, &status_node_, 1);
+  QLabel* unused = nullptr;
+  add_panel(nullptr, "StatusInterface", &unused, &status_interface_, 0);
+  status_server_icon_->setPixmap(ConsoleIcon(FixedIcon::Server).pixmap(16, 16));
+}
+
+void TConfigForm::BuildPlaceholders() {
+  for (const PanelInfo& info : ConsolePanels()) pages_->addWidget(MakePlaceholder(info, pages_));
+}
+
+void TConfigForm::LoadOptions() {
+  TAdvancedRegistry& registry = *env_.registry;
+  registry.SetKey(kConsoleRegistryArea, kConsoleRegistrySection);
+  PrepareConsoleOptions(options_);
+  registry.ReadBinary(kRegSettings, options_.Span());
+  ApplyConsoleOptionDefaults(options_);
+  registry.ReadString(kRegMenuState, menu_state_text_);
+  registry.ReadString(kRegToolbar, toolbar_text_);
+  registry.ReadString(kRegPHPDir, php_dir_);
+  registry.ReadString(kRegWizardDir, wizard_dir_);
+
+  auto_refresh_item_->setChecked(options_.Get(f::AutoRefreshStatistics));
+  no_version_check_item_->setChecked(options_.Get(f::NoVersionCheck));
+  systray_item_->setChecked(!options_.Get(f::NoTrayIcon));
+  SetTrayEnabled(systray_item_->isChecked());
+
+  const WindowPlacement placement = DecideWindowPlacement(options_);
+  start_maximized_ = placement.maximized;
+  if (placement.use_saved_bounds) {
+    setGeometry(placement.left, placement.top, placement.width, placement.height);
+  } else {
+    resize(placement.width, placement.height);
+  }
+  const int left_width = options_.Get(f::LeftPanelWidth);
+  splitter_->setSizes({left_width > 0 ? left_width : kDefaultLeftPanelWidth, 800});
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+std::string TConfigForm::Text(std::string_view id) const {
+  return env_.strings->table().LookupString(id);
+}
+
+PromptAnswer TConfigForm::Say(PromptKind kind, std::string_view id, PromptButtons buttons) {
+  return env_.prompt->Message(kind, Text(id), buttons);
+}
+
+void TConfigForm::OpenAddress(const std::string& address) {
+  if (!IsWebAddress(address)) return;
+  if (env_.open_url) {
+    env_.open_url(address);
+  } else {
+    QDesktopServices::openUrl(QUrl(FromAnsi(address)));
+  }
+}
+
+AccountsViewHooks& TConfigForm::accounts() {
+  return env_.accounts ? *env_.accounts : default_accounts_;
+}
+ServiceHooks& TConfigForm::services() {
+  return env_.services ? *env_.services : default_services_;
+}
+ConnectionHooks& TConfigForm::connection() {
+  return env_.connection ? *env_.connection : default_connection_;
+}
+
+double TConfigForm::Now() const {
+  return env_.now ? env_.now() : LocalNowDayDate();
+}
+
+void TConfigForm::Terminate(int exit_code) {
+  terminated_ = true;
+  timer_.stop();
+  emit terminateRequested(exit_code);
+  close();
+}
+
+// ---------------------------------------------------------------------------
+// Start and first show
+
+void TConfigForm::ShowAsPlaced() {
+  if (start_maximized_) {
+    showMaximized();
+  } else {
+    show();
+  }
+}
+
+void TConfigForm::SetSplash(QWidget* splash, bool shown) {
+  splash_ = splash;
+  show_splash_item_->setChecked(shown);
+}
+
+void TConfigForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!first_show_queued_) {
+    first_show_queued_ = true;
+    QMetaObject::invokeMethod(this, &TConfigForm::RunFirstShow, Qt::QueuedConnection);
+  }
+}
+
+void TConfigForm::RunFirstShow() {
+  if (first_show_done_ || terminated_) return;
+  first_show_done_ = true;
+  first_show_queued_ = true;
+  branding_ = LoadBrandingInfo(env_.layout->Paths.ProgramDir);
+  UpdateHelpCommands();
+  BuildTree();
+  tray_->setIcon(ConsoleIcon(FixedIcon::Tray));
+  env_.strings->RegisterConsoleGroup();
+  if (env_.command_line.export_language) {
+    ExportLanguage();
+    Terminate(0);
+    return;
+  }
+  if (!FullReload()) return;
+  housekeeping_.ResetCounters();
+  UpdateConnectionCommands();
+  RestoreTreeState(menu_state_text_, options_.Get(f::SelectedNodeID));
+  toolbar_ = ToolbarDefinitionOrDefault(toolbar_text_);
+  BuildToolbar();
+  if (env_.command_line.force_connect) connection().OpenConnectionManager();
+  timer_.start();
+  emit firstShowDone();
+}
+
+// ---------------------------------------------------------------------------
+// Settings cycle
+
+bool TConfigForm::ConsoleLogin() {
+  if (console_login_done_ || connection().RemoteMode()) return true;
+  if (!env_.settings->Record().Get(s::RequireAuthentication)) return true;
+  login_form_->Prepare(windowTitle() + QStringLiteral(" ") + tr("Login"),
+                       options_.Get(f::LastLoginName));
+  if (login_form_->exec() != QDialog::Accepted) {
+    Terminate(0);
+    return false;
+  }
+  console_login_done_ = true;
+  options_.Set(f::LastLoginName, login_form_->user_name());
+  return true;
+}
+
+bool TConfigForm::FullReload() {
+  accounts().MarkNeedsReload();
+  SettingsLoadResult loaded = env_.settings->Load();
+  for (const std::string& message : loaded.messages)
+    env_.prompt->Message(PromptKind::Error, message);
+  if (!loaded.ok) Say(PromptKind::Error, "cCommandErr");
+  accounts().SettingsChanged();
+  if (!ConsoleLogin()) return false;
+
+  SettingsRecord& record = env_.settings->Record();
+  loading_guard_ = true;
+  SetInterfaceMarks(InterfaceModeOf(record.Get(s::InterfaceMode)));
+  require_auth_item_->setChecked(record.Get(s::RequireAuthentication));
+  loading_guard_ = false;
+  ConfigChange();
+
+  services().RefreshServiceStates();
+  ApplyInterfaceInForce();
+  if (shown_panel_) ShowContent(shown_panel_);
+
+  apply_button_->setEnabled(false);
+  if (paste_item_) paste_item_->setEnabled(false);
+  const bool any_domain = env_.settings->DomainCount() > 0;
+  for (QAction* item : new_account_items_) item->setEnabled(any_domain);
+  UpdateStatusBar();
+  node_menu_->setFocus();
+  return true;
+}
+
+void TConfigForm::ConfigChange() {
+  if (loading_guard_) return;
+  const bool local = !connection().RemoteMode();
+  if (NavigationNode* wizard = tree_.Find("WizardPanel")) {
+    if (QTreeWidgetItem* item = ItemOf(wizard)) item->setHidden(!local || !wizard->Visible);
+  }
+  apply_button_->setEnabled(true);
+}
+
+bool TConfigForm::Apply(bool enable_first, bool force_reload) {
+  if (enable_first) apply_button_->setEnabled(true);
+  operation_failed_ = false;
+  SettingsRecord& record = env_.settings->Record();
+  const std::string host = record.Get(s::HostName);
+  const std::string trimmed = TrimAscii(host);
+  if (trimmed.empty() || host.find(' ') != std::string::npos ||
+      host.find(';') != std::string::npos) {
+    operation_failed_ = true;
+    Say(PromptKind::Warning, "cErrHostName");
+    return false;
+  }
+  const Status saved = env_.settings->Save();
+  if (!saved.ok()) {
+    operation_failed_ = true;
+    Say(PromptKind::Error, "cCommandErr");
+  }
+  services().NotifyServices();
+  if (operation_failed_) return false;
+  apply_button_->setEnabled(false);
+  if (force_reload) ReloadConfig();
+  services().RefreshServiceStates();
+  accounts().SettingsChanged();
+  return true;
+}
+
+void TConfigForm::ReloadConfig() {
+  if (!accounts().CanClose()) return;
+  if (apply_button_->isEnabled()) {
+    switch (Say(PromptKind::Question, "cSaveAll", PromptButtons::YesNoCancel)) {
+      case PromptAnswer::Cancel:
+        return;
+      case PromptAnswer::Yes:
+        if (!Apply()) return;
+        break;
+      default:
+        break;
+    }
+  }
+  FullReload();
+}
+
+bool TConfigForm::CloseQuery() {
+  if (!accounts().CanClose()) return false;
+  if (!apply_button_->isEnabled()) return true;
+  switch (Say(PromptKind::Question, "cSaveAll", PromptButtons::YesNoCancel)) {
+    case PromptAnswer::Yes:
+      // A failed apply (invalid input, a write that failed) keeps the
+      // window open with the changes, so nothing is lost unseen.
+      return Apply();
+    case PromptAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TConfigForm::closeEvent(QCloseEvent* event) {
+  if (!terminated_ && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  timer_.stop();
+  SaveOptions();
+  tray_->hide();
+  if (splash_) splash_->close();
+  event->accept();
+}
+
+void TConfigForm::SaveOptions() {
+  if (options_saved_) return;
+  options_saved_ = true;
+  const bool maximized = isMaximized();
+  const QRect bounds = maximized ? normalGeometry() : geometry();
+  options_.Set(f::WindowLeft, bounds.x());
+  options_.Set(f::WindowTop, bounds.y());
+  options_.Set(f::WindowHeight, bounds.height());
+  options_.Set(f::WindowWidth, bounds.width());
+  options_.Set(f::WindowNotMaximized, !maximized);
+  options_.Set(f::AutoRefreshStatistics, auto_refresh_item_->isChecked());
+  options_.Set(f::NoVersionCheck, no_version_check_item_->isChecked());
+  options_.Set(f::NoTrayIcon, !systray_item_->isChecked());
+  const QList<int> sizes = splitter_->sizes();
+  if (!sizes.isEmpty() && sizes.first() > 0) options_.Set(f::LeftPanelWidth, sizes.first());
+  options_.Set(f::SelectedNodeID, selected_ ? selected_->ID : std::string());
+
+  // Write errors are ignored: saving the options never keeps the console open.
+  TAdvancedRegistry& registry = *env_.registry;
+  registry.WriteBinary(kRegSettings, options_.Span());
+  registry.WriteBool(kRegSplash, !show_splash_item_->isChecked());
+  registry.WriteString(kRegMenuState, SaveTreeState());
+  registry.WriteString(kRegToolbar, toolbar_text_);
+}
+
+// ---------------------------------------------------------------------------
+// Navigation tree
+
+QTreeWidgetItem* TConfigForm::ItemOf(const NavigationNode* node) const {
+  auto it = items_.find(node);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+NavigationNode* TConfigForm::NodeOf(const QTreeWidgetItem* item) const {
+  if (!item) return nullptr;
+  return reinterpret_cast<NavigationNode*>(item->data(0, Qt::UserRole).value<quintptr>());
+}
+
+QIcon TConfigForm::NavigationImage(int index) const {
+  if (index < 0 || index >= static_cast<int>(navigation_images_.size())) index = 0;
+  return navigation_images_[static_cast<std::size_t>(index)];
+}
+
+int TConfigForm::ResolveImage(NodeImage& image) {
+  if (image.file.empty()) return image.index;
+  // A picture file: relative names are taken from the installation's "xml" folder.
+  std::string path = image.file;
+  if (!IsAbsoluteName(path))
+    path = IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) + "xml\\" + path;
+  const QPixmap picture(QString::fromStdString(NativePath(path)));
+  if (picture.isNull()) {
+    image.index = 0;
+  } else {
+    navigation_images_.push_back(QIcon(picture));
+    image.index = static_cast<int>(navigation_images_.size()) - 1;
+  }
+  return image.index;
+}
+
+void TConfigForm::AddTreeItems(const std::vector<std::unique_ptr<NavigationNode>>& nodes,
+                               QTreeWidgetItem* parent) {
+  for (const auto& node : nodes) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(node_menu_);
+    item->setText(0, FromAnsi(node->Title));
+    item->setIcon(0, NavigationImage(ResolveImage(node->SmallImage)));
+    ResolveImage(node->LargeImage);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node.get())));
+    items_[node.get()] = item;
+    AddTreeItems(node->children, item);
+    if (node->Expand) item->setExpanded(true);
+    item->setHidden(!node->Visible);
+  }
+}
+
+void TConfigForm::BuildTree() {
+  const QSignalBlocker block(node_menu_);
+  node_menu_->clear();
+  items_.clear();
+  selected_ = nullptr;
+  tree_.Clear();
+  TXMLObject document;
+  const std::string menu =
+      IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) + "xml\\menu.xml";
+  if (document.LoadFromFile(menu)) tree_.Build(document);
+  AddTreeItems(tree_.roots(), nullptr);
+  // Placeholders take the title the navigation gives their panel.
+  tree_.ForEach([this](NavigationNode& node) {
+    if (node.PanelName.empty()) return;
+    const QString name = FromAnsi(node.PanelName);
+    if (auto* title = pages_->findChild<QLabel*>(name + QStringLiteral("Title")))
+      title->setText(FromAnsi(node.Title));
+  });
+  applied_interface_.clear();
+  ApplyInterfaceInForce();
+}
+
+void TConfigForm::SelectNodeOnly(NavigationNode* node) {
+  selected_ = node;
+  if (QTreeWidgetItem* item = ItemOf(node)) {
+    const QSignalBlocker block(node_menu_);
+    node_menu_->setCurrentItem(item);
+  }
+  // The title is plain text, so an "&" shows as itself.
+  title_label_->setText(FromAnsi(node->Title));
+  setProperty("helpContext", node->HelpID);
+  title_image_->setPixmap(NavigationImage(node->LargeImage.index).pixmap(32, 32));
+  UpdateStatusBar();
+}
+
+void TConfigForm::SelectNode(NavigationNode* node) {
+  if (!node) return;
+  SelectNodeOnly(node);
+  if (!node->PanelName.empty()) {
+    ShowPanel(node->PanelName);
+  } else if (!node->URL.empty()) {
+    ShowUrl(node->URL);
+  } else if (!node->IsFunction()) {
+    ShowChildren(node);
+  } else {
+    RunFunction(node->ID);
+  }
+  UpdateStatusBar();
+}
+
+bool TConfigForm::SelectNodeById(std::string_view id) {
+  NavigationNode* node = tree_.Find(id);
+  if (!node) return false;
+  SelectNode(node);
+  return true;
+}
+
+void TConfigForm::ShowContent(QWidget* page) {
+  if (pages_->indexOf(page) < 0) pages_->addWidget(page);  // moved into the content area
+  pages_->setCurrentWidget(page);
+  page->setVisible(true);
+}
+
+bool TConfigForm::ShowPanel(std::string_view name) {
+  QWidget* panel = FindComponent(name);
+  if (!panel || panel == this) return false;
+  ShowContent(panel);
+  shown_panel_ = panel;
+  auto action = enter_actions_.find(panel);
+  if (action != enter_actions_.end() && action->second) action->second();
+  // Keep the tree in step without showing the panel a second time, so the
+  // enter action runs once per selection.
+  NavigationNode* node = tree_.Find(name);
+  if (node && node != selected_) SelectNodeOnly(node);
+  return true;
+}
+
+void TConfigForm::ShowUrl(const std::string& address) {
+  if (address != shown_url_) {
+    shown_url_ = address;
+    url_label_->setText(FromAnsi(address));
+  }
+  ShowContent(url_panel_);
+  shown_panel_ = url_panel_;
+}
+
+void TConfigForm::ShowChildren(NavigationNode* node) {
+  children_nodes_->clear();
+  if (node) {
+    for (const auto& child : node->children) {
+      if (!child->Visible) continue;
+      auto* item = new QListWidgetItem(NavigationImage(child->LargeImage.index),
+                                       FromAnsi(child->Title), children_nodes_);
+      item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(child.get())));
+    }
+  }
+  ShowContent(children_nodes_);
+  shown_panel_ = children_nodes_;
+}
+
+void TConfigForm::RunFunction(std::string_view value) {
+  const ConsoleFunction function = ParseConsoleFunction(value);
+  switch (function.kind) {
+    case ConsoleFunction::Kind::NewDomain:
+      accounts().NewDomain();
+      break;
+    case ConsoleFunction::Kind::NewAccount:
+      accounts().NewAccount(function.account_kind);
+      break;
+    case ConsoleFunction::Kind::None:
+      break;
+  }
+}
+
+void TConfigForm::RegisterPanel(QWidget* panel, std::function<void()> on_enter) {
+  if (!panel) return;
+  if (QWidget* old = pages_->findChild<QWidget*>(panel->objectName(), Qt::FindDirectChildrenOnly);
+      old && old != panel) {
+    const int index = pages_->indexOf(old);
+    pages_->insertWidget(index, panel);
+    if (shown_panel_ == old) shown_panel_ = panel;
+    enter_actions_.erase(old);
+    pages_->removeWidget(old);
+    old->setParent(nullptr);  // no longer found by name
+    old->deleteLater();
+  } else if (pages_->indexOf(panel) < 0) {
+    pages_->addWidget(panel);
+  }
+  enter_actions_[panel] = std::move(on_enter);
+}
+
+void TConfigForm::RegisterDialog(QWidget* dialog) {
+  if (dialog) dialogs_[ToAnsi(dialog->objectName())] = dialog;
+}
+
+QWidget* TConfigForm::FindComponent(std::string_view name) const {
+  const std::size_t dot = name.find('.');
+  const QWidget* owner = this;
+  std::string_view component = name;
+  if (dot != std::string_view::npos) {
+    auto it = dialogs_.find(std::string(name.substr(0, dot)));
+    if (it == dialogs_.end() || !it->second) return nullptr;
+    owner = it->second;
+    component = name.substr(dot + 1);
+  }
+  if (component.empty()) return nullptr;
+  return owner->findChild<QWidget*>(FromAnsi(component));
+}
+
+QAction* TConfigForm::FindMenuItem(std::string_view name) const {
+  const std::size_t dot = name.find('.');
+  const QWidget* owner = this;
+  std::string_view component = name;
+  if (dot != std::string_view::npos) {
+    auto it = dialogs_.find(std::string(name.substr(0, dot)));
+    if (it == dialogs_.end() || !it->second) return nullptr;
+    owner = it->second;
+    component = name.substr(dot + 1);
+  }
+  if (component.empty()) return nullptr;
+  if (QAction* action = owner->findChild<QAction*>(FromAnsi(component))) return action;
+  // A submenu is addressed by the menu's own name.
+  if (auto* menu = owner->findChild<QMenu*>(FromAnsi(component))) return menu->menuAction();
+  return nullptr;
+}
+
+std::string TConfigForm::SaveTreeState() const {
+  return SaveMenuState(tree_, [this](const NavigationNode& node) {
+    const QTreeWidgetItem* item = ItemOf(&node);
+    return item && item->isExpanded();
+  });
+}
+
+void TConfigForm::RestoreTreeState(std::string_view state, std::string_view selected_id) {
+  if (!tree_.empty()) SelectNode(tree_.roots().front().get());
+  const MenuState parsed = MenuState::Parse(state);
+  if (TrimAscii(state).empty()) return;
+  tree_.ForEach([&](NavigationNode& node) {
+    if (QTreeWidgetItem* item = ItemOf(&node)) item->setExpanded(parsed.Expanded(node.ID));
+  });
+  if (NavigationNode* node = tree_.Find(selected_id); node && !selected_id.empty()) {
+    SelectNode(node);
+    if (QTreeWidgetItem* item = ItemOf(node)) node_menu_->scrollToItem(item);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Interface files
+
+void TConfigForm::SetInterfaceMarks(InterfaceMode mode) {
+  advanced_item_->setChecked(mode == InterfaceMode::Advanced);
+  basic_item_->setChecked(mode == InterfaceMode::Basic);
+  custom_item_->setChecked(mode == InterfaceMode::Custom);
+}
+
+void TConfigForm::ApplyInterfaceFile(std::string_view name, bool reset) {
+  TXMLObject document;
+  if (!document.LoadFromFile(InterfaceFilePath(env_.layout->Paths.ProgramDir, name))) return;
+  for (const InterfaceItem& item : ParseInterfaceFile(document)) {
+    const bool visible = reset || item.visible;
+    switch (item.type) {
+      case InterfaceItemType::Node:
+        if (NavigationNode* node = tree_.Find(item.id)) {
+          node->Visible = visible;
+          if (QTreeWidgetItem* tree_item = ItemOf(node)) tree_item->setHidden(!visible);
+        }
+        break;
+      case InterfaceItemType::Control:
+        if (QWidget* control = FindComponent(item.id); control && control != this) {
+          control->setVisible(visible);
+          if (item.left || item.top)
+            control->move(item.left.value_or(control->x()), item.top.value_or(control->y()));
+          if (item.width || item.height)
+            control->resize(item.width.value_or(control->width()),
+                            item.height.value_or(control->height()));
+        }
+        break;
+      case InterfaceItemType::MenuItem:
+        if (QAction* action = FindMenuItem(item.id)) action->setVisible(visible);
+        break;
+      case InterfaceItemType::Sheet:
+        if (QWidget* sheet = FindComponent(item.id)) {
+          for (QWidget* up = sheet->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+              const int index = tabs->indexOf(sheet);
+              if (index >= 0) tabs->setTabVisible(index, visible);
+              break;
+            }
+          }
+        }
+        break;
+      case InterfaceItemType::Unknown:
+        break;
+    }
+  }
+}
+
+void TConfigForm::ApplyInterfaceInForce() {
+  const std::string wanted = InterfaceFileName(env_.settings->Record().Get(s::InterfaceMode));
+  if (wanted == applied_interface_) return;
+  if (!applied_interface_.empty()) ApplyInterfaceFile(applied_interface_, true);
+  ApplyInterfaceFile(wanted, false);
+  applied_interface_ = wanted;
+  if (!branding_.LoadInterface.empty()) ApplyInterfaceFile(branding_.LoadInterface, false);
+  // The selected node may have been hidden; the children list follows.
+  if (shown_panel_ == children_nodes_ && selected_) ShowChildren(selected_);
+  UpdateStatusBar();
+}
+
+void TConfigForm::SwitchInterfaceMode(InterfaceMode mode) {
+  SetInterfaceMarks(mode);
+  const std::string_view file = InterfaceFileOf(mode);
+  env_.settings->Record().Set(s::InterfaceMode, file);
+  ConfigChange();
+  ApplyInterfaceInForce();
+  UpdateStatusBar();
+}
+
+// ---------------------------------------------------------------------------
+// Tool bar
+
+QIcon TConfigForm::ButtonIcon(const ToolbarButtonDef& button) const {
+  if (button.image < 0) return {};
+  return button.menu_image ? NavigationImage(button.image) : ToolbarIcon(button.image);
+}
+
+void TConfigForm::BuildToolbar() {
+  while (QLayoutItem* item = custom_toolbar_layout_->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      widget->setParent(nullptr);  // a button may be running its own click handler
+      widget->deleteLater();
+    }
+    delete item;
+  }
+  for (std::size_t i = 0; i < toolbar_.size(); ++i) {
+    const ToolbarButtonDef& button = toolbar_[i];
+    if (button.IsDivider()) {
+      auto* divider = new QFrame(custom_toolbar_panel_);
+      divider->setObjectName(QStringLiteral("ToolDivider%1").arg(i));
+      divider->setFrameShape(QFrame::VLine);
+      divider->setFrameShadow(QFrame::Sunken);
+      divider->setFixedHeight(20);
+      custom_toolbar_layout_->addWidget(divider);
+      continue;
+    }
+    auto* tool = new QToolButton(custom_toolbar_panel_);
+    tool->setObjectName(QStringLiteral("ToolButton%1").arg(i));
+    tool->setAutoRaise(true);
+    tool->setFixedSize(24, 24);
+    tool->setIconSize(QSize(16, 16));
+    tool->setIcon(ButtonIcon(button));
+    tool->setToolTip(FromAnsi(button.caption));
+    connect(tool, &QToolButton::clicked, this, [this, i] { ToolbarButtonClick(i); });
+    custom_toolbar_layout_->addWidget(tool);
+  }
+}
+
+void TConfigForm::SetToolbarDefinition(std::vector<ToolbarButtonDef> buttons) {
+  toolbar_ = std::move(buttons);
+  toolbar_text_ = FormatToolbarDefinition(toolbar_);
+  BuildToolbar();
+}
+
+void TConfigForm::ToolbarButtonClick(std::size_t index) {
+  if (index >= toolbar_.size()) return;
+  const ToolbarButtonDef button = toolbar_[index];  // a function may rebuild the tool bar
+  if (button.type == "PANEL") {
+    ShowPanel(button.value);
+  } else if (button.type == "URL") {
+    ShowUrl(button.value);
+  } else if (button.type == "LIST") {
+    if (NavigationNode* node = tree_.Find(button.value)) {
+      SelectNodeOnly(node);
+      ShowChildren(node);
+    }
+  } else if (button.type == "FUNCTION") {
+    RunFunction(button.value);
+  }
+  UpdateStatusBar();
+}
+
+void TConfigForm::CustomizeToolbar() {
+  customize_form_->Load(toolbar_, tree_, FromAnsi(Text("ToolbarDivider")),
+                        [this](const ToolbarButtonDef& button) { return ButtonIcon(button); });
+  if (customize_form_->exec() == QDialog::Accepted) SetToolbarDefinition(customize_form_->Result());
+}
+
+// ---------------------------------------------------------------------------
+// Status bar, commands, tray
+
+void TConfigForm::UpdateStatusBar() {
+  status_server_->setText(connection().RemoteMode() ? FromAnsi(connection().RemoteServerText())
+                                                    : FromAnsi(Text("cLocalServer")));
+  if (selected_) {
+    status_node_->setText(FromAnsi(selected_->Title));
+    status_node_icon_->setPixmap(NavigationImage(selected_->SmallImage.index).pixmap(16, 16));
+  } else {
+    status_node_->clear();
+    status_node_icon_->clear();
+  }
+  const char* id = basic_item_->isChecked()    ? "cBasicInterface"
+                   : custom_item_->isChecked() ? "cCustomInterface"
+                                               : "cAdvancedInterface";
+  status_interface_->setText(FromAnsi(Text(id)));
+}
+
+void TConfigForm::UpdateConnectionCommands() {
+  const bool connected = connection().Connected();
+  connect_item_->setEnabled(!connected);
+  connect_speed_->setEnabled(!connected);
+  disconnect_item_->setEnabled(connected);
+  disconnect_speed_->setEnabled(connected);
+}
+
+void TConfigForm::UpdateHelpCommands() {
+  for (const auto& [item, member] : help_items_) item->setEnabled(IsWebAddress(branding_.*member));
+}
+
+void TConfigForm::SetTrayEnabled(bool enabled) {
+  tray_enabled_ = enabled;
+  if (!enabled && tray_ && tray_->isVisible() && isHidden()) RestoreFromTray();
+}
+
+void TConfigForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !tray_enabled_) return;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Without a notification area the window stays an ordinary minimized
+    // window: hiding it would leave no way back to it.
+    if (!tray_error_shown_) {
+      tray_error_shown_ = true;
+      Say(PromptKind::Error, "cShellIconError");
+    }
+    return;
+  }
+  tray_->show();
+  QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TConfigForm::RestoreFromTray() {
+  tray_->hide();
+  if (isMinimized() || isHidden()) {
+    if (start_maximized_ && isMaximized()) {
+      showMaximized();
+    } else {
+      showNormal();
+    }
+  }
+  raise();
+  activateWindow();
+}
+
+void TConfigForm::BringToFront() {
+  RestoreFromTray();
+}
+
+// ---------------------------------------------------------------------------
+// Housekeeping
+
+void TConfigForm::HousekeepingTick() {
+  timer_.stop();
+  if (splash_ && splash_->isVisible()) splash_->close();
+  const Housekeeping::Steps steps = housekeeping_.Tick();
+  if (steps.service_states) services().RefreshServiceStates();
+  if (steps.service_counters) services().RefreshServiceCounters();
+  if (steps.server_monitor) services().RefreshServerMonitor();
+  VersionCheck();
+  if (!terminated_) timer_.start();
+}
+
+void TConfigForm::VersionCheck() {
+  const double now = Now();
+  if (!VersionCheckDue(no_version_check_item_->isChecked(), branding_.ProductsXml,
+                       options_.Get(f::LastVersionCheck), now))
+    return;
+  options_.Set(f::LastVersionCheck, now);
+  auto done = [this, guard = QPointer<TConfigForm>(this)](std::optional<std::string> document) {
+    if (guard) VersionDocumentArrived(document);
+  };
+  if (env_.fetch) {
+    env_.fetch(branding_.ProductsXml, done);
+    return;
+  }
+  if (!network_) network_ = new QNetworkAccessManager(this);
+  QNetworkRequest request(QUrl(FromAnsi(branding_.ProductsXml)));
+  request.setTransferTimeout(15000);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  QNetworkReply* reply = network_->get(request);
+  connect(reply, &QNetworkReply::finished, this, [reply, done] {
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+      done(std::nullopt);
+      return;
+    }
+    const QByteArray body = reply->read(1 << 20);
+    done(std::string(body.constData(), static_cast<std::size_t>(body.size())));
+  });
+}
+
+void TConfigForm::VersionDocumentArrived(const std::optional<std::string>& document) {
+  if (!document) return;  // errors of the check are ignored
+  const std::optional<ProductRelease> release = ParseProductInformation(*document, kProductName);
+  if (!release || CompareVersions(release->version, kConsoleVersion) <= 0) return;
+  const std::string question =
+      FormatMessage(Text("cNewerVersion"), {kProductName, release->version});
+  if (env_.prompt->Message(PromptKind::Question, question, PromptButtons::YesNoCancel) ==
+      PromptAnswer::Yes)
+    OpenAddress(release->download);
+}
+
+// ---------------------------------------------------------------------------
+// Language export (the interface texts of the forms are added by the
+// localization step; this writes the message texts and the node titles).
+
+void TConfigForm::ExportLanguage() {
+  // A file named on the command line is a native path; the branding file
+  // names it in the installation's own form.
+  std::string file;
+  if (!env_.command_line.export_file.empty()) {
+    file = FromNativePath(env_.command_line.export_file);
+  } else if (!branding_.SaveStringsFile.empty()) {
+    file = ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.SaveStringsFile);
+  } else {
+    file = FromNativePath(env_.program_path + ".lng");
+  }
+  TXMLObject document;
+  TXMLObject& application = document.AddChild("APPLICATION");
+  application.AddChild("FORMS");
+  env_.strings->table().WriteStrings(application.AddChild("STRINGS"));
+  TXMLObject& titles = application.AddChild("MENUITEMS");
+  // Children come before their parent, as language files list them.
+  std::function<void(const std::vector<std::unique_ptr<NavigationNode>>&)> add =
+      [&](const std::vector<std::unique_ptr<NavigationNode>>& nodes) {
+        for (const auto& node : nodes) {
+          add(node->children);
+          TXMLObject& item = titles.AddChild("ITEM");
+          item.AddAttribute("ID", node->ID);
+          item.AddAttribute("TITLE", node->Title);
+        }
+      };
+  add(tree_.roots());
+  const Status written = document.SaveToFile(file, true);
+  if (!written.ok()) Say(PromptKind::Error, "cCommandErr");
+}
+
+}  // namespace corvanta

@@ -1,0 +1,276 @@
+#pragma once
+// TConfigForm: the console's main window. A navigation tree (NodeMenu) read
+// from the installation's "menu.xml" on the left, the content panels under
+// a title strip on the right, the Apply button below them, a tool bar of
+// configurable buttons, the menu bar and a three-part status bar.
+//
+// Lifecycle: the constructor runs the creation steps (registry options,
+// window bounds, the anti-virus probe); the first show builds the tree,
+// runs the full reload (with the console login when the settings require
+// it), restores the tree state, builds the tool bar and starts the
+// once-a-second housekeeping; closing asks about unsaved changes and the
+// shutdown writes the options back to the registry.
+//
+// Views of other parts plug in through RegisterPanel (a panel and its
+// enter action) and the hooks of ConsoleEnvironment. Until a panel is
+// registered the window shows a placeholder under its name.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/branding_info.h"
+#include "shell/console_environment.h"
+#include "shell/console_options.h"
+#include "shell/housekeeping.h"
+#include "shell/interface_file.h"
+#include "shell/navigation_tree.h"
+#include "shell/toolbar_definition.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QListWidget;
+class QNetworkAccessManager;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QHBoxLayout;
+
+namespace corvanta {
+
+class TConfigLoginForm;
+class TCustomizeToolbarForm;
+
+class TConfigForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TConfigForm(ConsoleEnvironment env, QWidget* parent = nullptr);
+  ~TConfigForm() override;
+
+  // Shows the window maximized or with its saved bounds, as the options say.
+  void ShowAsPlaced();
+  // The first-show steps; run once, queued after the window is first shown
+  // (callable directly, e.g. by tests). Does nothing the second time.
+  void RunFirstShow();
+  bool first_show_done() const { return first_show_done_; }
+
+  // The splash window the first housekeeping tick closes; `shown` sets the
+  // "Show splash screen at startup" mark.
+  void SetSplash(QWidget* splash, bool shown);
+
+  // Settings cycle. FullReload loads the settings (asking for the console
+  // login when required) and leaves the window clean; false when it ended
+  // early because the login failed. Apply validates and saves; false, with
+  // the window still changed, when it failed.
+  bool FullReload();
+  bool Apply(bool enable_first = false, bool force_reload = false);
+  void ReloadConfig();
+  // The change handler of every settings control: marks the window changed.
+  void ConfigChange();
+  // The close query: true when the window may close.
+  bool CloseQuery();
+  bool loading() const { return loading_guard_; }
+  bool operation_failed() const { return operation_failed_; }
+
+  // Navigation.
+  const NavigationTree& navigation() const { return tree_; }
+  NavigationNode* selected_node() const { return selected_; }
+  void SelectNode(NavigationNode* node);
+  bool SelectNodeById(std::string_view id);
+  // Shows a panel by component name ("Panel" or "Dialog.Panel"); false when
+  // there is no such component.
+  bool ShowPanel(std::string_view name);
+  void ShowUrl(const std::string& address);
+  void ShowChildren(NavigationNode* node);
+  void RunFunction(std::string_view value);
+  QWidget* shown_panel() const { return shown_panel_; }
+
+  // Puts a view's panel in place of the placeholder of the same object name
+  // (or adds it) and sets its enter action.
+  void RegisterPanel(QWidget* panel, std::function<void()> on_enter = {});
+  // Dialogs that interface files may address as "Dialog.Component".
+  void RegisterDialog(QWidget* dialog);
+
+  // Interface files.
+  void SwitchInterfaceMode(InterfaceMode mode);
+  // Applies (or, with `reset`, undoes) one interface file by name or path.
+  void ApplyInterfaceFile(std::string_view name, bool reset);
+  const std::string& applied_interface() const { return applied_interface_; }
+
+  // Tool bar.
+  const std::vector<ToolbarButtonDef>& toolbar_definition() const { return toolbar_; }
+  void SetToolbarDefinition(std::vector<ToolbarButtonDef> buttons);
+  void CustomizeToolbar();
+  void ToolbarButtonClick(std::size_t index);
+
+  // Tree state (registry value "MenuState").
+  std::string SaveTreeState() const;
+  void RestoreTreeState(std::string_view state, std::string_view selected_id);
+
+  // Housekeeping: one tick of the timer (public for tests).
+  void HousekeepingTick();
+  const Housekeeping& housekeeping() const { return housekeeping_; }
+  QTimer& housekeeping_timer() { return timer_; }
+
+  // Tray and front.
+  void BringToFront();
+  void RestoreFromTray();
+
+  // Shutdown: collects the options and writes them to the registry.
+  void SaveOptions();
+  ConsoleOptions& options() { return options_; }
+  const BrandingInfo& branding() const { return branding_; }
+  bool antivirus_present() const { return antivirus_present_; }
+
+  // The program ends on its own (failed console login, language export).
+  bool terminated() const { return terminated_; }
+
+  // The picture of a navigation image index (built-in or appended file).
+  QIcon NavigationImage(int index) const;
+
+ signals:
+  void firstShowDone();
+  void terminateRequested(int exit_code);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Construction.
+  void BuildMenus();
+  void BuildToolPanel();
+  void BuildCentre();
+  void BuildStatusBar();
+  void BuildPlaceholders();
+  void LoadOptions();
+
+  // Helpers.
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
+                   const QKeySequence& shortcut = {});
+  PromptAnswer Say(PromptKind kind, std::string_view id, PromptButtons buttons = PromptButtons::Ok);
+  std::string Text(std::string_view id) const;
+  void OpenAddress(const std::string& address);
+  void Terminate(int exit_code);
+  AccountsViewHooks& accounts();
+  ServiceHooks& services();
+  ConnectionHooks& connection();
+  bool ConsoleLogin();
+  void SetInterfaceMarks(InterfaceMode mode);
+  void ApplyInterfaceInForce();
+  QWidget* FindComponent(std::string_view name) const;
+  QAction* FindMenuItem(std::string_view name) const;
+  QTreeWidgetItem* ItemOf(const NavigationNode* node) const;
+  NavigationNode* NodeOf(const QTreeWidgetItem* item) const;
+  void SelectNodeOnly(NavigationNode* node);
+  void ShowContent(QWidget* page);
+  void BuildTree();
+  void AddTreeItems(const std::vector<std::unique_ptr<NavigationNode>>& nodes,
+                    QTreeWidgetItem* parent);
+  int ResolveImage(NodeImage& image);
+  QIcon ButtonIcon(const ToolbarButtonDef& button) const;
+  void BuildToolbar();
+  void UpdateStatusBar();
+  void UpdateConnectionCommands();
+  void UpdateHelpCommands();
+  void SetTrayEnabled(bool enabled);
+  void ExportLanguage();
+  void VersionCheck();
+  void VersionDocumentArrived(const std::optional<std::string>& document);
+  double Now() const;
+
+  ConsoleEnvironment env_;
+  AccountsViewHooks default_accounts_;
+  ServiceHooks default_services_;
+  ConnectionHooks default_connection_;
+
+  ConsoleOptions options_;
+  std::string menu_state_text_;
+  std::string toolbar_text_;  // as stored; empty means the built-in definition
+  std::string php_dir_, wizard_dir_;
+  BrandingInfo branding_;
+  bool antivirus_present_ = false;
+  bool start_maximized_ = true;
+
+  NavigationTree tree_;
+  std::unordered_map<const NavigationNode*, QTreeWidgetItem*> items_;
+  std::vector<QIcon> navigation_images_;
+  NavigationNode* selected_ = nullptr;
+  QWidget* shown_panel_ = nullptr;
+  std::string shown_url_;
+  std::map<QWidget*, std::function<void()>> enter_actions_;
+  std::map<std::string, QPointer<QWidget>> dialogs_;
+  std::string applied_interface_;
+  std::vector<ToolbarButtonDef> toolbar_;
+
+  Housekeeping housekeeping_;
+  QTimer timer_;
+  QPointer<QWidget> splash_;
+  QNetworkAccessManager* network_ = nullptr;
+
+  bool first_show_queued_ = false;
+  bool first_show_done_ = false;
+  bool loading_guard_ = false;
+  bool operation_failed_ = false;
+  bool console_login_done_ = false;
+  bool terminated_ = false;
+  bool options_saved_ = false;
+  bool tray_enabled_ = false;
+  bool tray_error_shown_ = false;
+
+  // Widgets.
+  QMenuBar* main_menu_ = nullptr;
+  QToolBar* tool_panel_ = nullptr;
+  QWidget* custom_toolbar_panel_ = nullptr;
+  QHBoxLayout* custom_toolbar_layout_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  QTreeWidget* node_menu_ = nullptr;
+  QLabel* title_image_ = nullptr;
+  QLabel* title_label_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QListWidget* children_nodes_ = nullptr;
+  QWidget* url_panel_ = nullptr;
+  QLabel* url_label_ = nullptr;
+  QPushButton* apply_button_ = nullptr;
+  QLabel* status_server_icon_ = nullptr;
+  QLabel* status_server_ = nullptr;
+  QLabel* status_node_icon_ = nullptr;
+  QLabel* status_node_ = nullptr;
+  QLabel* status_interface_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  TConfigLoginForm* login_form_ = nullptr;
+  TCustomizeToolbarForm* customize_form_ = nullptr;
+
+  // Menu items.
+  QAction* connect_item_ = nullptr;
+  QAction* disconnect_item_ = nullptr;
+  QAction* connect_speed_ = nullptr;
+  QAction* disconnect_speed_ = nullptr;
+  QAction* show_splash_item_ = nullptr;
+  QAction* systray_item_ = nullptr;
+  QAction* auto_refresh_item_ = nullptr;
+  QAction* no_version_check_item_ = nullptr;
+  QAction* require_auth_item_ = nullptr;
+  QAction* advanced_item_ = nullptr;
+  QAction* basic_item_ = nullptr;
+  QAction* custom_item_ = nullptr;
+  QAction* paste_item_ = nullptr;
+  std::vector<QAction*> new_account_items_;
+  std::vector<std::pair<QAction*, std::string BrandingInfo::*>> help_items_;
+};
+
+}  // namespace corvanta

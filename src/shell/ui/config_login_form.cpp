@@ -1,0 +1,86 @@
+#include "shell/ui/config_login_form.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/ui/qt_text.h"
+
+namespace corvanta {
+
+TConfigLoginForm::TConfigLoginForm(ConsoleLoginCheck& check, Prompt& prompt,
+                                   const TConsoleStrings& strings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      check_(check),
+      prompt_(prompt),
+      strings_(strings) {
+  setObjectName(QStringLiteral("ConfigLoginForm"));
+  setWindowTitle(tr("Login"));
+  setModal(true);
+
+  user_edit_ = new QLineEdit(this);
+  user_edit_->setObjectName(QStringLiteral("UserEdit"));
+  pass_edit_ = new QLineEdit(this);
+  pass_edit_->setObjectName(QStringLiteral("PassEdit"));
+  pass_edit_->setEchoMode(QLineEdit::Password);
+
+  auto* form = new QFormLayout;
+  auto* user_label = new QLabel(tr("&Username:"), this);
+  user_label->setObjectName(QStringLiteral("UserLabel"));
+  user_label->setBuddy(user_edit_);
+  auto* pass_label = new QLabel(tr("&Password:"), this);
+  pass_label->setObjectName(QStringLiteral("PassLabel"));
+  pass_label->setBuddy(pass_edit_);
+  form->addRow(user_label, user_edit_);
+  form->addRow(pass_label, pass_edit_);
+
+  login_button_ = new QPushButton(tr("&Login"), this);
+  login_button_->setObjectName(QStringLiteral("LoginButton"));
+  login_button_->setDefault(true);
+  cancel_button_ = new QPushButton(tr("Cancel"), this);
+  cancel_button_->setObjectName(QStringLiteral("CancelButton"));
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(login_button_, QDialogButtonBox::AcceptRole);
+  buttons->addButton(cancel_button_, QDialogButtonBox::RejectRole);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  setMinimumWidth(320);
+
+  connect(login_button_, &QPushButton::clicked, this, &TConfigLoginForm::LoginButtonClick);
+  connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
+  setTabOrder(user_edit_, pass_edit_);
+  setTabOrder(pass_edit_, login_button_);
+  setTabOrder(login_button_, cancel_button_);
+}
+
+void TConfigLoginForm::Prepare(const QString& caption, const std::string& last_name) {
+  setWindowTitle(caption);
+  user_name_.clear();
+  user_edit_->setText(FromAnsi(last_name));
+  pass_edit_->clear();
+  if (last_name.empty()) {
+    user_edit_->setFocus();
+  } else {
+    pass_edit_->setFocus();
+  }
+}
+
+void TConfigLoginForm::LoginButtonClick() {
+  const std::string name = ToAnsi(user_edit_->text());
+  const std::string password = ToAnsi(pass_edit_->text());
+  if (!check_.Authenticate(name, password)) {
+    prompt_.Message(PromptKind::Error, strings_.table().LookupString("cErrUser"));
+    pass_edit_->setFocus();
+    pass_edit_->selectAll();
+    return;
+  }
+  user_name_ = name;
+  accept();
+}
+
+}  // namespace corvanta

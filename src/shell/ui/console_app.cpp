@@ -1,0 +1,164 @@
+#include "shell/ui/console_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPaintEvent>
+#include <QSplashScreen>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/share_connection.h"
+#include "platform/win_path.h"
+#include "shell/command_line.h"
+#include "shell/console_environment.h"
+#include "shell/installation_seed.h"
+#include "shell/registry.h"
+#include "shell/settings_source.h"
+#include "shell/strings/console_strings.h"
+#include "shell/ui/config_form.h"
+#include "shell/ui/console_icons.h"
+#include "shell/ui/qsettings_registry.h"
+#include "shell/ui/qt_prompt.h"
+#include "shell/ui/single_instance.h"
+#include "store/server_layout.h"
+#include "store/settings/settings_store.h"
+#include "store/store_locks.h"
+
+namespace corvanta {
+
+namespace {
+
+// Ends the program after the first paint of `window` that follows `ready`
+// (start-up measurements).
+class QuitAfterPaint : public QObject {
+ public:
+  explicit QuitAfterPaint(QWidget* window, bool ready) : window_(window), ready_(ready) {
+    window_->installEventFilter(this);
+  }
+  void SetReady() {
+    ready_ = true;
+    window_->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint && ready_ && !quitting_) {
+      quitting_ = true;
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  bool ready_;
+  bool quitting_ = false;
+};
+
+int RunBareWindow() {
+  QWidget window;
+  window.resize(640, 480);
+  QuitAfterPaint quit(&window, true);
+  window.show();
+  return QApplication::exec();
+}
+
+std::string InstallationFolder(const ConsoleCommandLine& line) {
+  if (!line.home.empty())
+    return QDir(QString::fromStdString(line.home)).absolutePath().toStdString();
+  const QByteArray from_environment = qgetenv("CORVANTA_HOME");
+  if (!from_environment.isEmpty())
+    return QDir(QString::fromLocal8Bit(from_environment)).absolutePath().toStdString();
+  return QCoreApplication::applicationDirPath().toStdString();
+}
+
+}  // namespace
+
+int RunConsole(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ConsoleCommandLine line = ParseConsoleCommandLine(arguments);
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "corvanta-console: %s\n", line.error.c_str());
+    return 2;
+  }
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Corvanta MailServer Administration"));
+  QApplication::setOrganizationName(QStringLiteral("Halvermin"));
+  if (line.bare_window) return RunBareWindow();
+
+  TSingleInstance instance(TSingleInstance::DefaultFolder());
+  if (instance.ClaimInstance() == TSingleInstance::Claim::AlreadyRuns) return 0;
+
+  const std::string home = InstallationFolder(line);
+  const std::string shipped =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xml")).toStdString();
+  if (Status seeded = SeedInstallation(shipped, home); !seeded.ok())
+    std::fprintf(stderr, "corvanta-console: %s\n", seeded.message().c_str());
+
+  QSettingsRegistry registry_file;
+  TAdvancedRegistry registry(registry_file);
+  registry.SetKey(kConsoleRegistryArea, kConsoleRegistrySection);
+
+  // The splash: any first argument suppresses it, else the registry may.
+  bool splash_wanted = !line.suppress_splash;
+  if (splash_wanted) {
+    bool suppressed = false;
+    registry.ReadBool(kRegSplash, suppressed);
+    splash_wanted = !suppressed;
+  }
+  std::unique_ptr<QSplashScreen> splash;
+  if (splash_wanted && !line.quit_after_paint) {
+    splash = std::make_unique<QSplashScreen>(SplashPixmap(), Qt::WindowStaysOnTopHint);
+    splash->setObjectName(QStringLiteral("SplashForm"));
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+  }
+
+  StoreLocks locks;
+  ServerLayout layout(locks);
+  MountedShareConnector shares;
+  layout.ResolveStartupPaths(FromNativePath(home), shares);
+  SettingsStore store(layout, locks);
+  LocalSettingsSource settings(store);
+  TConsoleStrings strings;
+  QtPrompt prompt;
+  // The console login needs the local account store's login check; until
+  // then every login is refused.
+  RefusingLoginCheck login;
+
+  ConsoleEnvironment environment;
+  environment.layout = &layout;
+  environment.settings = &settings;
+  environment.registry = &registry;
+  environment.strings = &strings;
+  environment.prompt = &prompt;
+  environment.login = &login;
+  environment.command_line = line;
+  environment.program_path = QCoreApplication::applicationFilePath().toStdString();
+
+  int exit_code = 0;
+  TConfigForm form(environment);
+  prompt.SetParent(&form);
+  form.SetSplash(splash.get(), splash_wanted);
+  QObject::connect(&instance, &TSingleInstance::raiseRequested, &form, &TConfigForm::BringToFront);
+  QObject::connect(&form, &TConfigForm::terminateRequested, &application, [&](int code) {
+    exit_code = code;
+    QTimer::singleShot(0, &application, [code] { QCoreApplication::exit(code); });
+  });
+  std::unique_ptr<QuitAfterPaint> quit;
+  if (line.quit_after_paint) {
+    quit = std::make_unique<QuitAfterPaint>(&form, false);
+    QObject::connect(&form, &TConfigForm::firstShowDone, &form, [&quit] { quit->SetReady(); });
+  }
+  form.ShowAsPlaced();
+  const int loop_result = QApplication::exec();
+  return form.terminated() ? exit_code : loop_result;
+}
+
+}  // namespace corvanta
