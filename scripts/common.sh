@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
   libpam0g-dev libldap2-dev slapd
+  qt6-base-dev qt6-qpa-plugins
 )
 
 ensure_packages() {
