@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace corvanta {
@@ -119,6 +120,65 @@ InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
     return status;
   }
   out.resize(produced);
+  return status;
+}
+
+InflateStatus InflatePrefix(std::string_view data, std::size_t keep, std::size_t limit,
+                            Bytes& out) {
+  out.clear();
+  if (data.size() > kMaxChunk) return InflateStatus::kTooLarge;
+  z_stream stream{};
+  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::kCorrupt;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+
+  keep = std::min(keep, limit);
+  out.resize(std::min(keep, std::max<std::size_t>(256, (data.size() + 255) / 256 * 256)));
+  std::array<Bytef, 16384> scratch;
+  std::size_t kept = 0;   // bytes of `out` filled
+  std::size_t total = 0;  // bytes the stream inflated to so far
+
+  InflateStatus status = InflateStatus::kOk;
+  for (;;) {
+    Bytef* target = nullptr;
+    std::size_t room = 0;
+    const bool keeping = kept < keep;
+    if (keeping) {
+      if (kept == out.size()) out.resize(std::min({keep, out.size() * 2, out.size() + kMaxChunk}));
+      target = Writable(out, kept);
+      room = out.size() - kept;
+    } else {
+      // One byte more than the limit allows tells a stream that ends exactly
+      // at the limit from one that goes on.
+      target = scratch.data();
+      room = std::min(scratch.size(), limit - total + 1);
+    }
+    stream.next_out = target;
+    stream.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = room - stream.avail_out;
+    if (keeping) kept += produced;
+    total += produced;
+    if (total > limit) {
+      status = InflateStatus::kTooLarge;
+      break;
+    }
+    if (rc == Z_STREAM_END) {
+      if (stream.avail_in != 0) status = InflateStatus::kTrailingData;
+      break;
+    }
+    if (rc == Z_OK) continue;
+    if (rc == Z_BUF_ERROR && stream.avail_out == 0) continue;  // room runs out: go on
+    status = rc == Z_BUF_ERROR ? InflateStatus::kTruncated : InflateStatus::kCorrupt;
+    break;
+  }
+  inflateEnd(&stream);
+  if (status != InflateStatus::kOk) {
+    out.clear();
+    out.shrink_to_fit();
+    return status;
+  }
+  out.resize(kept);
   return status;
 }
 

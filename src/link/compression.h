@@ -29,4 +29,14 @@ enum class InflateStatus {
 // that. On any failure `out` is empty.
 [[nodiscard]] InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out);
 
+// Inflates exactly one zlib stream that fills all of `data`, keeping only its
+// first `keep` bytes in `out`: the rest is inflated into a small scratch
+// buffer and dropped, so the stream's check value is still verified. The
+// whole stream must inflate to at most `limit` bytes (kTooLarge otherwise),
+// which bounds the work a hostile stream can cause; `out` grows
+// geometrically and never past min(keep, limit). On any failure `out` is
+// empty.
+[[nodiscard]] InflateStatus InflatePrefix(std::string_view data, std::size_t keep,
+                                          std::size_t limit, Bytes& out);
+
 }  // namespace corvanta

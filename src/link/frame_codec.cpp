@@ -79,11 +79,12 @@ FrameStatus FrameDecoder::Next(Bytes& buffer) {
   payload.erase(0, kFrameLengthSize);
   cipher_.DecipherInPlace(Writable(payload, 0));
   if (!compression_) {
+    if (payload.size() > buffer_limit_) payload.resize(buffer_limit_);
     buffer = std::move(payload);
     return FrameStatus::kReady;
   }
   Bytes inflated;
-  if (Inflate(payload, kMaxCommandBuffer, inflated) != InflateStatus::kOk) {
+  if (InflatePrefix(payload, buffer_limit_, kMaxCommandBuffer, inflated) != InflateStatus::kOk) {
     return FrameStatus::kBadPayload;
   }
   buffer = std::move(inflated);

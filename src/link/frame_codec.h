@@ -60,6 +60,14 @@ class FrameDecoder {
   void SetCompression(bool on) { compression_ = on; }
   bool compression() const { return compression_; }
 
+  // The most bytes of a command buffer the reader will take. Next cuts a
+  // longer buffer to this size; a compressed payload is still inflated and
+  // checked whole (up to kMaxCommandBuffer), but only its first `limit`
+  // bytes are kept, so memory follows what the reader takes. Defaults to
+  // kMaxCommandBuffer.
+  void SetBufferLimit(std::size_t limit) { buffer_limit_ = limit; }
+  std::size_t buffer_limit() const { return buffer_limit_; }
+
   // Takes bytes up to the end of the current frame and returns how many it
   // took; the caller feeds the rest after Next has taken the frame. Takes
   // nothing while a whole frame waits or once the stream is out of step.
@@ -82,6 +90,7 @@ class FrameDecoder {
   const LinkCipher& cipher_;
   bool compression_ = false;
   bool broken_ = false;
+  std::size_t buffer_limit_ = kMaxCommandBuffer;
   Bytes frame_;                     // the frame read so far, length prefix included
   std::uint32_t frame_length_ = 0;  // 0 until a valid length prefix is in
 };

@@ -1,0 +1,70 @@
+#include "link/command_client_thread.h"
+
+#include <algorithm>
+#include <new>
+
+namespace corvanta {
+
+namespace {
+// Until the length prefix is known, small replies are read in small pieces.
+constexpr std::size_t kHeaderReadChunk = 255;
+}  // namespace
+
+TCommandClientThread::TCommandClientThread(TCustomWinSocket& socket,
+                                           std::recursive_mutex& files_lock,
+                                           const LinkCipher& cipher,
+                                           const std::atomic<bool>& cancel, Bytes frame,
+                                           const ExchangeSettings& settings,
+                                           std::function<void()> on_finish)
+    : socket_(socket),
+      files_lock_(files_lock),
+      cancel_(cancel),
+      frame_(std::move(frame)),
+      settings_(settings),
+      decoder_(cipher) {
+  decoder_.SetCompression(settings_.compression);
+  decoder_.SetBufferLimit(settings_.reply_limit);
+  worker_ = std::make_unique<WorkerThread>([this] { Execute(); }, std::move(on_finish));
+}
+
+void TCommandClientThread::Execute() {
+  std::lock_guard lock(files_lock_);
+  if (!socket_.IsOpen()) return;
+  try {
+    if (Send() && Receive()) return_value_ = 0;
+  } catch (const std::bad_alloc&) {
+    // No memory for the reply: the stream cannot be kept in step.
+    socket_.Close();
+  }
+}
+
+bool TCommandClientThread::Send() {
+  return socket_.WriteAll(frame_, settings_.io);
+}
+
+bool TCommandClientThread::Receive() {
+  Bytes work;  // sized once, by the first read that needs it
+  for (;;) {
+    if (!socket_.IsOpen()) return false;
+    if (socket_.WaitReadable(settings_.reply_wait, cancel_) !=
+        TCustomWinSocket::WaitResult::kReadable) {
+      socket_.Close();
+      return false;
+    }
+    const std::size_t wanted = decoder_.BytesWanted();
+    const std::size_t chunk = std::min(
+        wanted, decoder_.Buffered() < kFrameLengthSize ? kHeaderReadChunk : kReplyReadChunk);
+    if (work.size() < chunk) work.resize(chunk);
+    const std::size_t n = socket_.Read({work.data(), chunk}, settings_.io);
+    if (n == 0) return false;  // Read closed the socket
+    decoder_.Feed(std::string_view(work.data(), n));
+    if (decoder_.broken()) {
+      // A length below 5 or above the limit: the stream is out of step.
+      socket_.Close();
+      return false;
+    }
+    if (decoder_.BytesWanted() == 0) return true;
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,83 @@
+#include "link/host_address.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
+#include <cstring>
+#include <memory>
+
+namespace corvanta {
+namespace {
+
+std::string Unbracketed(std::string_view host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  return std::string(host);
+}
+
+bool IsDottedIPv4(const std::string& text) {
+  in_addr parsed{};
+  return inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+std::string NumericText(const sockaddr* address, socklen_t length) {
+  char text[NI_MAXHOST] = {};
+  if (getnameinfo(address, length, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) return {};
+  return text;
+}
+
+}  // namespace
+
+HostKind ClassifyHost(std::string_view host, bool enable_ipv6) {
+  if (host.empty()) return HostKind::kInvalid;
+  if (IsDottedIPv4(std::string(host))) return HostKind::kIPv4;
+  if (host.find(':') != std::string_view::npos) {
+    in6_addr parsed{};
+    const std::string bare = Unbracketed(host);
+    if (!enable_ipv6 || inet_pton(AF_INET6, bare.c_str(), &parsed) != 1) return HostKind::kInvalid;
+    return HostKind::kIPv6;
+  }
+  return HostKind::kName;
+}
+
+std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port,
+                                       bool enable_ipv6) {
+  const HostKind kind = ClassifyHost(host, enable_ipv6);
+  if (kind == HostKind::kInvalid) return std::nullopt;
+
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  switch (kind) {
+    case HostKind::kIPv4:
+      hints.ai_family = AF_INET;
+      hints.ai_flags = AI_NUMERICHOST;
+      break;
+    case HostKind::kIPv6:
+      hints.ai_family = AF_INET6;
+      hints.ai_flags = AI_NUMERICHOST;
+      break;
+    default:
+      hints.ai_family = enable_ipv6 ? AF_UNSPEC : AF_INET;
+      break;
+  }
+  const std::string name = kind == HostKind::kIPv6 ? Unbracketed(host) : std::string(host);
+  const std::string service = std::to_string(port);
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {
+    return std::nullopt;
+  }
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
+  if (found->ai_addrlen > sizeof(sockaddr_storage)) return std::nullopt;
+
+  HostAddress result;
+  std::memcpy(&result.address, found->ai_addr, found->ai_addrlen);
+  result.length = found->ai_addrlen;
+  result.family = found->ai_family;
+  result.text = NumericText(found->ai_addr, found->ai_addrlen);
+  return result;
+}
+
+}  // namespace corvanta

@@ -1,0 +1,215 @@
+#include "link/link_session.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "link/command_client_thread.h"
+#include "link/file_commands.h"
+#include "link/host_address.h"
+#include "link/login_commands.h"
+#include "link/private_temp_file.h"
+#include "link/proxy_request.h"
+#include "link/worker_thread.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+
+namespace corvanta {
+
+LinkSession::LinkSession(StoreLocks& locks) : locks_(locks) {}
+
+bool LinkSession::IsConnected() const {
+  return socket_.IsOpen();
+}
+
+bool LinkSession::CloseConnection() {
+  return socket_.Close();
+}
+
+void LinkSession::RequestCancel() {
+  cancel_ = true;
+  socket_.Wake();
+}
+
+void LinkSession::SetReplyWaitFromSettings(std::uint16_t session_timeout) {
+  reply_wait_polls_ = (session_timeout == 0 ? 300 : session_timeout) * 1000;
+}
+
+std::string LinkSession::TempFolder() const {
+  if (!temp_folder_.empty()) return temp_folder_;
+  if (const char* temp = std::getenv("TEMP"); temp != nullptr && *temp != '\0') {
+    return FromNativePath(temp);
+  }
+  if (!program_dir_.empty()) return program_dir_;
+  return "/tmp";
+}
+
+void LinkSession::ReportCommandError() {
+  if (Hooks.OnCommandError) Hooks.OnCommandError(kCommandErrorText);
+}
+
+bool LinkSession::ConnectToServer(std::string_view host, std::uint16_t port, bool use_proxy,
+                                  std::string_view proxy_host, std::uint16_t proxy_port) {
+  if (connecting_) {
+    last_error_ = "a connect is already running";
+    return false;
+  }
+  connecting_ = true;
+  socket_.Close();
+  compression_on_ = false;
+  Status result;
+  {
+    WorkerThread worker([&] { result = Connect(host, port, use_proxy, proxy_host, proxy_port); },
+                        Hooks.WakeEvents);
+    WaitProcessingEvents(worker, Hooks.ProcessEvents, Limits.event_slice);
+  }
+  connecting_ = false;
+  last_error_ = result.message();
+  return result.ok();
+}
+
+Status LinkSession::Connect(std::string_view host, std::uint16_t port, bool use_proxy,
+                            std::string_view proxy_host, std::uint16_t proxy_port) {
+  const std::string_view target_host = use_proxy ? proxy_host : host;
+  const std::uint16_t target_port = use_proxy ? proxy_port : port;
+  const auto address = ResolveHost(target_host, target_port, enable_ipv6_);
+  if (!address) return Status::Error("cannot resolve \"" + std::string(target_host) + "\"");
+  if (Status connected = socket_.Connect(*address, Limits.connect, cancel_); !connected) {
+    return connected;
+  }
+  if (use_proxy) {
+    if (Status tunnelled = ProxyExchange(host, port); !tunnelled) return tunnelled;
+  }
+  if (use_ssl_ && tls_context_) {
+    // The server name goes out only for a name; an address is no name.
+    const bool is_name = ClassifyHost(host, enable_ipv6_) == HostKind::kName;
+    return socket_.StartTls(tls_context_.Get(), is_name ? host : std::string_view(),
+                            Limits.handshake, Limits.handshake_step, cancel_);
+  }
+  return Status::Ok();
+}
+
+Status LinkSession::ProxyExchange(std::string_view host, std::uint16_t port) {
+  if (!socket_.WriteAll(ProxyRequestText(host, port), Limits.io)) {
+    return Status::Error("proxy: the request could not be sent");
+  }
+  ProxyAnswer answer;
+  std::array<char, kProxyReadChunk> piece;
+  for (;;) {
+    if (socket_.WaitReadable(Limits.io, cancel_) != TCustomWinSocket::WaitResult::kReadable) {
+      socket_.Close();
+      return Status::Error("proxy: no answer");
+    }
+    const std::size_t n = socket_.Read({piece.data(), answer.NextReadSize()}, Limits.io);
+    if (n == 0) return Status::Error("proxy: connection closed");
+    switch (answer.Add(std::string_view(piece.data(), n))) {
+      case ProxyAnswer::State::kComplete:
+        return Status::Ok();
+      case ProxyAnswer::State::kTooLong:
+        socket_.Close();
+        return Status::Error("proxy: answer too long");
+      case ProxyAnswer::State::kMore:
+        break;
+    }
+  }
+}
+
+std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t reply_limit) {
+  const bool compress = compression_on_;  // one setting for the request and its reply
+  Bytes frame;
+  if (!EncodeFrame(request, compress, cipher_, frame).ok()) {
+    ReportCommandError();
+    return std::nullopt;
+  }
+  ExchangeSettings settings;
+  settings.reply_wait = std::chrono::milliseconds(std::max<std::int32_t>(reply_wait_polls_, 0));
+  settings.io = Limits.io;
+  settings.compression = compress;
+  settings.reply_limit = std::min(reply_limit, kMaxCommandBuffer);
+
+  std::optional<Bytes> reply;
+  {
+    TCommandClientThread worker(socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
+                                std::move(frame), settings, Hooks.WakeEvents);
+    WaitProcessingEvents(worker.Worker(), Hooks.ProcessEvents, Limits.event_slice);
+    if (worker.ReturnValue() == 0) {
+      Bytes buffer;
+      if (worker.Reply().Next(buffer) == FrameStatus::kReady) {
+        reply = std::move(buffer);
+      } else {
+        ReportCommandError();  // the frame arrived whole but did not inflate
+      }
+    }
+  }
+  if (!socket_.IsOpen() && Hooks.OnDisconnect) Hooks.OnDisconnect();
+  return reply;
+}
+
+bool LinkSession::SendCommand(std::int32_t code, std::span<std::uint8_t> buffer,
+                              std::size_t request_length, std::size_t reply_capacity) {
+  if (reply_capacity == 0) reply_capacity = request_length;
+  if (request_length < kResultCodeSize || request_length > buffer.size() ||
+      reply_capacity > buffer.size()) {
+    return false;
+  }
+  StoreLE<std::int32_t>(buffer.data(), code);
+  const auto reply =
+      Exchange(std::string_view(reinterpret_cast<const char*>(buffer.data()), request_length),
+               reply_capacity);
+  if (!reply) return false;
+  std::memcpy(buffer.data(), reply->data(), std::min(reply->size(), reply_capacity));
+  return true;
+}
+
+bool LinkSession::UploadFile(std::string_view server_path, std::string_view data, bool delete_file,
+                             bool data_is_content) {
+  Bytes content;
+  if (data_is_content) {
+    content = data;
+  } else if (!data.empty()) {
+    FileContent file = ReadFileBytes(data);
+    if (file.outcome != ReadOutcome::Read) return false;
+    content = std::move(file.data);
+  }
+  const auto request = BuildUploadFileRequest(server_path, delete_file, content);
+  if (!request) return false;
+  const auto reply = Exchange(*request, kResultCodeSize);
+  return reply && ResultCodeOf(*reply) == 0;
+}
+
+std::optional<Bytes> LinkSession::DownloadFile(std::string_view server_path, bool as_text) {
+  const auto request = BuildDownloadFileRequest(server_path);
+  if (!request) return std::nullopt;
+  const auto reply = Exchange(request->View());
+  if (!reply) return std::nullopt;
+  auto content = ReplyContent(*reply);
+  if (!content || as_text) return content;
+  return WritePrivateTempFile(TempFolder(), *content);
+}
+
+bool LinkSession::ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
+                             std::uint8_t flag, std::string_view local_file) {
+  const ExtractLogBuffer request = BuildExtractLogRequest(from, to, filter, flag);
+  const auto reply = Exchange(request.View());
+  if (!reply) return false;
+  const auto content = ReplyContent(*reply);
+  return content && WriteFileAtomic(local_file, *content).ok();
+}
+
+bool LinkSession::DeleteFolderTree(std::string_view server_path, std::string_view owner) {
+  const auto request = BuildDeleteFolderTreeRequest(server_path, owner);
+  if (!request) return false;
+  return Exchange(request->View(), kResultCodeSize).has_value();
+}
+
+bool LinkSession::NegotiateCompression() {
+  NegotiateCompressionBuffer buffer = BuildNegotiateCompressionRequest(true);
+  if (!SendCommand(buffer)) return false;
+  const auto compress = ReadNegotiateCompressionReply(buffer);
+  if (!compress) return false;
+  compression_on_ = *compress;
+  return true;
+}
+
+}  // namespace corvanta
