@@ -21,8 +21,9 @@
 namespace corvanta {
 
 // A node image: an index into the navigation image list, or a picture file
-// (any attribute text that is not a number) that the window appends to the
-// list; a picture that cannot be loaded counts as index 0.
+// (any attribute text that is not a number). The window appends a file's
+// picture to its list and sets `index` to the new entry, or to 0 when the
+// picture cannot be loaded, so the index is what tool bar buttons refer to.
 struct NodeImage {
   int index = 0;
   std::string file;  // Windows form, as written in the attribute; empty for an index

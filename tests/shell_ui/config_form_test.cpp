@@ -281,6 +281,10 @@ TEST_F(ConsoleFixture, SelectingAPanelNodeRunsItsEnterActionOnce) {
   form->SelectNodeById("SecurityPanel");
   EXPECT_EQ(entered, 3);
   EXPECT_FALSE(form->ShowPanel("NoSuchPanel"));
+
+  // A full reload enters the panel on show again, for fresh data.
+  ASSERT_TRUE(form->FullReload());
+  EXPECT_EQ(entered, 4);
 }
 
 TEST_F(ConsoleFixture, PlaceholderPanelsShowTheirTitle) {

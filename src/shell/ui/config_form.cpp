@@ -588,7 +588,10 @@ bool TConfigForm::FullReload() {
 
   services().RefreshServiceStates();
   ApplyInterfaceInForce();
-  if (shown_panel_) ShowContent(shown_panel_);
+  // The panel on show enters again, so its view shows the data just loaded.
+  if (auto action = enter_actions_.find(shown_panel_);
+      action != enter_actions_.end() && action->second)
+    action->second();
 
   apply_button_->setEnabled(false);
   if (paste_item_) paste_item_->setEnabled(false);
