@@ -7,16 +7,32 @@
 // When the library cannot be loaded every database-backed operation fails,
 // and the settings view tells the user kAccountDbLibraryError.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/domain_table.h"
+#include "store/records/account_record.h"
+#include "store/records/domain_record.h"
 
 namespace corvanta {
 
 inline constexpr std::string_view kAccountDbLibraryError = "ODBC library error.";
+
+// One walk over the accounts of a domain in the database (the library's
+// DBInitUsers, DBNextUser, DBDoneUsers). Destroying it ends the walk.
+class AccountDbWalk {
+ public:
+  virtual ~AccountDbWalk() = default;
+  // The next record and its index within the domain; false at the end of
+  // the walk or when the call failed.
+  virtual bool Next(AccountRecord& record, std::int64_t& index) = 0;
+  // The number of accounts of the domain when the walk opened.
+  virtual std::int64_t Count() const = 0;
+};
 
 class AccountDbLibrary {
  public:
@@ -38,6 +54,58 @@ class AccountDbLibrary {
 
   // The library's last error as text; "" when it has none.
   virtual std::string LastError() = 0;
+
+  // Domain and account calls of the store. Domain names are passed in lower
+  // case; account indexes are positions within the domain. Every call fails
+  // (false, nullopt, -1, null) unless a library overrides it, so a library
+  // that is absent or lacks a call fails the operation cleanly.
+
+  // DBGetDomain, DBSetDomain: the 913-byte domain record.
+  virtual std::optional<DomainRecord> GetDomain(std::string_view /*domain*/) {
+    return std::nullopt;
+  }
+  virtual bool SetDomain(std::string_view /*domain*/, const DomainRecord& /*record*/) {
+    return false;
+  }
+  // DBAddDomain: true when the domain may be created.
+  virtual bool AddDomain(std::string_view /*domain*/) { return false; }
+  virtual bool RenameDomain(std::string_view /*old_name*/, std::string_view /*new_name*/) {
+    return false;
+  }
+  virtual bool DeleteDomain(std::string_view /*domain*/) { return false; }
+  virtual bool MakeDomainPrimary(std::string_view /*domain*/) { return false; }
+  // DBSetDomainIP: stores the domain's address and returns the address the
+  // domain table is to hold.
+  virtual std::optional<std::string> SetDomainIP(std::string_view /*domain*/,
+                                                 std::string_view /*address*/) {
+    return std::nullopt;
+  }
+
+  // DBInitUsers: a walk over the accounts the filter text selects, which
+  // first skips `start` accounts when the domain has more than that many;
+  // null when the walk cannot be opened.
+  virtual std::unique_ptr<AccountDbWalk> InitUsers(std::string_view /*domain*/,
+                                                   std::uint8_t /*filter_byte*/,
+                                                   std::string_view /*filter_text*/,
+                                                   std::int64_t /*start*/) {
+    return nullptr;
+  }
+  // DBGetUsersIndex: the index of the first account answering to `name`,
+  // or -1.
+  virtual std::int64_t GetUsersIndex(std::string_view /*domain*/, std::string_view /*name*/) {
+    return -1;
+  }
+  // DBSaveUsers: stores the record at `index`; -1 adds a new account.
+  virtual bool SaveUsers(std::string_view /*domain*/, const AccountRecord& /*record*/,
+                         std::int64_t /*index*/) {
+    return false;
+  }
+  // DBGetUsers, DBDeleteUsers.
+  virtual std::optional<AccountRecord> GetUsers(std::string_view /*domain*/,
+                                                std::int64_t /*index*/) {
+    return std::nullopt;
+  }
+  virtual bool DeleteUsers(std::string_view /*domain*/, std::int64_t /*index*/) { return false; }
 };
 
 // No library installed: nothing loads, every call fails.

@@ -222,10 +222,17 @@ bool RecordFileReader::Fill() {
 }
 
 bool RecordFileReader::Next(Bytes& record) {
+  std::string_view stored;
+  if (!NextScrambled(stored)) return false;
+  record.assign(stored);
+  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(record.data()), record.size()), 0);
+  return true;
+}
+
+bool RecordFileReader::NextScrambled(std::string_view& record) {
   if (fd_ < 0 || next_index_ >= count_) return false;
   if (buffer_pos_ >= buffer_len_ && !Fill()) return false;
-  record.assign(buffer_.data() + buffer_pos_, record_size_);
-  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(record.data()), record.size()), 0);
+  record = std::string_view(buffer_.data() + buffer_pos_, record_size_);
   buffer_pos_ += record_size_;
   ++next_index_;
   return true;

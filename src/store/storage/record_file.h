@@ -67,6 +67,10 @@ class RecordFileReader {
   void Seek(std::int64_t index);
   // The next record, descrambled; false at the end or on a read error.
   bool Next(Bytes& record);
+  // The next record as stored (still scrambled), without a copy: the view
+  // points into the reader's buffer and is valid until the next call of
+  // Next, NextScrambled, Seek or Close. False at the end or on a read error.
+  bool NextScrambled(std::string_view& record);
   bool Failed() const { return failed_; }
 
  private:

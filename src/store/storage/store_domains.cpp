@@ -1,0 +1,257 @@
+// Store: domain records, bind lists, renaming and the primary domain.
+
+#include <filesystem>
+
+#include "platform/ansi_text.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+#include "store/file_catalogue.h"
+#include "store/settings/scramble.h"
+#include "store/storage/store.h"
+
+namespace corvanta {
+
+namespace {
+
+// The table's mark for "the addresses are in bind.dat".
+constexpr std::string_view kBindFileAddress = "255.255.255.255";
+// "bind.dat" holds one line; more than this is not a bind list.
+constexpr std::size_t kBindFileReadLimit = 64 * 1024;
+
+std::string NormalisedName(std::string_view name) {
+  return LowerAnsi(Trim(name));
+}
+
+Status UnknownDomain(int index) {
+  return Status::Error("There is no domain number " + std::to_string(index) + ".");
+}
+
+Status UnusableName(std::string_view name) {
+  return Status::Error("\"" + std::string(name) + "\" cannot be used as a domain folder name.");
+}
+
+// Removes an empty folder; a folder that still holds files stays.
+void RemoveEmptyFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove(NativePath(ExcludeTrailingBackslash(folder)), ignored);
+}
+
+}  // namespace
+
+std::optional<DomainRecord> Store::ReadDomainRecord(int index) {
+  const std::string name = DomainNameAt(index);
+  if (name.empty()) return std::nullopt;
+  return LoadDomainRecord(name, true);
+}
+
+std::optional<DomainRecord> Store::LoadDomainRecord(std::string_view name, bool use_cache) {
+  const std::string domain = NormalisedName(name);
+  const std::optional<std::string> path = DomainFile(domain, files::kDomainCfg);
+  std::optional<FileStamp> stamp;
+  if (use_cache && path) {
+    stamp = StatFile(*path);
+    std::lock_guard<std::recursive_mutex> guard(locks_.Get(StoreLock::Caches));
+    SyncCacheSizes();
+    if (std::optional<DomainRecord> cached = domain_cache_.Find(domain, {}, stamp)) return cached;
+  }
+  if (UsesDatabase()) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return std::nullopt;
+    return db_.GetDomain(domain);
+  }
+  if (!path) return std::nullopt;
+  // The stamp was taken before the read: if the file changes in between,
+  // the entry carries the older stamp and is simply read again next time.
+  const FileContent file = ReadFileBytes(*path, kDomainRecordSize);
+  if (file.outcome != ReadOutcome::Read) return std::nullopt;
+  DomainRecord record = DomainRecord::FromBytes(ScrambledCopy(file.data, 0));
+  if (use_cache) {
+    std::lock_guard<std::recursive_mutex> guard(locks_.Get(StoreLock::Caches));
+    SyncCacheSizes();
+    domain_cache_.Put(domain, {}, record, stamp);
+  }
+  return record;
+}
+
+Status Store::WriteDomainRecord(const DomainRecord& record, int index) {
+  const std::string domain = DomainNameAt(index);
+  if (domain.empty()) return UnknownDomain(index);
+  const std::optional<std::string> folder = DomainFolder(domain);
+  if (!folder) return UnusableName(domain);
+  if (UsesDatabase()) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!db_.SetDomain(domain, record))
+      return Status::Error("The database did not store the domain " + domain + ".");
+  }
+  auto files_lock = LockFiles();
+  if (!EnsureFolder(*folder)) return Status::Error("Cannot create " + *folder);
+  Status written =
+      WriteFileAtomic(*folder + std::string(files::kDomainCfg), ScrambledCopy(record.View(), 0));
+  ForgetDomainCaches(domain);
+  return written;
+}
+
+Status Store::DeleteDomainFiles(int index) {
+  const std::string domain = DomainNameAt(index);
+  if (domain.empty()) return UnknownDomain(index);
+  const std::optional<std::string> folder = DomainFolder(domain);
+  if (!folder) return UnusableName(domain);
+  if (UsesDatabase()) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    db_.DeleteDomain(domain);
+  }
+  auto files_lock = LockFiles();
+  Status result;
+  for (std::string_view name : {files::kDomainCfg, files::kUsersCfg, files::kUsersUpd}) {
+    const std::string path = *folder + std::string(name);
+    if (PathExists(path) && !RemoveFile(path) && result.ok())
+      result = Status::Error("Cannot delete " + path);
+  }
+  RemoveEmptyFolder(*folder);
+  ForgetDomainCaches(domain);
+  return result;
+}
+
+// ---- bind lists --------------------------------------------------------------------
+
+std::string Store::DomainBindList(int index) {
+  std::string list = Domains().GetDomainBindAddress(index);
+  if (list == kBindFileAddress) list.clear();
+  if (const std::optional<std::string> path = DomainFile(DomainNameAt(index), files::kBindDat)) {
+    const FileContent file = ReadFileBytes(*path, kBindFileReadLimit);
+    if (file.outcome == ReadOutcome::Read) {
+      const std::vector<std::string> lines = SplitTextLines(file.data);
+      const std::string first = lines.empty() ? std::string() : Trim(lines.front());
+      if (!first.empty()) list += ";" + first;
+    }
+  }
+  if (!list.empty() && list.front() == ';') list.erase(0, 1);
+  return list;
+}
+
+Status Store::SetDomainBindList(int index, std::string_view text, bool table_only) {
+  auto files_lock = LockFiles();
+  const std::string domain = DomainNameAt(index);
+  if (domain.empty()) return UnknownDomain(index);
+  const std::optional<std::string> path = DomainFile(domain, files::kBindDat);
+  if (!path) return UnusableName(domain);
+  const bool database = UsesDatabase();
+  if (database) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+  }
+
+  const std::string list = Trim(text);
+  std::string address;
+  if (list.empty()) {
+    if (PathExists(*path) && !RemoveFile(*path)) return Status::Error("Cannot delete " + *path);
+  } else {
+    address = kBindFileAddress;
+    if (!table_only) {
+      if (!EnsureFolder(ExtractFilePath(*path)))
+        return Status::Error("Cannot create " + ExtractFilePath(*path));
+      Status written = WriteFileAtomic(*path, list + "\r\n");
+      if (!written.ok()) return written;
+    }
+  }
+
+  if (database) {
+    auto db_lock = LockDatabase();
+    const std::optional<std::string> stored = db_.SetDomainIP(domain, address);
+    if (!stored) return Status::Error("The database did not store the address of " + domain + ".");
+    address = *stored;
+  }
+  if (!Domains().SetDomainBindAddress(index, address))
+    return Status::Error("\"" + address + "\" is not an IPv4 address.");
+
+  if (settings_.AnyDomainBindCached().has_value()) {
+    settings_.CacheAnyDomainBind(!list.empty() || AnyDomainBindListNow());
+  }
+  return Status::Ok();
+}
+
+bool Store::AnyDomainBindListNow() {
+  for (int i = 0; i < Domains().Count(); ++i)
+    if (!DomainBindList(i).empty()) return true;
+  return false;
+}
+
+bool Store::AnyDomainBindList() {
+  if (const std::optional<bool> cached = settings_.AnyDomainBindCached()) return *cached;
+  const bool any = AnyDomainBindListNow();
+  settings_.CacheAnyDomainBind(any);
+  return any;
+}
+
+// ---- renaming and the primary domain ---------------------------------------------
+
+Status Store::RenameDomain(std::string_view old_name, std::string_view new_name) {
+  auto files_lock = LockFiles();
+  const std::string from = NormalisedName(old_name);
+  const std::string to = NormalisedName(new_name);
+  const int index = from.empty() ? -1 : IndexOfDomain(from);
+  if (index < 0) return Status::Error("There is no domain " + from + ".");
+  if (to == from) return Status::Ok();
+  const std::optional<std::string> from_folder = DomainFolder(from);
+  const std::optional<std::string> to_folder = DomainFolder(to);
+  if (!from_folder) return UnusableName(from);
+  if (!to_folder || to.size() > domain_entry_fields::EntryName.Capacity()) return UnusableName(to);
+  if (IndexOfDomain(to) >= 0) return Status::Error("The domain " + to + " exists already.");
+  if (PathExists(ExcludeTrailingBackslash(*to_folder)))
+    return Status::Error("The folder " + *to_folder + " exists already.");
+
+  const bool database = UsesDatabase();
+  if (database) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!db_.RenameDomain(from, to))
+      return Status::Error("The database did not rename the domain " + from + ".");
+  }
+  const std::string from_path = ExcludeTrailingBackslash(*from_folder);
+  if (PathExists(from_path) && !RenameFile(from_path, ExcludeTrailingBackslash(*to_folder))) {
+    if (database) {
+      auto db_lock = LockDatabase();
+      db_.RenameDomain(to, from);
+    }
+    return Status::Error("Cannot rename " + *from_folder + " to " + *to_folder);
+  }
+  Domains().SetDomainName(index, to);
+  ForgetDomainCaches(from);
+  ForgetDomainCaches(to);
+  return Status::Ok();
+}
+
+Status Store::MakePrimaryDomain(int index) {
+  auto files_lock = LockFiles();
+  DomainTable& table = Domains();
+  if (index < 0 || index >= table.Count()) return UnknownDomain(index);
+  if (index == 0) return Status::Ok();
+  const std::string first_name = table.GetDomainName(0);
+  const std::string other_name = table.GetDomainName(index);
+  const std::string first_address = table.GetDomainBindAddress(0);
+  const std::string other_address = table.GetDomainBindAddress(index);
+
+  if (UsesDatabase()) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!db_.MakeDomainPrimary(other_name))
+      return Status::Error("The database did not make " + other_name + " the primary domain.");
+  }
+  // Each domain's "bind.dat" lives in its own folder and follows it; only
+  // the table entries move, each with its own address as stored.
+  table.SetDomainName(0, other_name);
+  table.SetDomainName(index, first_name);
+  table.SetDomainBindAddress(0, other_address);
+  table.SetDomainBindAddress(index, first_address);
+  return Status::Ok();
+}
+
+bool Store::CheckNewDomain(std::string_view name) {
+  if (!UsesDatabase()) return true;
+  auto db_lock = LockDatabase();
+  return DatabaseReady() && db_.AddDomain(NormalisedName(name));
+}
+
+}  // namespace corvanta
