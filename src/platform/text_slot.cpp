@@ -17,7 +17,8 @@ void WriteTextSlot(std::span<std::uint8_t> slot, std::string_view text) {
   const std::size_t capacity = std::min<std::size_t>(slot.size() - 1, 255);
   const std::size_t length = std::min(text.size(), capacity);
   slot[0] = static_cast<std::uint8_t>(length);
-  std::memcpy(slot.data() + 1, text.data(), length);
+  // An empty view may hold no pointer at all; memcpy must not see it.
+  if (length != 0) std::memcpy(slot.data() + 1, text.data(), length);
 }
 
 }  // namespace corvanta
