@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -519,6 +520,24 @@ TEST_F(ConsoleFixture, SplashClosesAtTheFirstTick) {
   EXPECT_FALSE(splash.isVisible());
   ASSERT_TRUE(form->close());
   EXPECT_EQ(registry_backend.ReadBool(KeyOf(registry), "Splash"), false);
+}
+
+TEST_F(ConsoleFixture, MinimizingWithoutANotificationAreaKeepsTheWindow) {
+  auto form = Start();
+  ASSERT_TRUE(Find<QAction>(form.get(), "SystrayItem")->isChecked());
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // offscreen has none
+  for (int i = 0; i < 2; ++i) {
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());  // hiding it would leave no way back
+    form->showNormal();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(prompt.shown().size(), 1u);  // said once
+  EXPECT_EQ(prompt.shown()[0].text, "Cannot create shell icon.");
+  form->BringToFront();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->isMinimized());
 }
 
 }  // namespace

@@ -1135,13 +1135,9 @@ void TConfigForm::changeEvent(QEvent* event) {
 
 void TConfigForm::RestoreFromTray() {
   tray_->hide();
-  if (isMinimized() || isHidden()) {
-    if (start_maximized_ && isMaximized()) {
-      showMaximized();
-    } else {
-      showNormal();
-    }
-  }
+  // Back to the state before minimizing: maximized stays maximized.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
   raise();
   activateWindow();
 }
