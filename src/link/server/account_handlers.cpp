@@ -1,0 +1,197 @@
+// Accounts, remote accounts, the account walk and the resolution checks.
+
+#include "link/account_commands.h"
+#include "link/remote_account_commands.h"
+#include "link/server/command_handlers.h"
+#include "link/server/confined_path.h"
+#include "link/server/request_text.h"
+#include "platform/ansi_text.h"
+
+namespace corvanta::handlers {
+namespace {
+
+// The text field naming the file an account of this kind owns (deleted
+// with the account); nothing for kinds that own none.
+std::optional<TextField> OwnFileField(const AccountRecord& record) {
+  switch (static_cast<AccountKind>(record.Get(account::common::AccountKind))) {
+    case AccountKind::Notification:
+      return account::notification::FilterFile;
+    case AccountKind::StaticRoute:
+      return account::static_route::FilterFile;
+    case AccountKind::Catalog:
+      return account::catalog::CatalogFile;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool InsideInstallation(std::string_view path, const ServerPaths& paths) {
+  for (const std::string* folder : {&paths.ProgramDir, &paths.ConfigDir, &paths.MailDir})
+    if (ResolvesInside(path, *folder)) return true;
+  return false;
+}
+
+// Deleting an account deletes the file it owns. A record sent over the
+// link can name any file, so before the deletion a name that leads out of
+// the installation is cleared in the stored record: the account goes, the
+// outside file stays.
+bool ForgetOutsideOwnFile(Store& store, int domain_index, int position) {
+  const std::string domain = store.Domains().GetDomainName(domain_index);
+  if (domain_index < 0 || domain_index >= store.Domains().Count() || position < 0) return true;
+  AccountCursor cursor;
+  if (!store.BeginAccounts(cursor, domain, 0, "", position)) return true;
+  const bool found = !store.NextAccount(cursor) && cursor.Index() == position;
+  AccountRecord record = cursor.Record();
+  store.EndAccounts(cursor);
+  if (!found) return true;
+  const auto field = OwnFileField(record);
+  if (!field) return true;
+  const std::string name = Trim(record.Get(*field));
+  if (name.empty()) return true;
+  if (InsideInstallation(store.Layout().ResolveConfigFile(name), store.Layout().Paths)) return true;
+  record.Set(*field, "");
+  return store.SaveAccount(domain_index, record, position).ok();
+}
+
+}  // namespace
+
+Bytes SaveAccount(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<AccountBuffer>(request);
+  const AccountRecord record = AccountRecord::FromBytes(buffer.Get(cmd_account::Account));
+  const RecordSave saved = context.installation.GetStore().SaveAccount(
+      buffer.Get(cmd_account::DomainIndex), record, buffer.Get(cmd_account::Position));
+  if (saved.ok()) buffer.Set(cmd_account::Position, static_cast<std::int32_t>(saved.index));
+  return ReplyOf(buffer, saved.ok());
+}
+
+Bytes DeleteAccount(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<AccountBuffer>(request);
+  Store& store = context.installation.GetStore();
+  const int domain_index = buffer.Get(cmd_account::DomainIndex);
+  const int position = buffer.Get(cmd_account::Position);
+  const bool ok = ForgetOutsideOwnFile(store, domain_index, position) &&
+                  store.DeleteAccount(domain_index, position).ok();
+  return ReplyOf(buffer, ok);
+}
+
+Bytes SaveRemoteAccount(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<RemoteAccountBuffer>(request);
+  const RemoteAccountRecord record =
+      RemoteAccountRecord::FromBytes(buffer.Get(cmd_remote_account::Record));
+  const RecordSave saved = context.installation.GetStore().WriteRemoteAccount(
+      record, buffer.Get(cmd_remote_account::RemoteIndex));
+  return ReplyOf(buffer, saved.ok());
+}
+
+Bytes GetRemoteAccount(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<RemoteAccountBuffer>(request);
+  const RemoteAccountRead read = context.installation.GetStore().ReadRemoteAccount(
+      buffer.Get(cmd_remote_account::RemoteIndex));
+  buffer.Set(cmd_remote_account::Value, static_cast<std::int32_t>(read.count));
+  buffer.Set(cmd_remote_account::Record,
+             read.record ? Bytes(read.record->View()) : Bytes(kRemoteAccountRecordSize, '\0'));
+  return ReplyOf(buffer, true);
+}
+
+Bytes DeleteRemoteAccount(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<RemoteAccountBuffer>(request);
+  const bool ok = context.installation.GetStore()
+                      .DeleteRemoteAccount(buffer.Get(cmd_remote_account::RemoteIndex))
+                      .ok();
+  return ReplyOf(buffer, ok);
+}
+
+Bytes OpenAccountList(CommandContext& context, std::string_view request) {
+  using namespace cmd_open_account_list;
+  auto buffer = RequestOf<OpenAccountListBuffer>(request);
+  Store& store = context.installation.GetStore();
+  AccountCursor& cursor = context.session.cursor;
+  if (cursor.IsOpen()) store.EndAccounts(cursor);  // one walk per session
+  const auto domain = ReadRequestText(buffer.Span(), DomainName);
+  const auto filter = ReadRequestText(buffer.Span(), FilterText);
+  const bool opened =
+      domain && filter &&
+      store.BeginAccounts(cursor, *domain, buffer.Get(FilterMode), *filter, buffer.Get(Skip));
+  buffer.Set(AccountCount, static_cast<std::int32_t>(opened ? cursor.Count() : 0));
+  return ReplyOf(buffer, opened);
+}
+
+Bytes NextAccount(CommandContext& context, std::string_view) {
+  using namespace cmd_next_account;
+  NextAccountBuffer buffer(CmdNextAccount);
+  AccountCursor& cursor = context.session.cursor;
+  if (!cursor.IsOpen() || context.installation.GetStore().NextAccount(cursor)) {
+    buffer.Set(NoMore, std::uint8_t{1});
+    // A walk cut short by a read error ends like a finished one, but the
+    // log tells them apart.
+    return ReplyOf(buffer, cursor.IsOpen() && !cursor.Failed());
+  }
+  buffer.Set(Account, cursor.Record().View());
+  buffer.Set(Position, static_cast<std::int32_t>(cursor.Index()));
+  return ReplyOf(buffer, true);
+}
+
+Bytes CloseAccountList(CommandContext& context, std::string_view) {
+  AccountCursor& cursor = context.session.cursor;
+  if (cursor.IsOpen()) context.installation.GetStore().EndAccounts(cursor);
+  CloseAccountListBuffer buffer(CmdCloseAccountList);
+  return ReplyOf(buffer, true);
+}
+
+Bytes CountUserAccounts(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<CountUserAccountsBuffer>(request);
+  const auto domain = ReadRequestText(buffer.Span(), cmd_count_user_accounts::DomainName);
+  if (!domain) return ReplyOf(buffer, false);
+  buffer.Set(cmd_count_user_accounts::Count,
+             static_cast<std::int32_t>(context.installation.GetStore().CountUserAccounts(*domain)));
+  return ReplyOf(buffer, true);
+}
+
+Bytes CheckLoginConflict(CommandContext& context, std::string_view request) {
+  using namespace cmd_check_login_conflict;
+  auto buffer = RequestOf<CheckLoginConflictBuffer>(request);
+  const auto mailbox = ReadRequestText(buffer.Span(), Mailbox);
+  const auto password = ReadRequestText(buffer.Span(), Password);
+  const auto alias = ReadRequestText(buffer.Span(), Alias);
+  std::fill_n(buffer.bytes.begin() + Password.offset, Password.width, 0);  // not echoed
+  if (!mailbox || !password || !alias) return ReplyOf(buffer, false);
+  const bool conflict = context.installation.Checks().CheckMailboxConflict(
+      *mailbox, *password, *alias, buffer.Get(DomainIndex));
+  buffer.Set(Conflict, static_cast<std::uint8_t>(conflict ? 1 : 0));
+  return ReplyOf(buffer, true);
+}
+
+Bytes CheckAliasFree(CommandContext& context, std::string_view request) {
+  using namespace cmd_check_alias_free;
+  auto buffer = RequestOf<CheckAliasFreeBuffer>(request);
+  const auto alias = ReadRequestText(buffer.Span(), Alias);
+  const auto domain = ReadRequestText(buffer.Span(), DomainName);
+  if (!alias || !domain) return ReplyOf(buffer, false);
+  const bool free = context.installation.Checks().CheckAliasFree(*domain, *alias);
+  buffer.Set(AliasFree, static_cast<std::uint8_t>(free ? 1 : 0));
+  return ReplyOf(buffer, true);
+}
+
+Bytes ResolveAddress(CommandContext& context, std::string_view request) {
+  using namespace cmd_resolve_address;
+  auto buffer = RequestOf<ResolveAddressBuffer>(request);
+  const auto address = ReadRequestText(buffer.Span(), Address);
+  if (!address) return ReplyOf(buffer, false);
+  // Not finding an account is an answer, not a failure.
+  const auto account = context.installation.Checks().LookupAccount(*address);
+  buffer.Set(Found, static_cast<std::uint8_t>(account ? 1 : 0));
+  buffer.Set(Account, account ? Bytes(account->View()) : Bytes(kAccountRecordSize, '\0'));
+  return ReplyOf(buffer, true);
+}
+
+Bytes SaveAccountByAddress(CommandContext& context, std::string_view request) {
+  using namespace cmd_save_account_by_address;
+  auto buffer = RequestOf<SaveAccountByAddressBuffer>(request);
+  const auto address = ReadRequestText(buffer.Span(), Address);
+  if (!address) return ReplyOf(buffer, false);
+  const AccountRecord record = AccountRecord::FromBytes(buffer.Get(Account));
+  const bool ok = context.installation.GetStore().SaveAccountByAddress(*address, record).ok();
+  return ReplyOf(buffer, ok);
+}
+
+}  // namespace corvanta::handlers

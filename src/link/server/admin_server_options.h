@@ -1,0 +1,42 @@
+#pragma once
+// How admind listens, speaks and guards its sessions. The program keeps the
+// defaults unless its command line says otherwise; tests shorten the waits.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace corvanta {
+
+inline constexpr std::string_view kDefaultListenAddress = "127.0.0.1:32000";
+inline constexpr std::string_view kDefaultServerVersion = "8.0.0";
+
+// Receives one line per session event and per command; lines never hold a
+// password or a record's content.
+using ServerLogSink = std::function<void(std::string_view line)>;
+
+struct AdminServerOptions {
+  // "host:port", "[ipv6]:port"; port 0 picks a free port (AdminServer::Port).
+  std::string listen_address{kDefaultListenAddress};
+  // Both set: the link is wrapped in TLS (1.2 or later) with this
+  // certificate chain and key, PEM files.
+  std::string tls_certificate_file;
+  std::string tls_key_file;
+  // The version 4148 reports; from 7.9.1 on the console sends the
+  // password's MD5 digest instead of the password.
+  std::string version{kDefaultServerVersion};
+  // The pause before the reply to a refused login, and the refusals after
+  // which the session is closed.
+  std::chrono::milliseconds failed_login_delay{3000};
+  int max_failed_logins = 3;
+  // Silence after which a session is closed; 0 takes SessionTimeout of the
+  // settings.
+  std::chrono::milliseconds idle_timeout{0};
+  std::chrono::milliseconds tls_handshake_timeout{30000};
+  // Sessions served at once; a connection beyond it is closed at once.
+  int max_sessions = 64;
+  ServerLogSink log;
+};
+
+}  // namespace corvanta

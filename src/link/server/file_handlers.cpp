@@ -1,0 +1,112 @@
+// File transfer, numbered names, folder trees and service messages. Every
+// path from the wire goes through ConfineServerPath first.
+
+#include <sys/stat.h>
+
+#include "link/file_commands.h"
+#include "link/frame_codec.h"
+#include "link/server/command_handlers.h"
+#include "link/server/confined_path.h"
+#include "link/server/request_text.h"
+#include "link/server_path.h"
+#include "link/service_commands.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+#include "store/storage/folder_tree.h"
+
+namespace corvanta::handlers {
+namespace {
+
+Bytes ResultOnly(bool ok) {
+  Bytes reply(kResultCodeSize, '\0');
+  StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(reply.data()), ok ? 0 : 1);
+  return reply;
+}
+
+// A regular file, not a link (whatever it points to) and not a folder.
+bool IsPlainFile(std::string_view path) {
+  struct stat st;
+  return ::lstat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A file name that stays in its folder: no separators, no drive, no "..".
+bool IsPlainName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+  return true;
+}
+
+}  // namespace
+
+Bytes DownloadFile(CommandContext& context, std::string_view request) {
+  const auto encoded = ReadRequestText(request, cmd_download_file::ServerPath);
+  const auto path =
+      encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
+  if (!path || !FileExists(*path)) return ResultOnly(false);
+  // The reply frame has room for the ResultCode and at most this much.
+  FileContent file = ReadFileBytes(*path, kMaxCommandBuffer - kResultCodeSize + 1);
+  if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxCommandBuffer - kResultCodeSize)
+    return ResultOnly(false);
+  return ResultOnly(true) + file.data;
+}
+
+Bytes UploadFile(CommandContext& context, std::string_view request) {
+  using namespace cmd_upload_file;
+  const auto encoded = ReadRequestText(request, ServerPath);
+  const auto path =
+      encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
+  if (!path || ExtractFileName(*path).empty()) return ResultOnly(false);
+  if (request[DeleteFile.offset] != 0) {
+    // Only a file goes; a folder or a link is left alone.
+    return ResultOnly(IsPlainFile(*path) && RemoveFile(*path));
+  }
+  const std::string folder = ExtractFilePath(*path);
+  if (!FolderExists(folder) && !EnsureFolder(folder)) return ResultOnly(false);
+  // Checked again once the folders exist, and never over a folder.
+  if (!ConfineServerPath(*encoded, context.installation.Paths()) || FolderExists(*path))
+    return ResultOnly(false);
+  return ResultOnly(WriteFileAtomic(*path, request.substr(kHeaderLength)).ok());
+}
+
+Bytes FindFreeFileName(CommandContext& context, std::string_view request) {
+  using namespace cmd_find_free_file_name;
+  auto buffer = RequestOf<FindFreeFileNameBuffer>(request);
+  const ServerPaths& paths = context.installation.Paths();
+  const auto encoded = ReadRequestText(buffer.Span(), Folder);
+  const auto suffix = ReadRequestText(buffer.Span(), Suffix);
+  const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
+  const std::int32_t first = buffer.Get(FirstNumber);
+  if (!folder || !suffix || !IsPlainName(*suffix) || first < 0) return ReplyOf(buffer, false);
+  const auto numbered = ServerLayout::MakeNumberedFileName(*folder, *suffix, first);
+  if (!numbered) return ReplyOf(buffer, false);
+  const std::string chosen = EncodeServerPath(JoinPath(*folder, numbered->name), paths);
+  if (!SetWholeText(buffer.Span(), ChosenName, chosen)) return ReplyOf(buffer, false);
+  buffer.Set(NumberUsed, static_cast<std::int32_t>(numbered->number));
+  return ReplyOf(buffer, true);
+}
+
+Bytes DeleteFolderTree(CommandContext& context, std::string_view request) {
+  using namespace cmd_delete_folder_tree;
+  const auto encoded = ReadRequestText(request, FolderPath);
+  const auto owner = ReadRequestText(request, Owner);
+  const ServerPaths& paths = context.installation.Paths();
+  const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
+  // Only mailbox folders: strictly below the mail folder.
+  const std::string mail[] = {paths.MailDir};
+  if (!folder || !owner || !FolderTreeDeletable(*folder, mail)) return ResultOnly(false);
+  return ResultOnly(context.installation.GetStore().DeleteFolderTree(*folder, *owner));
+}
+
+Bytes PostServiceMessage(CommandContext& context, std::string_view request) {
+  using namespace cmd_post_service_message;
+  auto buffer = RequestOf<PostServiceMessageBuffer>(request);
+  const std::uint8_t service = buffer.Get(Service);
+  if (service > static_cast<std::uint8_t>(ServiceKind::GroupWare)) return ReplyOf(buffer, false);
+  const bool delivered = context.installation.Services().SendServiceMessage(
+      static_cast<ServiceKind>(service), buffer.Get(Message), buffer.Get(FirstParameter),
+      buffer.Get(SecondParameter));
+  return ReplyOf(buffer, delivered);
+}
+
+}  // namespace corvanta::handlers

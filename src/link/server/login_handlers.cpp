@@ -1,0 +1,99 @@
+// The login sequence as admind sees it: the compression offer (4137), the
+// server version (4148) and the login itself (4096).
+
+#include <algorithm>
+#include <array>
+
+#include "link/login_commands.h"
+#include "link/server/command_handlers.h"
+#include "link/server/request_text.h"
+#include "platform/ansi_text.h"
+
+namespace corvanta::handlers {
+namespace {
+
+// "major.minor.build" as three numbers; a missing or non-numeric part
+// counts as 0, as the console reads it.
+std::array<long long, 3> VersionParts(std::string_view version) {
+  std::array<long long, 3> parts{};
+  const std::vector<std::string> items = SplitAll(version, '.');
+  for (std::size_t i = 0; i < parts.size() && i < items.size(); ++i)
+    parts[i] = LeadingInteger(items[i]);
+  return parts;
+}
+
+// Whether the console sends this server the password's digest: it does
+// from version 7.9.1 on.
+bool ExpectsHashedPassword(std::string_view version) {
+  return VersionParts(version) >= std::array<long long, 3>{7, 9, 1};
+}
+
+bool IsDigestText(std::string_view text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  return true;
+}
+
+}  // namespace
+
+Bytes Login(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<LoginBuffer>(request);
+  const auto name = ReadRequestText(buffer.Span(), cmd_login::AdminName);
+  const auto password = ReadRequestText(buffer.Span(), cmd_login::Password);
+  // Nothing of the password is sent back.
+  std::fill_n(buffer.bytes.begin() + cmd_login::Password.offset, cmd_login::Password.width, 0);
+
+  bool accepted = false;
+  if (name && password && !Trim(*name).empty()) {
+    AdminLogin login;
+    login.name = *name;
+    login.client_address = context.session.peer_address;
+    if (ExpectsHashedPassword(context.options.version)) {
+      // The digest form: 32 hexadecimal digits of MD5(password), which is
+      // what the APOP test computes for an empty challenge.
+      if (IsDigestText(*password)) {
+        login.method = LoginMethod::kApop;
+        login.response = LowerAnsi(*password);
+      }
+    } else {
+      login.method = LoginMethod::kPlain;
+      login.response = *password;
+    }
+    if (!login.response.empty()) {
+      const auto account = context.installation.Checks().LoginLookup(login);
+      accepted = account && account->Get(account::user::Administrator);
+    }
+  }
+
+  SessionState& session = context.session;
+  session.log_note = "administrator \"" + (name ? *name : std::string("?")) + "\"";
+  if (accepted) {
+    session.logged_in = true;
+    session.failed_logins = 0;
+    session.admin_name = *name;
+    session.log_note += " logged on";
+  } else {
+    ++session.failed_logins;
+    session.reply_delay = context.options.failed_login_delay;
+    session.close_after_reply = session.failed_logins >= context.options.max_failed_logins;
+    session.log_note += " refused";
+  }
+  return ReplyOf(buffer, accepted);
+}
+
+Bytes NegotiateCompression(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<NegotiateCompressionBuffer>(request);
+  const bool compress = buffer.Get(cmd_negotiate_compression::Compress) == 1;
+  buffer.Set(cmd_negotiate_compression::Compress, static_cast<std::uint8_t>(compress ? 1 : 0));
+  context.session.compression = compress;
+  return ReplyOf(buffer, true);
+}
+
+Bytes GetServerVersion(CommandContext& context, std::string_view request) {
+  auto buffer = RequestOf<GetServerVersionBuffer>(request);
+  buffer.Set(cmd_get_server_version::Version, context.options.version);
+  return ReplyOf(buffer, true);
+}
+
+}  // namespace corvanta::handlers

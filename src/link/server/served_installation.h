@@ -1,0 +1,70 @@
+#pragma once
+// The installation admind serves, as all its sessions share it: the store,
+// the address checks, the service channel, and the freshness of the
+// settings and domain table admind holds in memory.
+//
+// Admind owns the domain table while it runs: every change a command makes
+// to it is saved at once. Other programs may still write "settings.cfg"
+// or "domains.cfg" (a console in local mode, the server's own tools);
+// before each command admind compares both files with what it last read or
+// wrote and reads them again when either changed, so it never saves a
+// table or a record over a newer one.
+//
+// Every member is used under lock 0 of the store (CommandLock).
+
+#include <mutex>
+#include <optional>
+
+#include "link/server/address_checks.h"
+#include "platform/file_io.h"
+#include "platform/service_channel.h"
+#include "platform/status.h"
+#include "store/storage/store.h"
+#include "store/store_locks.h"
+
+namespace corvanta {
+
+class ServedInstallation {
+ public:
+  // All must outlive the object; `locks` are the store's. The store's
+  // settings must have been loaded once.
+  ServedInstallation(Store& store, StoreLocks& locks, AddressChecks& checks,
+                     ServiceChannel& services);
+  ServedInstallation(const ServedInstallation&) = delete;
+  ServedInstallation& operator=(const ServedInstallation&) = delete;
+
+  Store& GetStore() { return store_; }
+  AddressChecks& Checks() { return checks_; }
+  ServiceChannel& Services() { return services_; }
+  const ServerPaths& Paths() { return store_.Layout().Paths; }
+
+  // Lock 0 of the store: every command runs under it.
+  std::recursive_mutex& CommandLock() { return store_lock_; }
+
+  // Reads the settings and the domain table again when either file changed
+  // since admind last read or wrote it.
+  void RefreshIfChanged();
+  // Reads them again now (without the run-time set-up of a first load);
+  // false when a file exists but cannot be read.
+  bool Reload();
+  // Saves the settings record and the domain table. After a failure the
+  // files are read again before the next command, so memory never claims
+  // what the disk does not hold.
+  Status SaveSettings();
+
+ private:
+  struct Stamps {
+    std::optional<FileStamp> settings;
+    std::optional<FileStamp> domains;
+    friend bool operator==(const Stamps&, const Stamps&) = default;
+  };
+  Stamps CurrentStamps();
+
+  Store& store_;
+  AddressChecks& checks_;
+  ServiceChannel& services_;
+  std::recursive_mutex& store_lock_;
+  std::optional<Stamps> known_;  // nothing: read again before the next command
+};
+
+}  // namespace corvanta

@@ -1,0 +1,31 @@
+#pragma once
+// What one admind session knows between commands.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "store/storage/store.h"
+
+namespace corvanta {
+
+struct SessionState {
+  std::uint64_t id = 0;
+  std::string peer;          // the client's address and port, for the log
+  std::string peer_address;  // the client's address alone
+  bool logged_in = false;
+  int failed_logins = 0;
+  std::string admin_name;  // after a successful login
+  // Whether frames are zlib streams. A command that changes it (4137) takes
+  // effect from the next request on; its own reply keeps the old setting.
+  bool compression = false;
+  // The session's one account walk (4109, 4110, 4111).
+  AccountCursor cursor;
+
+  // Set by a handler for the reply at hand, cleared before each command.
+  std::chrono::milliseconds reply_delay{0};
+  bool close_after_reply = false;
+  std::string log_note;  // a few words for the log line; never a secret
+};
+
+}  // namespace corvanta

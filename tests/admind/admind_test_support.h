@@ -1,0 +1,173 @@
+#pragma once
+// Fixtures of the admind tests: an installation in a folder, an admind
+// server on it listening on 127.0.0.1 with port 0, a console side (link
+// session and operations) that logs on to it, and a raw client that sends
+// whatever bytes a test wants.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/link_session.h"
+#include "link/operations.h"
+#include "link/server/address_checks.h"
+#include "link/server/admin_server.h"
+#include "link/server/served_installation.h"
+#include "platform/bytes.h"
+#include "platform/service_channel.h"
+#include "store/account_db_library.h"
+#include "store/server_layout.h"
+#include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+#include "support/recording_service_channel.h"
+#include "support/temp_dir.h"
+
+namespace corvanta::testing {
+
+inline constexpr std::string_view kAdminName = "admin@example.com";
+inline constexpr std::string_view kAdminPassword = "s3cret!";
+
+// An installation in `folder` (Windows form, trailing backslash): layout,
+// settings (loaded; no "settings.cfg" means defaults) and store.
+class FolderInstallation {
+ public:
+  explicit FolderInstallation(const std::string& folder);
+  FolderInstallation(const FolderInstallation&) = delete;
+  FolderInstallation& operator=(const FolderInstallation&) = delete;
+
+  StoreLocks locks;
+  ServerLayout layout{locks};
+  SettingsStore settings{layout, locks};
+  AbsentAccountDbLibrary no_db;
+  RecordingServiceChannel channel;
+  NullDirectoryMirror mirror;
+  Store store{settings, locks, no_db, channel, mirror};
+};
+
+// Address checks with a list of administrators and canned answers for the
+// rest. The login test is the real password test of an account with the
+// given password.
+class FakeAddressChecks final : public AddressChecks {
+ public:
+  struct Admin {
+    std::string password;
+    bool administrator = true;
+  };
+  std::optional<AccountRecord> LoginLookup(const AdminLogin& login) override;
+  std::optional<AccountRecord> LookupAccount(std::string_view address) override;
+  bool CheckAliasFree(std::string_view domain, std::string_view aliases) override;
+  bool CheckMailboxConflict(std::string_view mailbox, std::string_view password,
+                            std::string_view aliases, int domain_index) override;
+
+  std::map<std::string, Admin> admins;
+  std::map<std::string, AccountRecord> addresses;
+  bool alias_free = true;
+  bool conflict = false;
+  std::vector<std::string> calls;  // the questions asked, one line each
+  std::vector<AdminLogin> logins;
+};
+
+// Collects the server's log lines.
+class CollectedLog {
+ public:
+  ServerLogSink Sink();
+  std::vector<std::string> Lines();
+  bool Contains(std::string_view text);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// Options for tests: port 0, no login delay.
+AdminServerOptions TestServerOptions();
+
+// An admind server on an installation in `folder` (a new temporary one by
+// default), started at once, with kAdminName as its administrator.
+class AdmindServer {
+ public:
+  explicit AdmindServer(AdminServerOptions options = TestServerOptions(), std::string folder = {});
+  ~AdmindServer();
+
+  std::uint16_t Port() const { return server_->Port(); }
+  const std::string& Folder() const { return folder_; }
+  FolderInstallation& Installation() { return *installation_; }
+  Store& GetStore() { return installation_->store; }
+  FakeAddressChecks checks;
+  CollectedLog log;
+  AdminServer& Server() { return *server_; }
+
+ private:
+  std::optional<TempDir> own_dir_;
+  std::string folder_;
+  std::unique_ptr<FolderInstallation> installation_;
+  std::unique_ptr<ServedInstallation> served_;
+  std::unique_ptr<AdminServer> server_;
+};
+
+class RecordedMessages final : public OperationMessages {
+ public:
+  void ShowError(std::string_view text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
+// The console's side: an installation of its own (its locks, and the
+// store for local mode), a link session and the operations.
+class ConsoleSide {
+ public:
+  explicit ConsoleSide(std::string folder = {});
+
+  bool Connect(std::uint16_t port);
+  // The login sequence of the connect dialog: 4137, 4148, then 4096 with
+  // the password as the server's version asks (the MD5 digits from 7.9.1
+  // on). Returns the ResultCode of 4096; nothing when an exchange failed.
+  std::optional<std::int32_t> Login(std::string_view name, std::string_view password);
+  // Connect and log on as kAdminName; switches the operations to remote.
+  bool LogOn(std::uint16_t port);
+
+  std::optional<TempDir> own_dir;
+  std::unique_ptr<FolderInstallation> installation;
+  LinkSession link;
+  RecordedMessages messages;
+  Operations operations;
+};
+
+// A client that speaks raw bytes to a server.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port);
+  ~RawClient();
+  bool connected() const { return fd_ >= 0; }
+
+  bool Send(std::string_view bytes);
+  // Sends one command buffer as a frame.
+  bool SendCommand(std::string_view buffer, bool compressed = false);
+  // The next reply frame's buffer; nothing when the connection ended first.
+  std::optional<Bytes> ReadReply(bool compressed = false);
+  // One exchange.
+  std::optional<Bytes> Exchange(std::string_view buffer, bool compressed = false);
+  // True when the server closes the connection (within 10 s); any bytes
+  // that arrive meanwhile are dropped.
+  bool WaitForClose();
+
+ private:
+  int fd_ = -1;
+};
+
+// Every file below `native_folder` (relative name -> content).
+std::map<std::string, Bytes> SnapshotFiles(const std::string& native_folder);
+
+// PEM files of a fresh self-signed certificate and its key, written into
+// `native_folder` as "admind.crt" and "admind.key".
+void WriteTestCertificate(const std::string& native_folder);
+
+// A buffer of `code` alone, zero-filled to `length`.
+Bytes CommandBytes(std::int32_t code, std::size_t length);
+std::int32_t ResultOf(std::string_view reply);
+
+}  // namespace corvanta::testing
