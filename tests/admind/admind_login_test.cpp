@@ -159,8 +159,9 @@ TEST(AdmindLogin, ConsoleLogsOnWithCompressionAndWorks) {
   ConsoleSide console;
   ASSERT_TRUE(console.LogOn(server.Port()));
   EXPECT_TRUE(console.link.CompressionOn());
-  ASSERT_TRUE(console.operations.RefreshDomainTable());
-  EXPECT_EQ(console.installation->store.Domains().Count(), 0);
+  const auto table = console.link.Exchange(BuildGetDomainTableRequest(0).View());
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(ReadGetDomainTableReply(*table)->size(), 0u);
   SettingsBuffer settings = BuildGetSettingsRequest();
   ASSERT_TRUE(
       console.link.SendCommand(settings, cmd_settings::kGetRequestLength, cmd_settings::kLength));
@@ -183,7 +184,7 @@ TEST(AdmindLogin, TlsLinkCarriesTheSessionAndPlainClientsAreRefused) {
   console.link.SetUseSSL(true);
   ASSERT_TRUE(console.LogOn(server.Port()));
   EXPECT_FALSE(console.link.PeerCertificateSha256().empty());
-  EXPECT_TRUE(console.operations.RefreshDomainTable());
+  EXPECT_TRUE(console.link.Exchange(BuildGetDomainTableRequest(0).View()).has_value());
 
   // A client that skips the handshake gets nothing and is closed.
   RawClient plain(server.Port());

@@ -122,8 +122,7 @@ AdmindServer::~AdmindServer() {
 
 ConsoleSide::ConsoleSide(std::string folder)
     : installation(std::make_unique<FolderInstallation>(NewFolder(own_dir, std::move(folder)))),
-      link(installation->locks),
-      operations(link, installation->store, messages) {
+      link(installation->locks) {
   link.Limits.io = std::chrono::seconds(10);
   link.Limits.connect = std::chrono::seconds(10);
   link.Limits.handshake = std::chrono::seconds(10);
@@ -150,9 +149,7 @@ std::optional<std::int32_t> ConsoleSide::Login(std::string_view name, std::strin
 }
 
 bool ConsoleSide::LogOn(std::uint16_t port) {
-  if (!Connect(port) || Login(kAdminName, kAdminPassword) != 0) return false;
-  operations.SetRemoteMode(true);
-  return true;
+  return Connect(port) && Login(kAdminName, kAdminPassword) == 0;
 }
 
 RawClient::RawClient(std::uint16_t port) {

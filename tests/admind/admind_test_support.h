@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "link/link_session.h"
-#include "link/operations.h"
 #include "link/server/address_checks.h"
 #include "link/server/admin_server.h"
 #include "link/server/served_installation.h"
@@ -110,14 +109,8 @@ class AdmindServer {
   std::unique_ptr<AdminServer> server_;
 };
 
-class RecordedMessages final : public OperationMessages {
- public:
-  void ShowError(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
-
-// The console's side: an installation of its own (its locks, and the
-// store for local mode), a link session and the operations.
+// The console's side: an installation of its own (its locks and domain
+// table) and a link session.
 class ConsoleSide {
  public:
   explicit ConsoleSide(std::string folder = {});
@@ -127,14 +120,12 @@ class ConsoleSide {
   // the password as the server's version asks (the MD5 digits from 7.9.1
   // on). Returns the ResultCode of 4096; nothing when an exchange failed.
   std::optional<std::int32_t> Login(std::string_view name, std::string_view password);
-  // Connect and log on as kAdminName; switches the operations to remote.
+  // Connect and log on as kAdminName.
   bool LogOn(std::uint16_t port);
 
   std::optional<TempDir> own_dir;
   std::unique_ptr<FolderInstallation> installation;
   LinkSession link;
-  RecordedMessages messages;
-  Operations operations;
 };
 
 // A client that speaks raw bytes to a server.
