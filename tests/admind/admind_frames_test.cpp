@@ -1,0 +1,151 @@
+// Frames and buffers from a hostile or broken client: length prefixes out
+// of range, frames cut short, payloads that do not decode, buffers of the
+// wrong length or with text lengths beyond their slots, silence, and more
+// sessions than allowed.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "admind_test_support.h"
+#include "link/account_commands.h"
+#include "link/file_commands.h"
+#include "link/frame_codec.h"
+#include "link/login_commands.h"
+#include "link/server/admin_session.h"
+#include "link/settings_commands.h"
+#include "store/resolution/login_digests.h"
+
+namespace corvanta {
+namespace {
+
+using testing::AdmindServer;
+using testing::CommandBytes;
+using testing::RawClient;
+using testing::ResultOf;
+
+Bytes Prefix(std::uint32_t length) {
+  Bytes bytes(4, '\0');
+  StoreLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), length);
+  return bytes;
+}
+
+bool LogIn(RawClient& client) {
+  const auto reply = client.Exchange(
+      BuildLoginRequest(testing::kAdminName, LowerHex(Md5Digest(testing::kAdminPassword))).View());
+  return reply && ResultOf(*reply) == 0;
+}
+
+// Waits (boundedly) until the server has logged `text`.
+bool LoggedSoon(AdmindServer& server, std::string_view text) {
+  for (int i = 0; i < 2000 && !server.log.Contains(text); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return server.log.Contains(text);
+}
+
+TEST(AdmindFrames, LengthPrefixesOutOfRangeCloseTheSession) {
+  AdmindServer server;
+  struct Case {
+    std::uint32_t length;
+    bool logged_in;
+  };
+  const Case cases[] = {
+      {0, false},
+      {4, false},                         // no payload
+      {kPreLoginFrameLength + 1, false},  // before the login only the login sequence fits
+      {0xFFFFFFFF, false},
+      {4, true},
+      {static_cast<std::uint32_t>(kMaxFrameLength + 1), true},
+      {0xFFFFFFFF, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.logged_in ? " after login" : ""));
+    RawClient client(server.Port());
+    if (c.logged_in) {
+      ASSERT_TRUE(LogIn(client));
+    }
+    ASSERT_TRUE(client.Send(Prefix(c.length)));
+    EXPECT_TRUE(client.WaitForClose());
+  }
+  EXPECT_TRUE(server.log.Contains("frame length 4294967295 refused"));
+}
+
+TEST(AdmindFrames, FramesCutShortOrUndecodableEndTheSession) {
+  AdmindServer server;
+  const LinkCipher cipher;
+  Bytes frame;
+  ASSERT_TRUE(EncodeFrame(CommandBytes(CmdGetServerVersion, 260), false, cipher, frame).ok());
+  {
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Send(frame.substr(0, frame.size() / 2)));
+  }  // closed with half a frame sent
+  EXPECT_TRUE(LoggedSoon(server, "frame cut short"));
+
+  // With compression on, a payload that is no zlib stream.
+  RawClient client(server.Port());
+  const auto offer = client.Exchange(BuildNegotiateCompressionRequest(true).View());
+  ASSERT_TRUE(offer && ResultOf(*offer) == 0);
+  ASSERT_TRUE(client.SendCommand(CommandBytes(CmdGetServerVersion, 260), false));
+  EXPECT_TRUE(client.WaitForClose());
+  EXPECT_TRUE(LoggedSoon(server, "frame payload refused"));
+}
+
+TEST(AdmindFrames, MalformedBuffersAreRefusedAndTheSessionGoesOn) {
+  AdmindServer server;
+  RawClient client(server.Port());
+  ASSERT_TRUE(LogIn(client));
+
+  auto with_byte = [](Bytes buffer, std::size_t offset, char value) {
+    buffer[offset] = value;
+    return buffer;
+  };
+  const Bytes cases[] = {
+      Bytes("\x01\x02", 2),             // shorter than a code
+      CommandBytes(CmdGetDomain, 923),  // one byte short
+      CommandBytes(CmdGetDomain, 925),  // one byte long
+      CommandBytes(CmdGetSettings, cmd_settings::kLength + 1),
+      CommandBytes(4103, 16),              // no such command
+      CommandBytes(CmdServiceStates, 12),  // not served yet
+      CommandBytes(CmdApplyDefaults, 3368),
+      // Text lengths beyond their slots: the domain name is text[95], the
+      // download path text[253].
+      with_byte(CommandBytes(CmdOpenAccountList, 364), cmd_open_account_list::DomainName.offset,
+                '\x60'),
+      with_byte(CommandBytes(CmdDownloadFile, 260), cmd_download_file::ServerPath.offset, '\xfe'),
+  };
+  for (const Bytes& request : cases) {
+    SCOPED_TRACE(request.size());
+    const auto reply = client.Exchange(request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_NE(ResultOf(*reply), 0);
+  }
+  const auto version = client.Exchange(CommandBytes(CmdGetServerVersion, 260));
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(ResultOf(*version), 0);
+  EXPECT_TRUE(server.log.Contains("command 4103 result 1"));
+  EXPECT_TRUE(server.log.Contains("bad length"));
+}
+
+TEST(AdmindFrames, SilentSessionIsClosedAfterTheIdleTime) {
+  auto options = testing::TestServerOptions();
+  options.idle_timeout = std::chrono::milliseconds(50);
+  AdmindServer server(options);
+  RawClient client(server.Port());
+  ASSERT_TRUE(LogIn(client));
+  EXPECT_TRUE(client.WaitForClose());
+  EXPECT_TRUE(LoggedSoon(server, "idle too long"));
+}
+
+TEST(AdmindFrames, ConnectionsBeyondTheSessionLimitAreClosed) {
+  auto options = testing::TestServerOptions();
+  options.max_sessions = 1;
+  AdmindServer server(options);
+  RawClient first(server.Port());
+  ASSERT_TRUE(LogIn(first));
+  RawClient second(server.Port());
+  EXPECT_TRUE(second.WaitForClose());
+  EXPECT_EQ(ResultOf(*first.Exchange(CommandBytes(CmdGetServerVersion, 260))), 0);
+}
+
+}  // namespace
+}  // namespace corvanta
