@@ -111,7 +111,15 @@ void AdminServer::AcceptLoop() {
     if (rc < 0 || stopping_) break;
     if ((fds[0].revents & POLLIN) == 0) continue;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;  // the client gave up meanwhile, or no descriptor is free now
+    if (fd < 0) {
+      // Out of descriptors or memory: the pending connection stays queued,
+      // so wait a little instead of spinning on it.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        pollfd wake{wake_fd_, POLLIN, 0};
+        ::poll(&wake, 1, 100);
+      }
+      continue;  // otherwise the client gave up meanwhile
+    }
     ReapFinished();
     StartSession(fd);
   }

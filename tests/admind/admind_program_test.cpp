@@ -1,0 +1,114 @@
+// The corvanta-admind program: its command line, and a run that serves a
+// console and stops cleanly on SIGTERM.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "admind_test_support.h"
+#include "link/login_commands.h"
+
+namespace corvanta {
+namespace {
+
+// The program running with `arguments`, its standard error on a pipe.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& arguments) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(pipe_fds[1], STDERR_FILENO);
+      ::dup2(pipe_fds[1], STDOUT_FILENO);
+      std::vector<char*> argv;
+      std::string program = CORVANTA_ADMIND_PROGRAM;
+      argv.push_back(program.data());
+      std::vector<std::string> copies = arguments;
+      for (std::string& a : copies) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(pipe_fds[1]);
+    output_ = ::fdopen(pipe_fds[0], "r");
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (output_) std::fclose(output_);
+  }
+
+  // The next line of output; empty at its end.
+  std::string Line() {
+    char text[1024];
+    if (!output_ || !std::fgets(text, sizeof text, output_)) return {};
+    return text;
+  }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Signal(int number) { ::kill(pid_, number); }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
+  bool exited_ = false;
+};
+
+TEST(AdmindProgram, CommandLineIsChecked) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  testing::TempDir home;
+  const Case cases[] = {
+      {{"--help"}, 0},
+      {{}, 2},  // no installation folder
+      {{"--home"}, 2},
+      {{"--home", home.Native(), "--listen", "nowhere"}, 2},
+      {{"--home", home.Native(), "--tls-cert", "a.crt"}, 2},  // the key is missing
+      {{"--home", home.Native(), "--bogus"}, 2},
+      {{"--home", home.Native() + "/missing", "--foreground"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
+    Program program(c.arguments);
+    while (!program.Line().empty()) {
+    }
+    EXPECT_EQ(program.Wait(), c.status);
+  }
+}
+
+TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
+  testing::TempDir home;
+  Program program(
+      {"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--version", "8.1.2"});
+  // "corvanta-admind: listening on 127.0.0.1:PORT"
+  const std::string line = program.Line();
+  const std::size_t colon = line.rfind(':');
+  ASSERT_NE(line.find("listening on 127.0.0.1:"), std::string::npos) << line;
+  const int port = std::stoi(line.substr(colon + 1));
+
+  testing::ConsoleSide console;
+  ASSERT_TRUE(console.Connect(static_cast<std::uint16_t>(port)));
+  GetServerVersionBuffer version = BuildGetServerVersionRequest();
+  ASSERT_TRUE(console.link.SendCommand(version));
+  EXPECT_EQ(ReadServerVersionReply(version), "8.1.2");
+
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace corvanta
