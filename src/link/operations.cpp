@@ -1,16 +1,40 @@
+// The dispatch rule, the failure reports, and the domain operations.
+
 #include "link/operations.h"
 
-#include "link/account_commands.h"
 #include "link/domain_commands.h"
-#include "link/remote_account_commands.h"
-#include "link/server_path.h"
 #include "platform/ansi_text.h"
 
 namespace corvanta {
 
+Operations::Operations(LinkSession& link, Store& store, ServiceChannel& services,
+                       OperationMessages& messages)
+    : link_(link),
+      store_(store),
+      services_(services),
+      messages_(messages),
+      files_(link, store.Layout().Paths) {}
+
+Operations::~Operations() {
+  if (walk_ == Walk::kLocal) store_.EndAccounts(cursor_);
+}
+
+void Operations::SetRemoteMode(bool on) {
+  if (on == remote_mode_) return;
+  // A walk or a cached record of one installation means nothing on the other.
+  CloseWalk();
+  cached_domain_.reset();
+  creating_domain_ = false;
+  remote_mode_ = on;
+}
+
+void Operations::ShowRemoteError() {
+  messages_.ShowError(messages_.Text(OperationText::kRemoteOperationError));
+}
+
 bool Operations::CheckResult(std::int32_t result_code) {
   operation_failed_ = result_code != 0;
-  if (operation_failed_) messages_.ShowError(kRemoteOperationErrorText);
+  if (operation_failed_) ShowRemoteError();
   return !operation_failed_;
 }
 
@@ -18,36 +42,72 @@ bool Operations::CheckLocal(bool ok, std::string_view error) {
   operation_failed_ = !ok;
   if (!ok) {
     // With the accounts in the database, its own text says more.
-    messages_.ShowError(store_.UsesDatabase() && !error.empty() ? error : kFileIOErrorText);
+    if (store_.UsesDatabase() && !error.empty()) {
+      messages_.ShowError(error);
+    } else {
+      messages_.ShowError(messages_.Text(OperationText::kFileIOError));
+    }
   }
   return ok;
 }
 
-std::optional<DomainRecord> Operations::ReadDomainRecord(int index) {
-  if (!remote_mode_) {
-    auto record = store_.ReadDomainRecord(index);
-    CheckLocal(record.has_value());
-    return record;
+bool Operations::Quiet(bool ok) {
+  operation_failed_ = !ok;
+  return ok;
+}
+
+// ---- Domain records ---------------------------------------------------------------
+
+std::optional<DomainRecord> Operations::ReadDomainRecord(int index, bool fresh) {
+  if (fresh) {
+    creating_domain_ = false;
+    cached_domain_.reset();
   }
-  DomainBuffer buffer = BuildGetDomainRequest(index);
-  link_.SendCommand(buffer);
-  if (!CheckResult(buffer.ResultCode())) return std::nullopt;
-  DomainRecord record = DefaultDomainRecord();
-  if (!ReadGetDomainReply(buffer, record)) return std::nullopt;
+  if (creating_domain_) {
+    Quiet(true);
+    return DefaultDomainRecord();
+  }
+  if (cached_domain_ && cached_domain_->index == index) {
+    Quiet(true);
+    return cached_domain_->record;
+  }
+  std::optional<DomainRecord> record;
+  if (!remote_mode_) {
+    record = store_.ReadDomainRecord(index);
+    CheckLocal(record.has_value());
+  } else {
+    DomainBuffer buffer = BuildGetDomainRequest(index);
+    link_.SendCommand(buffer);
+    if (CheckResult(buffer.ResultCode())) {
+      // The reply replaces all 913 bytes of the prepared default record.
+      DomainRecord reply = DefaultDomainRecord();
+      if (ReadGetDomainReply(buffer, reply)) record = reply;
+    }
+  }
+  if (record) cached_domain_ = CachedDomain{index, *record};
   return record;
 }
 
 bool Operations::WriteDomainRecord(const DomainRecord& record, int index) {
+  bool ok;
   if (!remote_mode_) {
     const Status status = store_.WriteDomainRecord(record, index);
-    return CheckLocal(status.ok(), status.message());
+    ok = CheckLocal(status.ok(), status.message());
+  } else {
+    DomainBuffer buffer = BuildSaveDomainRequest(index, record);
+    link_.SendCommand(buffer);
+    ok = CheckResult(buffer.ResultCode());
   }
-  DomainBuffer buffer = BuildSaveDomainRequest(index, record);
-  link_.SendCommand(buffer);
-  return CheckResult(buffer.ResultCode());
+  if (ok) {
+    cached_domain_ = CachedDomain{index, record};
+    creating_domain_ = false;
+  }
+  return ok;
 }
 
 bool Operations::DeleteDomainFiles(int index) {
+  // Whatever happens, the cached copy may describe files that are gone.
+  cached_domain_.reset();
   if (!remote_mode_) {
     const Status status = store_.DeleteDomainFiles(index);
     return CheckLocal(status.ok(), status.message());
@@ -57,9 +117,17 @@ bool Operations::DeleteDomainFiles(int index) {
   return CheckResult(buffer.ResultCode());
 }
 
+// ---- Bind lists ---------------------------------------------------------------------
+
 std::optional<std::string> Operations::DomainBindList(int index) {
-  if (!remote_mode_) return store_.DomainBindList(index);
-  if (index < 0 || index >= store_.DomainCountNow()) return std::string();
+  if (!remote_mode_) {
+    Quiet(true);
+    return store_.DomainBindList(index);
+  }
+  if (index < 0 || index >= store_.DomainCountNow()) {
+    Quiet(true);
+    return std::string();
+  }
   DomainBindingBuffer buffer = BuildGetDomainBindingRequest(index);
   const bool exchanged = link_.SendCommand(buffer);
   CheckResult(buffer.ResultCode());
@@ -81,6 +149,8 @@ bool Operations::SetDomainBindList(int index, std::string_view text) {
   return true;
 }
 
+// ---- The domain table ------------------------------------------------------------------
+
 bool Operations::RenameDomain(std::string_view old_name, std::string_view new_name) {
   if (!remote_mode_) {
     const Status status = store_.RenameDomain(old_name, new_name);
@@ -100,6 +170,8 @@ bool Operations::RenameDomain(std::string_view old_name, std::string_view new_na
 }
 
 bool Operations::MakePrimaryDomain(int index) {
+  // Two domains change places: a cached record may now belong to the other.
+  cached_domain_.reset();
   if (!remote_mode_) {
     const Status status = store_.MakePrimaryDomain(index);
     return CheckLocal(status.ok(), status.message());
@@ -110,7 +182,7 @@ bool Operations::MakePrimaryDomain(int index) {
 }
 
 bool Operations::RefreshDomainTable() {
-  if (!remote_mode_) return true;
+  if (!remote_mode_) return Quiet(true);
   const DomainTableBuffer request = BuildGetDomainTableRequest(store_.Domains().Count());
   const auto reply = link_.Exchange(request.View());
   auto entries = reply ? ReadGetDomainTableReply(*reply) : std::nullopt;
@@ -122,83 +194,15 @@ bool Operations::RefreshDomainTable() {
   }
   CheckResult(0);
   store_.Domains().Replace(std::move(*entries));
+  cached_domain_.reset();
   return true;
 }
 
-std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord& record,
-                                           int position) {
-  if (!remote_mode_) {
-    const RecordSave saved = store_.SaveAccount(domain_index, record, position);
-    if (!CheckLocal(saved.ok(), saved.status.message())) return std::nullopt;
-    return saved.index;
-  }
-  AccountBuffer buffer = BuildSaveAccountRequest(position, domain_index, record);
-  link_.SendCommand(buffer);
-  if (!CheckResult(buffer.ResultCode())) return std::nullopt;
-  return position < 0 ? ReadSaveAccountReply(buffer) : position;
-}
-
-bool Operations::DeleteAccount(int domain_index, int position) {
-  if (!remote_mode_) {
-    const Status status = store_.DeleteAccount(domain_index, position);
-    return CheckLocal(status.ok(), status.message());
-  }
-  AccountBuffer buffer = BuildDeleteAccountRequest(position, domain_index);
+bool Operations::CheckNewDomain(std::string_view name) {
+  if (!remote_mode_) return CheckLocal(store_.CheckNewDomain(name));
+  RegisterDomainNameBuffer buffer = BuildRegisterDomainNameRequest(name);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode());
-}
-
-int Operations::CountUserAccounts(std::string_view domain_filter) {
-  if (!remote_mode_) return store_.CountUserAccounts(domain_filter);
-  CountUserAccountsBuffer buffer = BuildCountUserAccountsRequest(domain_filter);
-  if (!link_.SendCommand(buffer)) return 0;
-  return ReadCountUserAccountsReply(buffer);
-}
-
-bool Operations::SaveAccountByAddress(std::string_view address, const AccountRecord& record) {
-  if (!remote_mode_) {
-    const RecordSave saved = store_.SaveAccountByAddress(address, record);
-    return CheckLocal(saved.ok(), saved.status.message());
-  }
-  SaveAccountByAddressBuffer buffer = BuildSaveAccountByAddressRequest(address, record);
-  link_.SendCommand(buffer);
-  return CheckResult(buffer.ResultCode());
-}
-
-RemoteAccountRead Operations::ReadRemoteAccount(int index) {
-  if (!remote_mode_) return store_.ReadRemoteAccount(index);
-  RemoteAccountBuffer buffer = BuildGetRemoteAccountRequest(index);
-  if (!link_.SendCommand(buffer)) return {};
-  const RemoteAccountReply reply = ReadGetRemoteAccountReply(buffer);
-  RemoteAccountRead read;
-  read.count = reply.value;
-  if (index >= 0 && index < reply.value) read.record = reply.record;
-  return read;
-}
-
-bool Operations::WriteRemoteAccount(const RemoteAccountRecord& record, int index) {
-  if (!remote_mode_) {
-    const RecordSave saved = store_.WriteRemoteAccount(record, index);
-    return CheckLocal(saved.ok(), saved.status.message());
-  }
-  RemoteAccountBuffer buffer = BuildSaveRemoteAccountRequest(index, record);
-  link_.SendCommand(buffer);
-  return CheckResult(buffer.ResultCode());
-}
-
-bool Operations::DeleteRemoteAccount(int index) {
-  if (!remote_mode_) {
-    const Status status = store_.DeleteRemoteAccount(index);
-    return CheckLocal(status.ok(), status.message());
-  }
-  RemoteAccountBuffer buffer = BuildDeleteRemoteAccountRequest(index);
-  link_.SendCommand(buffer);
-  return CheckResult(buffer.ResultCode());
-}
-
-bool Operations::DeleteFolderTree(std::string_view folder, std::string_view owner) {
-  if (!remote_mode_) return store_.DeleteFolderTree(folder, owner);
-  return link_.DeleteFolderTree(EncodeServerPath(folder, store_.Layout().Paths), owner);
 }
 
 }  // namespace corvanta

@@ -1,26 +1,42 @@
 #pragma once
-// Operations: the domain and account operations of the console, local or
+// Operations: every configuration operation of the console, local or
 // remote.
 //
-// Each operation takes the arguments of the store's local routine and
-// returns what that routine returns. While RemoteMode is off it calls the
-// store; while it is on it builds the command buffer, exchanges it over the
-// link and takes the result from the reply. Afterwards OperationFailed says
-// whether a failure was reported:
-//   local failure   "File I/O operation error. ..." (or, with the accounts
-//                   in the account database, the database's own text)
-//   remote refusal  "Remote operation error. ..." (a failed exchange reads
-//                   as a refusal, since the buffer still holds the command
-//                   code where the ResultCode would be)
-// Messages go through OperationMessages, so the console shows them in its
-// message boxes and tests record them.
+// Each operation takes the arguments of the local routine and returns what
+// that routine returns. While RemoteMode is off it calls the store (or the
+// settings store, the address resolver, the service channel); while it is
+// on it builds the command buffer, exchanges it over the link and takes the
+// result from the reply. With RemoteMode off nothing is ever sent, even
+// while a connection is open.
+//
+// Afterwards OperationFailed says whether the operation failed; every
+// operation sets or clears it. Failures are shown as follows:
+//   local failure   the file I/O error (or, with the accounts in the
+//                   account database, the database's own text)
+//   remote refusal  the remote operation error, for the commands whose
+//                   ResultCode is checked (a failed exchange reads as a
+//                   refusal, since the buffer still holds the command code
+//                   where the ResultCode would be)
+// Operations whose commands carry no ResultCode check (the account walk,
+// counts, the alias and mailbox checks, numbered names, service messages,
+// folder trees and the monitoring reads) fail silently, locally too, so
+// an operation shows the same thing in both modes.
+//
+// The texts come from the caller through OperationMessages: the console
+// takes them from its string table, so a loaded translation holds for every
+// message, and the link keeps no copy of them.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "link/account_commands.h"
+#include "link/file_access.h"
 #include "link/link_session.h"
+#include "link/service_commands.h"
+#include "platform/service_channel.h"
 #include "store/records/account_record.h"
 #include "store/records/domain_record.h"
 #include "store/records/remote_account_record.h"
@@ -28,33 +44,85 @@
 
 namespace corvanta {
 
-inline constexpr std::string_view kFileIOErrorText =
-    "File I/O operation error. Please, check all the settings and ensure you have the rights to "
-    "read and write.";
-inline constexpr std::string_view kRemoteOperationErrorText =
-    "Remote operation error. Please, make sure you have the latest version.";
+// The messages the operations show, by meaning.
+enum class OperationText {
+  kFileIOError,           // a local routine failed
+  kRemoteOperationError,  // the server refused a command, or the exchange failed
+  kRemoteBackupQuestion,  // "... %skB ... continue?": the size of a remote backup
+  kBackupSuccessful,
+  kBackupFailure,
+};
 
 class OperationMessages {
  public:
   virtual ~OperationMessages() = default;
-  // A task-modal error box with the caption "Error".
+  // The text shown now for `id` (the string table's current text).
+  virtual std::string Text(OperationText id) const = 0;
+  // A task-modal box with the caption "Error".
   virtual void ShowError(std::string_view text) = 0;
+  // A task-modal box with the caption "Information".
+  virtual void ShowInformation(std::string_view text) = 0;
+  // A task-modal Yes/No box with the caption "Question"; true for Yes.
+  virtual bool AskYesNo(std::string_view text) = 0;
 };
+
+// One account of an account walk and its position in the domain's account
+// file: the position SaveAccount and DeleteAccount take for it.
+struct WalkedAccount {
+  AccountRecord record;
+  int position = -1;
+};
+
+// A remote backup at or above this size is downloaded only after the user
+// agreed.
+inline constexpr std::int32_t kLargeBackupSize = 262144;
 
 class Operations {
  public:
-  // All three must outlive the object.
-  Operations(LinkSession& link, Store& store, OperationMessages& messages)
-      : link_(link), store_(store), messages_(messages) {}
+  // All four must outlive the object. `services` is the channel the store
+  // was given: service messages go through it in local mode.
+  Operations(LinkSession& link, Store& store, ServiceChannel& services,
+             OperationMessages& messages);
+  // Ends a local account walk (the store's cursor must not outlive it).
+  ~Operations();
+  Operations(const Operations&) = delete;
+  Operations& operator=(const Operations&) = delete;
 
-  // Set by the login, cleared by the disconnect handling.
+  // Set by the login, cleared by the disconnect handling. A change ends an
+  // open account walk and forgets the cached domain record (it belongs to
+  // the other installation).
   bool RemoteMode() const { return remote_mode_; }
-  void SetRemoteMode(bool on) { remote_mode_ = on; }
+  void SetRemoteMode(bool on);
   bool OperationFailed() const { return operation_failed_; }
 
-  // ---- Domains (4099, 4100, 4101, 4112, 4113, 4123, 4125, 4126) ----
-  std::optional<DomainRecord> ReadDomainRecord(int index);
+  // ---- Settings (4097, 4098) ----
+  // Locally: the settings load with every load rule (a missing file is no
+  // error) and the reply wait taken from SessionTimeout. Remotely: the
+  // server's record replaces the settings record as it arrives, without the
+  // load rules; a failed exchange, a refusal or a reply shorter than the
+  // whole record is a failure and leaves the record as it was.
+  bool LoadSettings();
+  // Locally: "settings.cfg" and "domains.cfg"; remotely the record only
+  // (the server keeps its own domain table).
+  bool SaveSettings();
+
+  // ---- Domains (4099-4101, 4112, 4113, 4123-4126) ----
+  // The record of domain `index`, as the domain editor sees it. While a new
+  // domain is being created nothing is read: the result is the default
+  // record (zero bytes and the default alias list). Otherwise the cached
+  // copy when it belongs to `index`, else a read (4100), which the cache
+  // then holds. `fresh` forgets the cache and ends the new-domain state
+  // first. Nothing when the read failed.
+  std::optional<DomainRecord> ReadDomainRecord(int index, bool fresh = false);
+  // The cache then holds the record written and its index.
   bool WriteDomainRecord(const DomainRecord& record, int index);
+  // Set while the accounts view creates a new domain; cleared by a fresh
+  // read and by a successful write.
+  void SetCreatingDomain(bool on) { creating_domain_ = on; }
+  bool CreatingDomain() const { return creating_domain_; }
+  // A reload: the next read reads.
+  void ForgetDomainRecord() { cached_domain_.reset(); }
+
   bool DeleteDomainFiles(int index);
   // The domain's bind list. An index at or above the domain count gives ""
   // without an exchange; nothing only when the remote exchange itself
@@ -71,12 +139,31 @@ class Operations {
   // Remote only: takes the server's domain table (and its count) in place of
   // the console's. Locally the table is the store's own: true.
   bool RefreshDomainTable();
+  // Announces a domain about to be created: true in file storage; the
+  // account database (locally or on the server) may refuse it.
+  bool CheckNewDomain(std::string_view name);
+
+  // ---- Account walk (4109, 4110, 4111) ----
+  // One walk at a time: beginning a walk ends the one before. A walk that
+  // cannot be opened (a domain without "users.cfg" among others) is a quiet
+  // failure: the caller shows an empty domain.
+  bool BeginAccounts(std::string_view domain, std::uint8_t filter_byte,
+                     std::string_view filter_text, int start = 0);
+  // Number of accounts of the domain when the walk opened.
+  int WalkCount() const { return walk_count_; }
+  // The next account with its true position in the domain's file; nothing
+  // at the end. A walk that could not be read on (a failed exchange, a
+  // file that stopped reading) ends there with OperationFailed set.
+  std::optional<WalkedAccount> NextAccount();
+  void EndAccounts();
 
   // ---- Accounts (4102, 4104, 4114, 4141) and remote accounts (4105-4107) ----
   // The account's position after the save (the new one after an append,
   // position -1); nothing on failure.
   std::optional<int> SaveAccount(int domain_index, const AccountRecord& record, int position);
   bool DeleteAccount(int domain_index, int position);
+  // User accounts of the domain (letter case aside), or of every domain for
+  // "". 0 when the exchange failed.
   int CountUserAccounts(std::string_view domain_filter);
   bool SaveAccountByAddress(std::string_view address, const AccountRecord& record);
   // Remotely the count is the value the server's read returned, and the
@@ -85,9 +172,57 @@ class Operations {
   bool WriteRemoteAccount(const RemoteAccountRecord& record, int index);
   bool DeleteRemoteAccount(int index);
 
-  // ---- Folders (4134) ----
-  // `folder` is a local path; remotely it is sent encoded.
+  // ---- Whole server files (4117, 4118), folders (4119, 4134) ----
+  // `path` is a local (Windows-form) path; remotely it travels encoded.
+  // Reading: a missing local file is no failure; anything else that is not
+  // the file sets OperationFailed, and a local read error or a failed
+  // exchange shows its error (a refused download may just be a missing
+  // file, so it is left to the caller).
+  FileRead ReadServerFile(std::string_view path);
+  bool WriteServerFile(std::string_view path, std::string_view data);
+  // Quiet: true when a file was there and is gone.
+  bool DeleteServerFile(std::string_view path);
+  // The file an editor opens (see FileAccess::Edit); its Commit uploads a
+  // remote copy. A failed download shows the remote error.
+  std::optional<EditedFile> EditServerFile(std::string_view path, bool missing_is_empty);
+  FileAccess& Files() { return files_; }
+
+  // The first free name "%05d" + suffix in `folder` from `start` on, and its
+  // number; the name is a file name, without the folder. Nothing when there
+  // is none (or the exchange failed).
+  std::optional<ServerLayout::NumberedName> FindFreeFileName(std::string_view folder,
+                                                             std::string_view suffix, int start);
+  // `folder` is a local path; remotely it is sent encoded. Quiet.
   bool DeleteFolderTree(std::string_view folder, std::string_view owner);
+
+  // ---- Services (4131) ----
+  // Posts a message to a running service: 0 SMTP, 1 POP3, 2 Control,
+  // 3 Instant Messaging, 4 GroupWare; any other service is refused without
+  // an exchange. Locally true when the service took it; remotely when the
+  // exchange ran (the server delivers it).
+  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                          std::int32_t second);
+
+  // ---- Remote only (4115, 4116, 4132, 4133, 4138, 4139, 4140) ----
+  // Their local engines belong to the views that use them; in local mode
+  // these send nothing and return nothing (false).
+  std::optional<ServiceStates> ExchangeServiceStates(bool set, const ServiceStates& states);
+  std::optional<std::array<Bytes, 6>> ReadServiceCounters();
+  std::optional<AntiVirusInfo> ReadAntiVirusInfo();
+  std::optional<Bytes> ReadStorageStatistics(std::string_view domain_name,
+                                             std::string_view account_address);
+  std::optional<AntiSpamInfo> ReadAntiSpamInfo();
+  // The server completes the record from its account defaults; on failure
+  // the record is left as it was.
+  bool ApplyDefaults(AccountRecord& record, std::string_view template_name,
+                     std::string_view domain_name);
+  bool ApplyDefaults(DomainRecord& record, std::string_view template_name,
+                     std::string_view domain_name);
+  // Has the server prepare a backup and downloads it into `local_file`
+  // (replaced whole). A backup of kLargeBackupSize bytes or more is fetched
+  // only when the user agrees; declining is false without a message.
+  // Reports success or failure in a box.
+  bool DownloadRemoteBackup(std::string_view local_file);
 
  private:
   // The result check: clears OperationFailed; a non-zero code sets it and
@@ -95,12 +230,33 @@ class Operations {
   bool CheckResult(std::int32_t result_code);
   // The local failure report; true when `ok`.
   bool CheckLocal(bool ok, std::string_view error = {});
+  // A failure without a message; true when `ok`.
+  bool Quiet(bool ok);
+  void ShowRemoteError();
+
+  enum class Walk { kNone, kLocal, kRemote };
+  void CloseWalk();
+
+  struct CachedDomain {
+    int index = -1;
+    DomainRecord record;
+  };
 
   LinkSession& link_;
   Store& store_;
+  ServiceChannel& services_;
   OperationMessages& messages_;
+  FileAccess files_;
   bool remote_mode_ = false;
   bool operation_failed_ = false;
+
+  std::optional<CachedDomain> cached_domain_;
+  bool creating_domain_ = false;
+
+  Walk walk_ = Walk::kNone;
+  bool walk_ended_ = false;  // NextAccount said there is no more
+  int walk_count_ = 0;
+  AccountCursor cursor_;
 };
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 // Operations in both modes: local mode works on a temporary installation and
 // never sends a command; remote mode exchanges the command buffers with a
-// scripted peer and applies the result check and the special rules.
+// scripted peer and applies the result check and the special rules. Domain
+// operations and the rules common to every operation.
 
 #include "link/operations.h"
 
@@ -11,104 +12,81 @@
 
 #include "link/account_commands.h"
 #include "link/domain_commands.h"
+#include "link/operations_test_support.h"
 #include "platform/file_io.h"
-#include "store/storage_test_support.h"
-#include "support/scripted_peer.h"
 
 namespace corvanta {
 namespace {
 
-using namespace std::chrono_literals;
-using testing::PeerConnection;
+using testing::WithResult;
 
-class RecordedMessages : public OperationMessages {
- public:
-  void ShowError(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
-
-Bytes WithResult(Bytes buffer, std::int32_t result) {
-  StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), result);
-  return buffer;
-}
-
-class OperationsTest : public ::testing::Test {
+class OperationsTest : public testing::OperationsFixture {
  protected:
-  void SetUp() override {
-    link_.Limits.io = 5s;
-    link_.SetReplyWaitPolls(5000);
-    ASSERT_TRUE(install_.store.Domains().AddDomain("example.com"));
-  }
+  void SetUp() override { ASSERT_TRUE(console_.store.Domains().AddDomain("example.com")); }
 
-  // Connects to a peer that answers each request with `answer(request)`.
-  void ServeAnswers(std::function<Bytes(const Bytes&)> answer, int exchanges) {
-    peer_.Serve([this, answer, exchanges](PeerConnection& peer) {
-      for (int i = 0; i < exchanges; ++i) {
-        const auto request = peer.ReadRequest();
-        if (!request) return;
-        requests_.push_back(*request);
-        peer.SendReply(answer(*request));
-      }
-    });
-    ASSERT_TRUE(link_.ConnectToServer("127.0.0.1", peer_.Port(), false, "", 0));
-  }
-
-  testing::ScriptedPeer peer_;
-  testing::StoreInstallation install_;
-  LinkSession link_{install_.locks};
-  RecordedMessages messages_;
-  Operations operations_{link_, install_.store, messages_};
-  std::vector<Bytes> requests_;
+  std::string FileIOError() const { return messages_.texts.cCommandErr; }
+  std::string RemoteError() const { return messages_.texts.cCommandTCPErr; }
 };
 
 TEST_F(OperationsTest, LocalModeUsesTheStoreEvenWithAConnection) {
-  ServeAnswers([](const Bytes& r) { return WithResult(r, 0); }, 1);
+  Serve([](const Bytes& r) { return WithResult(r, 0); });
   DomainRecord record = DefaultDomainRecord();
   record.Set(domain::Description, "Example");
   ASSERT_TRUE(operations_.WriteDomainRecord(record, 0));
   EXPECT_FALSE(operations_.OperationFailed());
-  EXPECT_EQ(operations_.ReadDomainRecord(0), record);
+  EXPECT_EQ(operations_.ReadDomainRecord(0, true), record);
   // A local failure: the file I/O message.
   EXPECT_FALSE(operations_.WriteDomainRecord(record, 5));
   EXPECT_TRUE(operations_.OperationFailed());
-  EXPECT_EQ(messages_.shown, std::vector<std::string>{std::string(kFileIOErrorText)});
-  link_.CloseConnection();
-  peer_.Join();
-  EXPECT_TRUE(requests_.empty());  // nothing was sent
+  EXPECT_EQ(messages_.errors, std::vector<std::string>{FileIOError()});
+  // A later success clears OperationFailed again.
+  EXPECT_TRUE(operations_.MakePrimaryDomain(0));
+  EXPECT_FALSE(operations_.OperationFailed());
+  Finish();
+  EXPECT_TRUE(Requests().empty());  // nothing was sent
 }
 
 TEST_F(OperationsTest, RemoteRefusalAndFailedExchangeReportTheRemoteError) {
-  ServeAnswers([](const Bytes& r) { return WithResult(r, r.size() == 924 ? 1 : 0); }, 2);
-  operations_.SetRemoteMode(true);
+  Serve([](const Bytes& r) { return WithResult(r, r.size() == 924 ? 1 : 0); });
+  Remote();
   DomainRecord record = DefaultDomainRecord();
   record.Set(domain::DomainDeleteWhenExpires, true);
   EXPECT_FALSE(operations_.WriteDomainRecord(record, 0));
   EXPECT_TRUE(operations_.OperationFailed());
-  ASSERT_EQ(requests_.size(), 1u);
-  EXPECT_EQ(requests_[0], BuildSaveDomainRequest(0, record).View());
 
   EXPECT_TRUE(operations_.MakePrimaryDomain(0));
   EXPECT_FALSE(operations_.OperationFailed());
-  link_.CloseConnection();
-  peer_.Join();
+  Finish();
+  ASSERT_EQ(Requests().size(), 2u);
+  EXPECT_EQ(Requests()[0], BuildSaveDomainRequest(0, record).View());
   EXPECT_FALSE(operations_.DeleteDomainFiles(0));  // no connection: reads as a refusal
   EXPECT_TRUE(operations_.OperationFailed());
-  EXPECT_EQ(messages_.shown, std::vector<std::string>(2, std::string(kRemoteOperationErrorText)));
+  EXPECT_EQ(messages_.errors, std::vector<std::string>(2, RemoteError()));
   // Nothing happened locally.
-  EXPECT_FALSE(FileExists(install_.layout.Paths.ConfigDir + "example.com\\domain.cfg"));
+  EXPECT_FALSE(FileExists(console_.layout.Paths.ConfigDir + "example.com\\domain.cfg"));
+}
+
+TEST_F(OperationsTest, TheMessagesFollowTheStringTable) {
+  messages_.texts.cCommandTCPErr = "Der Server hat abgelehnt.";
+  messages_.texts.cCommandErr = "Dateifehler.";
+  Serve([](const Bytes& r) { return WithResult(r, 1); });
+  EXPECT_FALSE(operations_.DeleteAccount(0, 3));
+  Remote();
+  EXPECT_FALSE(operations_.DeleteAccount(0, 3));
+  EXPECT_EQ(messages_.errors,
+            (std::vector<std::string>{"Dateifehler.", "Der Server hat abgelehnt."}));
 }
 
 TEST_F(OperationsTest, RemoteRenameChangesOnlyTheInMemoryTable) {
-  install_.dir.Write("config/example.com/keep.dat", "local");
-  ServeAnswers([](const Bytes& r) { return WithResult(r, 0); }, 1);
-  operations_.SetRemoteMode(true);
+  console_.Write("config/example.com/keep.dat", "local");
+  Serve([](const Bytes& r) { return WithResult(r, 0); });
+  Remote();
   ASSERT_TRUE(operations_.RenameDomain("example.com", "example.org"));
-  EXPECT_EQ(install_.store.Domains().GetDomainName(0), "example.org");
-  EXPECT_TRUE(install_.dir.Exists("config/example.com/keep.dat"));
-  EXPECT_FALSE(install_.dir.Exists("config/example.org"));
-  link_.CloseConnection();
-  peer_.Join();
-  EXPECT_EQ(requests_.at(0), BuildRenameDomainRequest("example.com", "example.org").View());
+  EXPECT_EQ(console_.store.Domains().GetDomainName(0), "example.org");
+  EXPECT_TRUE(console_.Exists("config/example.com/keep.dat"));
+  EXPECT_FALSE(console_.Exists("config/example.org"));
+  Finish();
+  EXPECT_EQ(Requests().at(0), BuildRenameDomainRequest("example.com", "example.org").View());
 }
 
 TEST_F(OperationsTest, RemoteDomainTableReplacesTheConsolesTable) {
@@ -118,48 +96,100 @@ TEST_F(OperationsTest, RemoteDomainTableReplacesTheConsolesTable) {
     entry.Set(domain_entry_fields::EntryName, name);
     table += entry.View();
   }
-  ServeAnswers(
-      [&](const Bytes&) {
-        Bytes reply(12, '\0');
-        StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(reply.data()) + 4, 192);
-        StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(reply.data()) + 8, 2);
-        return reply + table;
-      },
-      1);
-  operations_.SetRemoteMode(true);
+  Serve([&](const Bytes&) {
+    Bytes reply(12, '\0');
+    StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(reply.data()) + 4, 192);
+    StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(reply.data()) + 8, 2);
+    return reply + table;
+  });
+  Remote();
   ASSERT_TRUE(operations_.RefreshDomainTable());
-  EXPECT_EQ(install_.store.Domains().Count(), 2);
-  EXPECT_EQ(install_.store.Domains().GetDomainName(1), "b.example");
-  link_.CloseConnection();
-  peer_.Join();
-  EXPECT_EQ(requests_.at(0), BuildGetDomainTableRequest(1).View());
+  EXPECT_EQ(console_.store.Domains().Count(), 2);
+  EXPECT_EQ(console_.Record().Get(settings_fields::DomainCount), 2);
+  EXPECT_EQ(console_.store.Domains().GetDomainName(1), "b.example");
+  Finish();
+  EXPECT_EQ(Requests().at(0), BuildGetDomainTableRequest(1).View());
 }
 
 TEST_F(OperationsTest, RemoteBindingAndAccountRules) {
-  ServeAnswers(
-      [](const Bytes& r) {
-        Bytes reply = WithResult(r, 0);
-        if (r.size() == cmd_domain_binding::kLength)
-          reply.replace(8, 9,
-                        "\x08"
-                        "10.0.0.7");
-        if (r.size() == cmd_account::kLength) reply.replace(4, 4, Bytes("\x05\0\0\0", 4));
-        return reply;
-      },
-      3);
-  operations_.SetRemoteMode(true);
+  Serve([](const Bytes& r) {
+    Bytes reply = WithResult(r, 0);
+    if (r.size() == cmd_domain_binding::kLength)
+      reply.replace(8, 9,
+                    "\x08"
+                    "10.0.0.7");
+    if (r.size() == cmd_account::kLength) reply.replace(4, 4, Bytes("\x05\0\0\0", 4));
+    return reply;
+  });
+  Remote();
   // An index past the table needs no exchange.
   EXPECT_EQ(operations_.DomainBindList(3), std::optional<std::string>(""));
   EXPECT_EQ(operations_.DomainBindList(0), std::optional<std::string>("10.0.0.7"));
   ASSERT_TRUE(operations_.SetDomainBindList(0, "10.0.0.8;10.0.0.9"));
-  EXPECT_EQ(install_.store.Domains().GetDomainBindAddress(0), "10.0.0.8");
+  EXPECT_EQ(console_.store.Domains().GetDomainBindAddress(0), "10.0.0.8");
   const AccountRecord account = testing::UserAccount("john");
   EXPECT_EQ(operations_.SaveAccount(0, account, cmd_account::kAppend), std::optional<int>(5));
-  link_.CloseConnection();
-  peer_.Join();
-  ASSERT_EQ(requests_.size(), 3u);
-  EXPECT_EQ(requests_[2], BuildSaveAccountRequest(-1, 0, account).View());
-  EXPECT_TRUE(messages_.shown.empty());
+  Finish();
+  ASSERT_EQ(Requests().size(), 3u);
+  EXPECT_EQ(Requests()[2], BuildSaveAccountRequest(-1, 0, account).View());
+  EXPECT_TRUE(messages_.errors.empty());
+  // Without a reply the binding is unknown, not empty: the caller keeps its own.
+  EXPECT_EQ(operations_.DomainBindList(0), std::nullopt);
+}
+
+// The domain editor's record: defaults while a domain is created, the cached
+// copy for the same index, a read otherwise.
+TEST_F(OperationsTest, DomainRecordCacheAndNewDomainState) {
+  DomainRecord stored = DefaultDomainRecord();
+  stored.Set(domain::Description, "From the server");
+  stored.Set(domain::DomainDeleteWhenExpires, true);
+  Serve([&](const Bytes& r) {
+    if (testing::CodeOf(r) != CmdGetDomain) return WithResult(r, 0);
+    auto buffer = testing::RequestAs<DomainBuffer>(r);
+    buffer.Set(cmd_domain::RecordHead, stored.View().substr(0, 912));
+    buffer.Set(cmd_domain::RecordTail, Bytes("\x01\0\0\0", 4));
+    return WithResult(Bytes(buffer.View()), 0);
+  });
+  Remote();
+  ASSERT_TRUE(console_.store.Domains().AddDomain("example.org"));
+
+  operations_.SetCreatingDomain(true);
+  EXPECT_EQ(operations_.ReadDomainRecord(2), DefaultDomainRecord());  // nothing read
+  EXPECT_EQ(operations_.ReadDomainRecord(1, true), stored);           // read; ends the state
+  EXPECT_FALSE(operations_.CreatingDomain());
+  EXPECT_EQ(operations_.ReadDomainRecord(1), stored);  // the cached copy
+  EXPECT_EQ(operations_.ReadDomainRecord(0), stored);  // another index: read
+  DomainRecord written = stored;
+  written.Set(domain::Description, "Written");
+  ASSERT_TRUE(operations_.WriteDomainRecord(written, 0));
+  EXPECT_EQ(operations_.ReadDomainRecord(0), written);  // the written copy
+  ASSERT_TRUE(operations_.MakePrimaryDomain(1));
+  EXPECT_EQ(operations_.ReadDomainRecord(0), stored);  // the domains moved: read again
+  Finish();
+  EXPECT_EQ(RequestCodes(), (std::vector<std::int32_t>{CmdGetDomain, CmdGetDomain, CmdSaveDomain,
+                                                       CmdMakePrimaryDomain, CmdGetDomain}));
+}
+
+TEST_F(OperationsTest, ChangingModeForgetsTheCachedRecord) {
+  DomainRecord local = DefaultDomainRecord();
+  local.Set(domain::Description, "Local");
+  ASSERT_TRUE(operations_.WriteDomainRecord(local, 0));
+  Serve([](const Bytes& r) { return WithResult(r, 1); });
+  Remote();
+  EXPECT_EQ(operations_.ReadDomainRecord(0), std::nullopt);  // asked the server
+  Local();
+  EXPECT_EQ(operations_.ReadDomainRecord(0), local);
+}
+
+TEST_F(OperationsTest, CheckNewDomainBothWays) {
+  // File storage lets every new domain through; the server says the same.
+  EXPECT_TRUE(operations_.CheckNewDomain("new.example"));
+  ServeInstallation();
+  Remote();
+  EXPECT_TRUE(operations_.CheckNewDomain("new.example"));
+  Finish();
+  EXPECT_EQ(Requests().at(0), BuildRegisterDomainNameRequest("new.example").View());
+  EXPECT_TRUE(messages_.errors.empty());
 }
 
 }  // namespace

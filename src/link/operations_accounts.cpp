@@ -1,0 +1,166 @@
+// The account operations: the account walk, saving and deleting accounts,
+// counting them, and the remote accounts.
+
+#include "link/account_commands.h"
+#include "link/operations.h"
+#include "link/remote_account_commands.h"
+
+namespace corvanta {
+
+// ---- The account walk -----------------------------------------------------------------
+
+void Operations::CloseWalk() {
+  switch (walk_) {
+    case Walk::kLocal:
+      store_.EndAccounts(cursor_);
+      break;
+    case Walk::kRemote:
+      // The server holds its walk until it is closed or another begins; a
+      // link that is gone has nothing left to close.
+      if (link_.IsConnected()) {
+        CloseAccountListBuffer buffer = BuildCloseAccountListRequest();
+        link_.SendCommand(buffer);
+      }
+      break;
+    case Walk::kNone:
+      break;
+  }
+  walk_ = Walk::kNone;
+  walk_ended_ = false;
+  walk_count_ = 0;
+}
+
+bool Operations::BeginAccounts(std::string_view domain, std::uint8_t filter_byte,
+                               std::string_view filter_text, int start) {
+  CloseWalk();
+  if (!remote_mode_) {
+    if (!store_.BeginAccounts(cursor_, domain, filter_byte, filter_text, start))
+      return Quiet(false);
+    walk_ = Walk::kLocal;
+    walk_count_ = cursor_.Count();
+    return Quiet(true);
+  }
+  OpenAccountListBuffer buffer =
+      BuildOpenAccountListRequest(start, domain, filter_text, filter_byte);
+  const bool exchanged = link_.SendCommand(buffer);
+  const auto count = exchanged ? ReadOpenAccountListReply(buffer) : std::nullopt;
+  if (!count) return Quiet(false);
+  walk_ = Walk::kRemote;
+  walk_count_ = *count;
+  return Quiet(true);
+}
+
+std::optional<WalkedAccount> Operations::NextAccount() {
+  if (walk_ == Walk::kNone || walk_ended_) {
+    Quiet(true);
+    return std::nullopt;
+  }
+  if (walk_ == Walk::kLocal) {
+    if (store_.NextAccount(cursor_)) {
+      walk_ended_ = true;
+      Quiet(!cursor_.Failed());
+      return std::nullopt;
+    }
+    Quiet(true);
+    return WalkedAccount{cursor_.Record(), cursor_.Index()};
+  }
+  NextAccountBuffer buffer = BuildNextAccountRequest();
+  const bool exchanged = link_.SendCommand(buffer);
+  auto next = ReadNextAccountReply(exchanged, buffer);
+  if (!next) {
+    // The end, or an exchange that failed: either way the walk is over.
+    walk_ended_ = true;
+    Quiet(exchanged);
+    return std::nullopt;
+  }
+  Quiet(true);
+  return WalkedAccount{next->record, next->position};
+}
+
+void Operations::EndAccounts() {
+  CloseWalk();
+  Quiet(true);
+}
+
+// ---- Accounts ---------------------------------------------------------------------------
+
+std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord& record,
+                                           int position) {
+  if (!remote_mode_) {
+    const RecordSave saved = store_.SaveAccount(domain_index, record, position);
+    if (!CheckLocal(saved.ok(), saved.status.message())) return std::nullopt;
+    return saved.index;
+  }
+  AccountBuffer buffer = BuildSaveAccountRequest(position, domain_index, record);
+  link_.SendCommand(buffer);
+  if (!CheckResult(buffer.ResultCode())) return std::nullopt;
+  return position < 0 ? ReadSaveAccountReply(buffer) : position;
+}
+
+bool Operations::DeleteAccount(int domain_index, int position) {
+  if (!remote_mode_) {
+    const Status status = store_.DeleteAccount(domain_index, position);
+    return CheckLocal(status.ok(), status.message());
+  }
+  AccountBuffer buffer = BuildDeleteAccountRequest(position, domain_index);
+  link_.SendCommand(buffer);
+  return CheckResult(buffer.ResultCode());
+}
+
+int Operations::CountUserAccounts(std::string_view domain_filter) {
+  if (!remote_mode_) {
+    Quiet(true);
+    return store_.CountUserAccounts(domain_filter);
+  }
+  CountUserAccountsBuffer buffer = BuildCountUserAccountsRequest(domain_filter);
+  if (!Quiet(link_.SendCommand(buffer))) return 0;
+  return ReadCountUserAccountsReply(buffer);
+}
+
+bool Operations::SaveAccountByAddress(std::string_view address, const AccountRecord& record) {
+  if (!remote_mode_) {
+    const RecordSave saved = store_.SaveAccountByAddress(address, record);
+    return CheckLocal(saved.ok(), saved.status.message());
+  }
+  SaveAccountByAddressBuffer buffer = BuildSaveAccountByAddressRequest(address, record);
+  link_.SendCommand(buffer);
+  return CheckResult(buffer.ResultCode());
+}
+
+// ---- Remote accounts ---------------------------------------------------------------------
+
+RemoteAccountRead Operations::ReadRemoteAccount(int index) {
+  if (!remote_mode_) {
+    Quiet(true);
+    return store_.ReadRemoteAccount(index);
+  }
+  RemoteAccountBuffer buffer = BuildGetRemoteAccountRequest(index);
+  if (!Quiet(link_.SendCommand(buffer))) return {};
+  const RemoteAccountReply reply = ReadGetRemoteAccountReply(buffer);
+  RemoteAccountRead read;
+  read.count = reply.value;
+  if (index >= 0 && index < reply.value) read.record = reply.record;
+  return read;
+}
+
+bool Operations::WriteRemoteAccount(const RemoteAccountRecord& record, int index) {
+  if (!remote_mode_) {
+    const RecordSave saved = store_.WriteRemoteAccount(record, index);
+    return CheckLocal(saved.ok(), saved.status.message());
+  }
+  RemoteAccountBuffer buffer = BuildSaveRemoteAccountRequest(index, record);
+  link_.SendCommand(buffer);
+  return CheckResult(buffer.ResultCode());
+}
+
+bool Operations::DeleteRemoteAccount(int index) {
+  if (!remote_mode_) {
+    const Status status = store_.DeleteRemoteAccount(index);
+    return CheckLocal(status.ok(), status.message());
+  }
+  RemoteAccountBuffer buffer = BuildDeleteRemoteAccountRequest(index);
+  link_.SendCommand(buffer);
+  return CheckResult(buffer.ResultCode());
+}
+
+}  // namespace corvanta
