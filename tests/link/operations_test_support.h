@@ -208,8 +208,12 @@ class OperationsFixture : public ::testing::Test {
 
   // Connects to a peer that answers every request with `answer(request)`,
   // and after `limit` requests (when not negative) closes the connection
-  // instead of answering.
+  // instead of answering. Requests() starts empty again.
   void Serve(Answer answer, int limit = -1) {
+    {
+      std::lock_guard<std::mutex> lock(requests_lock_);
+      requests_.clear();
+    }
     peer_.Serve([this, answer, limit](PeerConnection& peer) {
       for (int served = 0;; ++served) {
         const auto request = peer.ReadRequest();
