@@ -165,6 +165,8 @@ class Operations {
   // User accounts of the domain (letter case aside), or of every domain for
   // "". 0 when the exchange failed.
   int CountUserAccounts(std::string_view domain_filter);
+  // Remotely an address longer than its slot (255 characters) is refused
+  // without an exchange: cut short it could name another account.
   bool SaveAccountByAddress(std::string_view address, const AccountRecord& record);
   // Remotely the count is the value the server's read returned, and the
   // record is present when the index lies below it.
@@ -185,7 +187,6 @@ class Operations {
   // The file an editor opens (see FileAccess::Edit); its Commit uploads a
   // remote copy. A failed download shows the remote error.
   std::optional<EditedFile> EditServerFile(std::string_view path, bool missing_is_empty);
-  FileAccess& Files() { return files_; }
 
   // The first free name "%05d" + suffix in `folder` from `start` on, and its
   // number; the name is a file name, without the folder. Nothing when there

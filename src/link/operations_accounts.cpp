@@ -122,6 +122,8 @@ bool Operations::SaveAccountByAddress(std::string_view address, const AccountRec
     const RecordSave saved = store_.SaveAccountByAddress(address, record);
     return CheckLocal(saved.ok(), saved.status.message());
   }
+  if (address.size() > cmd_save_account_by_address::Address.Capacity())
+    return CheckResult(CmdSaveAccountByAddress);
   SaveAccountByAddressBuffer buffer = BuildSaveAccountByAddressRequest(address, record);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode());

@@ -157,11 +157,17 @@ TEST_F(OperationsAccountsTest, SaveByAddressWritesTheSameFileBothWays) {
   // An address of no domain of the table fails, with each side's message.
   EXPECT_FALSE(operations_.SaveAccountByAddress("x@unknown.example", mary));
   EXPECT_TRUE(operations_.OperationFailed());
+  // An address that would be cut to fit its slot is not sent at all.
+  const std::string too_long = std::string(244, 'm') + "@example.com";
+  EXPECT_FALSE(operations_.SaveAccountByAddress(too_long, mary));
+  EXPECT_EQ(RequestCodes(),
+            (std::vector<std::int32_t>{CmdSaveAccountByAddress, CmdSaveAccountByAddress}));
   Local();
   EXPECT_FALSE(operations_.SaveAccountByAddress("x@unknown.example", mary));
   EXPECT_TRUE(operations_.OperationFailed());
-  EXPECT_EQ(messages_.errors, (std::vector<std::string>{messages_.texts.cCommandTCPErr,
-                                                        messages_.texts.cCommandErr}));
+  const std::string& remote_error = messages_.texts.cCommandTCPErr;
+  EXPECT_EQ(messages_.errors,
+            (std::vector<std::string>{remote_error, remote_error, messages_.texts.cCommandErr}));
 }
 
 }  // namespace
