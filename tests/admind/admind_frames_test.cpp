@@ -136,6 +136,22 @@ TEST(AdmindFrames, SilentSessionIsClosedAfterTheIdleTime) {
   EXPECT_TRUE(LoggedSoon(server, "idle too long"));
 }
 
+TEST(AdmindFrames, SessionWithoutALoginInTimeIsClosed) {
+  auto options = testing::TestServerOptions();
+  options.login_timeout = std::chrono::milliseconds(100);
+  AdmindServer server(options);
+  // Served meanwhile, but the login never comes.
+  RawClient asking(server.Port());
+  const auto version = asking.Exchange(CommandBytes(CmdGetServerVersion, 260));
+  ASSERT_TRUE(version.has_value());
+  EXPECT_TRUE(asking.WaitForClose());
+  // A frame trickling in does not hold the place either.
+  RawClient trickling(server.Port());
+  ASSERT_TRUE(trickling.Send(Prefix(200)));
+  EXPECT_TRUE(trickling.WaitForClose());
+  EXPECT_TRUE(LoggedSoon(server, "no login in time"));
+}
+
 TEST(AdmindFrames, ConnectionsBeyondTheSessionLimitAreClosed) {
   auto options = testing::TestServerOptions();
   options.max_sessions = 1;

@@ -33,6 +33,9 @@ struct AdminServerOptions {
   // Silence after which a session is closed; 0 takes SessionTimeout of the
   // settings.
   std::chrono::milliseconds idle_timeout{0};
+  // A session must log on within this time from its start; until then it
+  // holds one of the max_sessions places for no one.
+  std::chrono::milliseconds login_timeout{30000};
   std::chrono::milliseconds tls_handshake_timeout{30000};
   // Sessions served at once; a connection beyond it is closed at once.
   int max_sessions = 64;

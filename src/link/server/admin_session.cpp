@@ -69,15 +69,19 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
   }
 
+  const auto login_deadline = std::chrono::steady_clock::now() + options.login_timeout;
   const LinkCipher cipher;
   FrameDecoder decoder(cipher);
   CommandContext context{installation, state, options};
   for (;;) {
     const Milliseconds idle = idle_time();
+    // Before the login every frame must arrive by the login deadline.
+    const auto deadline =
+        state.logged_in ? std::chrono::steady_clock::time_point::max() : login_deadline;
     char prefix[kFrameLengthSize];
-    IoResult read = connection.ReadExact(prefix, idle);
+    IoResult read = connection.ReadExact(prefix, idle, deadline);
     if (read != IoResult::kDone) {
-      end = Describe(read);
+      end = read == IoResult::kTimedOut && !state.logged_in ? "no login in time" : Describe(read);
       break;
     }
     const std::uint32_t length = LoadLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(prefix));
@@ -93,7 +97,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     Bytes piece;
     while (const std::size_t wanted = decoder.BytesWanted()) {
       piece.resize(std::min(wanted, kReadPiece));
-      read = connection.ReadExact(piece, idle);
+      read = connection.ReadExact(piece, idle, deadline);
       if (read != IoResult::kDone) break;
       decoder.Feed(piece);
     }

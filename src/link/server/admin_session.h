@@ -1,7 +1,8 @@
 #pragma once
 // One session of admind: frames in, commands dispatched, frames out, on the
 // session's own thread, until the client leaves, falls silent for the idle
-// time, breaks the framing, fails its login too often, or the server stops.
+// time, has not logged on within the login time, breaks the framing, fails
+// its login too often, or the server stops.
 //
 // Frame checks, before anything is held for a frame: the length prefix
 // must announce at least one payload byte and at most kMaxFrameLength, or

@@ -134,7 +134,8 @@ ServerConnection::IoResult ServerConnection::Step(const char* out, char* in, std
   }
 }
 
-ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Milliseconds idle) {
+ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Milliseconds idle,
+                                                       Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < into.size()) {
     if (stopped_) return IoResult::kStopped;
@@ -146,7 +147,12 @@ ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Mil
       continue;
     }
     if (step != IoResult::kTimedOut) return step;
-    const IoResult waited = WaitFor(wait, idle);
+    Milliseconds limit = idle;
+    if (deadline != Clock::time_point::max()) {
+      limit = std::min(limit, std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()));
+      if (limit.count() <= 0) return IoResult::kTimedOut;
+    }
+    const IoResult waited = WaitFor(wait, limit);
     if (waited != IoResult::kDone) return waited;
   }
   return IoResult::kDone;

@@ -36,8 +36,11 @@ class ServerConnection {
   // from then on reads and writes go through TLS.
   IoResult AcceptTls(SSL_CTX* context, Milliseconds limit);
 
-  // Fills all of `into`; each wait for the client lasts at most `idle`.
-  IoResult ReadExact(std::span<char> into, Milliseconds idle);
+  // Fills all of `into`; each wait for the client lasts at most `idle`,
+  // and none goes past `deadline` (kTimedOut then).
+  IoResult ReadExact(std::span<char> into, Milliseconds idle,
+                     std::chrono::steady_clock::time_point deadline =
+                         std::chrono::steady_clock::time_point::max());
   // Writes all of `data`; each wait for room lasts at most `idle`.
   IoResult WriteAll(std::string_view data, Milliseconds idle);
   // Waits `delay`; false when Stop came first.
