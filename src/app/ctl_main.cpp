@@ -1,77 +1,38 @@
-// corvanta-ctl: the command line over the console's operations.
-//
-//   corvanta-ctl [--home DIR] paths    the installation's resolved folders
+// corvanta-ctl: the command line over the console's operations, on a local
+// installation or on a server over the administration link. Run with
+// --help for the commands; ctl/ holds them.
 
-#include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <vector>
 
-#include "platform/share_connection.h"
-#include "platform/win_path.h"
-#include "store/server_layout.h"
+#include "app/ctl/ctl_run.h"
 
 namespace {
 
-void PrintUsage() {
-  std::printf(
-      "usage: corvanta-ctl [--home DIR] COMMAND\n"
-      "\n"
-      "  --home DIR   the server's installation folder (default: the current folder)\n"
-      "\n"
-      "commands:\n"
-      "  paths        print the installation's folders as the store resolves them\n");
-}
-
-int PrintPaths(const std::string& home) {
-  corvanta::StoreLocks locks;
-  corvanta::ServerLayout layout(locks);
-  corvanta::MountedShareConnector shares;
-  layout.ResolveStartupPaths(corvanta::FromNativePath(home), shares);
-  const corvanta::ServerPaths& p = layout.Paths;
-  const std::pair<const char*, const std::string*> rows[] = {
-      {"ProgramDir", &p.ProgramDir}, {"ConfigDir", &p.ConfigDir},     {"HtmlDir", &p.HtmlDir},
-      {"HtmlTempDir", &p.HtmlTempDir}, {"SpamDir", &p.SpamDir},       {"CalendarDir", &p.CalendarDir},
-      {"TempDir", &p.TempDir},       {"MailDir", &p.MailDir},         {"LogDir", &p.LogDir},
-      {"ArchiveDir", &p.ArchiveDir}, {"ForwardDir", &p.ForwardDir},   {"RetryDir", &p.RetryDir},
-  };
-  for (const auto& [name, value] : rows)
-    std::printf("%-12s %s\n", name, corvanta::NativePath(*value).c_str());
-  if (!layout.Text.ServerTitle.empty())
-    std::printf("%-12s %s\n", "ServerTitle", layout.Text.ServerTitle.c_str());
-  return 0;
+// The folder of the running program.
+std::string ProgramFolder(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) program = std::filesystem::absolute(argv0, error);
+  return program.parent_path().string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string home;
-  std::string command;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      PrintUsage();
-      return 0;
-    }
-    if (arg == "--home") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "corvanta-ctl: --home needs a folder\n");
-        return 2;
-      }
-      home = argv[++i];
-    } else if (command.empty()) {
-      command = arg;
-    } else {
-      std::fprintf(stderr, "corvanta-ctl: unexpected argument \"%s\"\n", arg.c_str());
-      return 2;
-    }
-  }
-  std::error_code ignored;
-  home = std::filesystem::absolute(home.empty() ? "." : home, ignored).string();
-  if (command == "paths") return PrintPaths(home);
-  if (command.empty()) {
-    PrintUsage();
-    return 2;
-  }
-  std::fprintf(stderr, "corvanta-ctl: unknown command \"%s\" (try --help)\n", command.c_str());
-  return 2;
+  // A server that goes away mid-exchange is a failed operation, not a
+  // killed process.
+  std::signal(SIGPIPE, SIG_IGN);
+  corvanta::ctl::CtlEnvironment environment;
+  environment.program_dir = ProgramFolder(argv[0]);
+  environment.shipped_xml = environment.program_dir + "/xml";
+  if (const char* home = std::getenv("CORVANTA_HOME")) environment.home_variable = home;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int status = corvanta::ctl::RunCtl(args, environment, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
 }

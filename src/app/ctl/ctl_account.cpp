@@ -1,0 +1,334 @@
+// account list DOMAIN [--start N] [--max N]
+// account get ADDRESS [FIELD...]
+// account add ADDRESS [--kind KIND] [FIELD=VALUE...]
+// account set ADDRESS FIELD=VALUE...
+// account delete ADDRESS [--with-mail]
+//
+// An address names the first account of its domain one of whose aliases is
+// its local part (letter case aside). Accounts are found by the account walk
+// and changed by their position, as the accounts view does.
+
+#include <optional>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/ctl_texts.h"
+#include "app/ctl/record_printer.h"
+#include "platform/ansi_text.h"
+#include "platform/codepage.h"
+#include "store/records/account_conversions.h"
+
+namespace corvanta::ctl {
+namespace {
+
+struct KindName {
+  std::string_view name;
+  AccountVariant variant;
+};
+constexpr KindName kKinds[] = {
+    {"user", AccountVariant::User},
+    {"list", AccountVariant::MailingList},
+    {"listserver", AccountVariant::ListServer},
+    {"executable", AccountVariant::Executable},
+    {"notification", AccountVariant::Notification},
+    {"route", AccountVariant::StaticRoute},
+    {"catalog", AccountVariant::Catalog},
+};
+
+std::string_view KindText(AccountVariant variant) {
+  for (const KindName& kind : kKinds)
+    if (kind.variant == variant) return kind.name;
+  return "unknown";
+}
+
+RecordFields AccountFields(AccountVariant variant) {
+  return RecordFields({kAccountCommonFields, AccountVariantFields(variant)});
+}
+
+// An address taken apart at its last "@", in Windows-1252.
+struct Address {
+  std::string local;
+  std::string domain;
+};
+std::optional<Address> SplitAddress(const std::string& utf8) {
+  const std::string ansi = Trim(Utf8ToAnsi(utf8));
+  const std::size_t at = ansi.rfind('@');
+  if (at == std::string::npos || at == 0 || at + 1 == ansi.size()) return std::nullopt;
+  return Address{ansi.substr(0, at), ansi.substr(at + 1)};
+}
+
+// The ";"-separated aliases of an Alias field, trimmed and in lower case.
+std::vector<std::string> AliasList(std::string_view alias_field) {
+  std::vector<std::string> aliases;
+  for (const std::string& item : SplitAll(alias_field, ';')) {
+    std::string alias = LowerAnsi(Trim(item));
+    if (!alias.empty()) aliases.push_back(std::move(alias));
+  }
+  return aliases;
+}
+
+bool SharesAlias(std::string_view alias_field, const std::vector<std::string>& wanted) {
+  for (const std::string& alias : AliasList(alias_field))
+    for (const std::string& other : wanted)
+      if (alias == other) return true;
+  return false;
+}
+
+// An account found by its address.
+struct FoundAccount {
+  int domain_index = -1;
+  std::string domain;  // the table's name
+  WalkedAccount account;
+};
+
+// Finds the account, or reports why there is none and returns nothing.
+// `failed` is set when the search itself failed.
+std::optional<FoundAccount> FindAccount(CtlSession& session, const std::string& address,
+                                        int& status) {
+  CtlOutput& output = session.Output();
+  const auto parts = SplitAddress(address);
+  if (!parts) {
+    status = output.Usage("expected an address as NAME@DOMAIN, not \"" + address + "\"");
+    return std::nullopt;
+  }
+  FoundAccount found;
+  found.domain_index = session.DomainIndex(parts->domain);
+  if (found.domain_index < 0) {
+    status = output.Fail("no domain \"" + AnsiToUtf8(parts->domain) + "\"");
+    return std::nullopt;
+  }
+  found.domain = session.Domains().GetDomainName(found.domain_index);
+  const std::vector<std::string> wanted = {LowerAnsi(parts->local)};
+  bool seen = false;
+  const bool walked = session.WalkAccounts(found.domain, 0, [&](const WalkedAccount& account) {
+    if (!SharesAlias(account.record.Get(account::common::Alias), wanted)) return true;
+    found.account = account;
+    seen = true;
+    return false;
+  });
+  if (!walked) {
+    status = output.Fail("cannot read the accounts of " + AnsiToUtf8(found.domain));
+    return std::nullopt;
+  }
+  if (!seen) {
+    status = output.Fail("no account \"" + address + "\"");
+    return std::nullopt;
+  }
+  return found;
+}
+
+// The console's checks and forms of a record about to be saved: aliases
+// and mailbox names with blanks as "_", filled and made of allowed
+// characters, the mailbox path with its closing "\".
+Status PrepareForSave(AccountRecord& record) {
+  namespace common = account::common;
+  record.Set(common::Alias, records::BlanksToUnderscores(Trim(record.Get(common::Alias))));
+  const std::string alias = record.Get(common::Alias);
+  if (records::FirstAlias(alias).empty()) return Status::Error(Texts().cBeNameAlias);
+  if (Status status = records::CheckAliasCharacters(alias); !status.ok()) return status;
+  if (VariantOf(record) != AccountVariant::User) return Status::Ok();
+  namespace user = account::user;
+  record.Set(user::Mailbox, records::BlanksToUnderscores(Trim(record.Get(user::Mailbox))));
+  const std::string mailbox = record.Get(user::Mailbox);
+  if (mailbox.empty()) return Status::Error(Texts().cBeNameAlias);
+  if (Status status = records::CheckMailboxCharacters(mailbox); !status.ok()) return status;
+  record.Set(user::MailBoxPath, records::MailboxPathForSave(record.Get(user::MailBoxPath)));
+  return Status::Ok();
+}
+
+// True when another account of the domain (not the one at `own_position`)
+// answers to one of the record's aliases; `status` is set when the walk
+// failed.
+bool AliasTaken(CtlSession& session, const std::string& domain, const AccountRecord& record,
+                int own_position, bool& walk_failed) {
+  const std::vector<std::string> wanted = AliasList(record.Get(account::common::Alias));
+  bool taken = false;
+  walk_failed = !session.WalkAccounts(domain, 0, [&](const WalkedAccount& account) {
+    if (account.position == own_position) return true;
+    taken = SharesAlias(account.record.Get(account::common::Alias), wanted);
+    return !taken;
+  });
+  return taken;
+}
+
+// Saves after the checks; the exit status.
+int Save(CtlSession& session, const FoundAccount& where, AccountRecord& record, int position) {
+  CtlOutput& output = session.Output();
+  if (Status status = PrepareForSave(record); !status.ok()) return output.Fail(status.message());
+  bool walk_failed = false;
+  if (AliasTaken(session, where.domain, record, position, walk_failed))
+    return output.Fail(Texts().cCheckAliasDuplicity);
+  if (walk_failed) return output.Fail("cannot read the accounts of " + AnsiToUtf8(where.domain));
+  return session.Ops().SaveAccount(where.domain_index, record, position) ? kExitOk : kExitFailed;
+}
+
+int List(CtlSession& session, Arguments args, std::optional<int> start, std::optional<int> max) {
+  CtlOutput& output = session.Output();
+  if (args.size() != 1) return output.Usage("account list needs one DOMAIN");
+  const int index = session.DomainIndex(Utf8ToAnsi(args[0]));
+  if (index < 0) return output.Fail("no domain \"" + args[0] + "\"");
+  const std::string domain = session.Domains().GetDomainName(index);
+  int shown = 0;
+  bool first = true;
+  if (output.Json()) output.Out() << '[';
+  const bool walked = session.WalkAccounts(domain, start.value_or(0), [&](const WalkedAccount& a) {
+    if (max && shown >= *max) return false;
+    ++shown;
+    const AccountVariant variant = VariantOf(a.record);
+    const std::string address =
+        AnsiToUtf8(records::AccountAddress(a.record.Get(account::common::Alias), domain));
+    const std::string name = AnsiToUtf8(records::GetNameComment(a.record).name);
+    if (output.Json()) {
+      if (!first) output.Out() << ',';
+      output.Out() << "{\"index\":" << a.position << ",\"kind\":" << JsonString(KindText(variant))
+                   << ",\"address\":" << JsonString(address) << ",\"name\":" << JsonString(name)
+                   << '}';
+    } else {
+      output.Out() << a.position << '\t' << KindText(variant) << '\t' << address << '\t' << name
+                   << '\n';
+    }
+    first = false;
+    return true;
+  });
+  if (output.Json()) output.Out() << "]\n";
+  if (!walked) return output.Fail("cannot read the accounts of " + AnsiToUtf8(domain));
+  return kExitOk;
+}
+
+int Get(CtlSession& session, const std::string& address, Arguments names) {
+  int status = kExitOk;
+  const auto found = FindAccount(session, address, status);
+  if (!found) return status;
+  const AccountRecord& record = found->account.record;
+  std::vector<const FieldInfo*> selected;
+  std::string unknown;
+  if (!SelectFields(AccountFields(VariantOf(record)), names, selected, unknown))
+    return session.Output().Usage("no field \"" + unknown + "\" in this account");
+  PrintRecord(session.Output(), record.Span(), selected);
+  return kExitOk;
+}
+
+int Set(CtlSession& session, const std::string& address, Arguments fields) {
+  CtlOutput& output = session.Output();
+  if (fields.empty()) return output.Usage("account set needs FIELD=VALUE");
+  int status = kExitOk;
+  const auto found = FindAccount(session, address, status);
+  if (!found) return status;
+  AccountRecord record = found->account.record;
+  std::vector<FieldAssignment> assignments;
+  if (Status parsed = ParseAssignments(AccountFields(VariantOf(record)), fields, assignments);
+      !parsed.ok())
+    return output.Usage(parsed.message());
+  if (Status applied = ApplyAssignments(record.Span(), assignments); !applied.ok())
+    return output.Usage(applied.message());
+  return Save(session, *found, record, found->account.position);
+}
+
+int Delete(CtlSession& session, const std::string& address, bool with_mail) {
+  int status = kExitOk;
+  const auto found = FindAccount(session, address, status);
+  if (!found) return status;
+  const AccountRecord& record = found->account.record;
+  if (!session.Ops().DeleteAccount(found->domain_index, found->account.position))
+    return kExitFailed;
+  if (!with_mail || VariantOf(record) != AccountVariant::User) return kExitOk;
+  // Only a folder below a domain's folder: "domain\name", never the mail
+  // folder or a whole domain.
+  std::string path = Trim(record.Get(account::user::MailBoxPath));
+  while (!path.empty() && path.front() == '\\') path.erase(0, 1);
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  ServerLayout& layout = session.Layout();
+  if (layout.Paths.MailDir.empty() || path.find('\\') == std::string::npos) return kExitOk;
+  const std::string owner =
+      records::AccountAddress(record.Get(account::common::Alias), found->domain);
+  if (!session.Ops().DeleteFolderTree(layout.MailboxFolder(path, false, {}), owner) &&
+      !session.Remote()) {
+    return session.Output().Fail("the account is deleted, but its mailbox folder could not be");
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int AddAccount(CtlSession& session, const std::string& address, AccountVariant variant,
+               Arguments fields) {
+  CtlOutput& output = session.Output();
+  const auto parts = SplitAddress(address);
+  if (!parts) return output.Usage("expected an address as NAME@DOMAIN, not \"" + address + "\"");
+  std::vector<FieldAssignment> assignments;
+  if (Status parsed = ParseAssignments(AccountFields(variant), fields, assignments); !parsed.ok())
+    return output.Usage(parsed.message());
+  FoundAccount where;
+  where.domain_index = session.DomainIndex(parts->domain);
+  if (where.domain_index < 0) return output.Fail("no domain \"" + AnsiToUtf8(parts->domain) + "\"");
+  where.domain = session.Domains().GetDomainName(where.domain_index);
+
+  // What the account editor fills in while the alias of a new account is
+  // typed; fields given on the command line come after.
+  AccountRecord record = NewAccountRecord(variant);
+  const std::string alias = records::BlanksToUnderscores(parts->local);
+  record.Set(account::common::Alias, alias);
+  const std::string first = records::FirstAlias(alias);
+  if (variant == AccountVariant::User) {
+    record.Set(account::user::Mailbox, first);
+    record.Set(account::user::MailBoxPath, records::MailboxPathForAlias(where.domain, first));
+    (void)records::SetNameComment(record, records::FullNameForAlias(first), std::nullopt);
+  } else if (variant == AccountVariant::MailingList) {
+    record.Set(account::mailing_list::ListFile, records::MembersFileForAlias(where.domain, first));
+  }
+  if (Status applied = ApplyAssignments(record.Span(), assignments); !applied.ok())
+    return output.Usage(applied.message());
+  return Save(session, where, record, -1);
+}
+
+int RunAccount(CtlSession& session, Arguments args) {
+  CtlOutput& output = session.Output();
+  CommandArgs command;
+  if (Status status = command.Parse(args, {{"--start", "--max", "--kind"}, {"--with-mail"}});
+      !status.ok())
+    return output.Usage(status.message());
+  const auto& words = command.Positional();
+  if (words.empty()) return output.Usage("account needs a command");
+  const std::string& verb = words[0];
+  const Arguments rest = Arguments(words).subspan(1);
+  const bool listing = verb == "list";
+  if ((command.Value("--start") || command.Value("--max")) && !listing)
+    return output.Usage("--start and --max belong to account list");
+  if (command.Value("--kind") && verb != "add")
+    return output.Usage("--kind belongs to account add");
+  if (command.Flag("--with-mail") && verb != "delete")
+    return output.Usage("--with-mail belongs to account delete");
+  if (listing) {
+    std::optional<int> start, max;
+    if (Status status = command.Count("--start", start); !status.ok())
+      return output.Usage(status.message());
+    if (Status status = command.Count("--max", max); !status.ok())
+      return output.Usage(status.message());
+    return List(session, rest, start, max);
+  }
+  if (rest.empty()) return output.Usage("account " + verb + " needs an ADDRESS");
+  const std::string& address = rest[0];
+  const Arguments more = rest.subspan(1);
+  if (verb == "get") return Get(session, address, more);
+  if (verb == "set") return Set(session, address, more);
+  if (verb == "delete") {
+    if (!more.empty()) return output.Usage("account delete takes one ADDRESS");
+    return Delete(session, address, command.Flag("--with-mail"));
+  }
+  if (verb == "add") {
+    AccountVariant variant = AccountVariant::User;
+    if (const auto kind = command.Value("--kind")) {
+      variant = AccountVariant::Unknown;
+      for (const KindName& known : kKinds)
+        if (known.name == *kind) variant = known.variant;
+      if (variant == AccountVariant::Unknown)
+        return output.Usage(
+            "--kind takes user, list, listserver, executable, notification, "
+            "route or catalog, not \"" +
+            *kind + "\"");
+    }
+    return AddAccount(session, address, variant, more);
+  }
+  return output.Usage("unknown account command \"" + verb + "\"");
+}
+
+}  // namespace corvanta::ctl

@@ -1,0 +1,43 @@
+#pragma once
+// The command families of corvanta-ctl. Each takes the arguments after its
+// own word and returns the exit status (ctl_output.h); messages go to the
+// output's error stream.
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/ctl/ctl_output.h"
+#include "app/ctl/ctl_session.h"
+#include "store/records/account_record.h"
+
+namespace corvanta::ctl {
+
+// Where the program is and what it brings along.
+struct CtlEnvironment {
+  std::string program_dir;  // native folder of the program
+  std::string shipped_xml;  // native folder of the installation data a new installation gets
+  std::optional<std::string> home_variable;  // $CORVANTA_HOME when set
+};
+
+using Arguments = std::span<const std::string>;
+
+// Commands on an installation folder, without a session.
+int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args);
+int RunPaths(const std::string& home, CtlOutput& output, Arguments args);
+
+// Commands on an open session.
+int RunSettings(CtlSession& session, Arguments args);
+int RunDomain(CtlSession& session, Arguments args);
+int RunAccount(CtlSession& session, Arguments args);
+int RunRemote(CtlSession& session, Arguments args);
+int RunResolve(CtlSession& session, Arguments args);
+int RunFile(CtlSession& session, Arguments args);
+
+// The adding steps of "domain add" and "account add", which init --demo
+// reuses. `fields` are FIELD=VALUE arguments for the new record.
+int AddDomain(CtlSession& session, const std::string& name, Arguments fields);
+int AddAccount(CtlSession& session, const std::string& address, AccountVariant variant,
+               Arguments fields);
+
+}  // namespace corvanta::ctl

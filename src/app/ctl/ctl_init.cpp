@@ -1,0 +1,117 @@
+// init DIR [--demo] [--admin-password PW]
+// paths
+//
+// A new installation: its folders, its settings (and empty domain table)
+// as a first save writes them, and the console's installation data in its
+// "xml" folder. The demo adds two domains and accounts of several kinds
+// through the same steps as "domain add" and "account add".
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/ctl/ctl_commands.h"
+#include "app/ctl/ctl_texts.h"
+#include "platform/codepage.h"
+#include "platform/file_io.h"
+#include "platform/share_connection.h"
+#include "platform/win_path.h"
+#include "shell/installation_seed.h"
+#include "store/server_layout.h"
+
+namespace corvanta::ctl {
+namespace {
+
+struct DemoAccount {
+  const char* address;
+  AccountVariant variant;
+  std::vector<std::string> fields;
+};
+
+int AddDemo(CtlSession& session, const std::string& admin_password) {
+  const std::vector<std::string> domains[] = {
+      {"example.com", "Description=Example company", "AdminForward=admin@example.com"},
+      {"example.org", "Description=Example organisation", "AdminForward=info@example.org"},
+  };
+  for (const auto& domain : domains) {
+    const int status = AddDomain(session, domain[0], Arguments(domain).subspan(1));
+    if (status != kExitOk) return status;
+  }
+  const DemoAccount accounts[] = {
+      {"admin@example.com",
+       AccountVariant::User,
+       {"Name=Server Administrator", "Administrator=1", "Password=" + admin_password}},
+      {"john@example.com", AccountVariant::User, {"Name=John Smith"}},
+      {"jane@example.com", AccountVariant::User, {"Name=Jane Doe", "DomainAdmin=1"}},
+      {"sales@example.com", AccountVariant::MailingList, {"Name=Sales", "Owner=jane@example.com"}},
+      {"lists@example.com", AccountVariant::ListServer, {"Name=List server"}},
+      {"alerts@example.com", AccountVariant::Notification, {"NotifyTo=admin@example.com"}},
+      {"info@example.org", AccountVariant::User, {"Name=Information"}},
+      {"files@example.org", AccountVariant::Catalog, {"Name=File catalog"}},
+      {"partners@example.org", AccountVariant::StaticRoute, {"Name=Partner relay"}},
+  };
+  for (const DemoAccount& account : accounts) {
+    const int status = AddAccount(session, account.address, account.variant, account.fields);
+    if (status != kExitOk) return status;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args) {
+  CommandArgs command;
+  if (Status status = command.Parse(args, {{"--admin-password"}, {"--demo"}}); !status.ok())
+    return output.Usage(status.message());
+  if (command.Positional().size() != 1) return output.Usage("init needs one folder");
+  const bool demo = command.Flag("--demo");
+  const auto admin_password = command.Value("--admin-password");
+  if (admin_password && !demo) return output.Usage("--admin-password belongs to init --demo");
+
+  std::error_code error;
+  const std::string home = std::filesystem::absolute(command.Positional()[0], error).string();
+  if (error) return output.Fail("bad folder " + command.Positional()[0]);
+  std::filesystem::create_directories(home, error);
+  if (error) return output.Fail("cannot create " + home + ": " + error.message());
+
+  CtlSession session(output);
+  if (Status status = session.CreateLocal(home); !status.ok()) return output.Fail(status.message());
+  if (Status status = SeedInstallation(environment.shipped_xml, home); !status.ok())
+    return output.Fail(status.message());
+  if (!demo) return kExitOk;
+  return AddDemo(session, admin_password.value_or(std::string()));
+}
+
+int RunPaths(const std::string& home, CtlOutput& output, Arguments args) {
+  if (!args.empty()) return output.Usage("paths takes no arguments");
+  StoreLocks locks;
+  ServerLayout layout(locks);
+  MountedShareConnector shares;
+  layout.ResolveStartupPaths(FromNativePath(home), shares);
+  const ServerPaths& p = layout.Paths;
+  const std::pair<const char*, const std::string*> rows[] = {
+      {"ProgramDir", &p.ProgramDir}, {"ConfigDir", &p.ConfigDir},
+      {"HtmlDir", &p.HtmlDir},       {"HtmlTempDir", &p.HtmlTempDir},
+      {"SpamDir", &p.SpamDir},       {"CalendarDir", &p.CalendarDir},
+      {"TempDir", &p.TempDir},       {"MailDir", &p.MailDir},
+      {"LogDir", &p.LogDir},         {"ArchiveDir", &p.ArchiveDir},
+      {"ForwardDir", &p.ForwardDir}, {"RetryDir", &p.RetryDir},
+  };
+  std::string json = "{";
+  auto row = [&](const char* name, const std::string& value) {
+    if (output.Json()) {
+      if (json.size() > 1) json += ',';
+      json += JsonString(name) + ":" + JsonString(value);
+    } else {
+      const std::size_t length = std::string_view(name).size();
+      output.Out() << name << std::string(std::max<std::size_t>(1, 13 - length), ' ') << value
+                   << '\n';
+    }
+  };
+  for (const auto& [name, value] : rows) row(name, NativePath(*value));
+  if (!layout.Text.ServerTitle.empty()) row("ServerTitle", AnsiToUtf8(layout.Text.ServerTitle));
+  if (output.Json()) output.Out() << json << "}\n";
+  return kExitOk;
+}
+
+}  // namespace corvanta::ctl

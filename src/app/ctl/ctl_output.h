@@ -1,0 +1,39 @@
+#pragma once
+// Where corvanta-ctl writes: results to `out`, messages to `err`, as text or
+// as JSON. Every command ends with one of the three exit statuses below.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace corvanta::ctl {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // the operation failed; the reason is on `err`
+inline constexpr int kExitUsage = 2;   // the command line was wrong; nothing was done
+
+class CtlOutput {
+ public:
+  CtlOutput(std::ostream& out, std::ostream& err, bool json) : out_(out), err_(err), json_(json) {}
+
+  std::ostream& Out() { return out_; }
+  bool Json() const { return json_; }
+
+  // "corvanta-ctl: " + message on `err`; returns kExitUsage.
+  int Usage(std::string_view message);
+  // "corvanta-ctl: " + message on `err`; returns kExitFailed.
+  int Fail(std::string_view message);
+  // A message that does not end the command (the operations' own reports).
+  void Note(std::string_view message);
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  bool json_;
+};
+
+// A JSON string literal of UTF-8 text: quotes, backslash and control
+// characters escaped, other characters as they are.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace corvanta::ctl

@@ -1,0 +1,128 @@
+#include "app/ctl/ctl_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/codepage.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+
+namespace corvanta::ctl {
+namespace {
+
+using SessionCommand = int (*)(CtlSession&, Arguments);
+
+struct SessionCommandEntry {
+  std::string_view word;
+  SessionCommand run;
+};
+
+constexpr SessionCommandEntry kSessionCommands[] = {
+    {"settings", RunSettings}, {"domain", RunDomain},   {"account", RunAccount},
+    {"remote", RunRemote},     {"resolve", RunResolve}, {"file", RunFile},
+};
+
+// The installation folder: --home, else $CORVANTA_HOME, else the program's
+// folder.
+std::string HomeFolder(const GlobalOptions& options, const CtlEnvironment& environment) {
+  std::string home = environment.program_dir;
+  if (options.home) {
+    home = *options.home;
+  } else if (environment.home_variable && !environment.home_variable->empty()) {
+    home = *environment.home_variable;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(home, error);
+  return error ? home : absolute.string();
+}
+
+// The password of --password or the first line of --password-file, in
+// Windows-1252.
+std::optional<std::string> Password(const GlobalOptions& options, CtlOutput& output) {
+  if (options.password) return Utf8ToAnsi(*options.password);
+  const FileContent content = ReadFileBytes(FromNativePath(*options.password_file));
+  if (content.outcome != ReadOutcome::Read) {
+    output.Note("cannot read the password file " + *options.password_file);
+    return std::nullopt;
+  }
+  const std::vector<std::string> lines = SplitTextLines(content.data);
+  return Utf8ToAnsi(lines.empty() ? std::string() : lines.front());
+}
+
+}  // namespace
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: corvanta-ctl [--home DIR | --remote HOST[:PORT] --user NAME\n"
+         "                     (--password PW | --password-file FILE) [--ssl] [--proxy "
+         "HOST:PORT]]\n"
+         "                    [--json] COMMAND ...\n"
+         "\n"
+         "  --home DIR          the installation folder (default: $CORVANTA_HOME, else the\n"
+         "                      program's folder)\n"
+         "  --remote HOST[:PORT] administer a server over the administration link (port 32000)\n"
+         "  --user, --password, --password-file   the administrator's login\n"
+         "  --ssl               wrap the link in TLS\n"
+         "  --proxy HOST:PORT   connect through a tunnelling proxy\n"
+         "  --json              print results as JSON\n"
+         "\n"
+         "commands:\n"
+         "  init DIR [--demo] [--admin-password PW]   create an installation\n"
+         "  paths                                     the installation's folders\n"
+         "  settings get [FIELD...] | set FIELD=VALUE...\n"
+         "  domain list | add NAME [FIELD=VALUE...] | delete NAME [--with-mail]\n"
+         "         | rename OLD NEW | primary NAME | get NAME [FIELD...]\n"
+         "         | set NAME FIELD=VALUE... | bind NAME [LIST]\n"
+         "  account list DOMAIN [--start N] [--max N] | get ADDRESS [FIELD...]\n"
+         "          | add ADDRESS [--kind user|list|executable|notification|route|catalog|\n"
+         "            listserver] [FIELD=VALUE...] | set ADDRESS FIELD=VALUE...\n"
+         "          | delete ADDRESS [--with-mail]\n"
+         "  remote list | get INDEX [FIELD...] | add FIELD=VALUE... | delete INDEX\n"
+         "  resolve ADDRESS [FIELD...]                the account an address delivers to\n"
+         "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"
+         "\n"
+         "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
+         "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"
+         "Exit status: 0 success, 1 the operation failed, 2 usage error.\n";
+}
+
+int RunCtl(std::span<const std::string> args, const CtlEnvironment& environment, std::ostream& out,
+           std::ostream& err) {
+  GlobalOptions options;
+  const Status parsed = ParseGlobalOptions(args, options);
+  CtlOutput output(out, err, options.json);
+  if (!parsed.ok()) return output.Usage(parsed.message());
+  if (options.help) {
+    PrintUsage(out);
+    return kExitOk;
+  }
+  if (options.command.empty()) {
+    PrintUsage(err);
+    return kExitUsage;
+  }
+  const std::string& word = options.command.front();
+  const Arguments rest = Arguments(options.command).subspan(1);
+  if (word == "init" || word == "paths") {
+    if (options.remote) return output.Usage(word + " works on a local folder only");
+    if (word == "init") return RunInit(environment, output, rest);
+    return RunPaths(HomeFolder(options, environment), output, rest);
+  }
+  SessionCommand run = nullptr;
+  for (const SessionCommandEntry& entry : kSessionCommands)
+    if (entry.word == word) run = entry.run;
+  if (!run) return output.Usage("unknown command \"" + word + "\"");
+
+  const std::string home = HomeFolder(options, environment);
+  CtlSession session(output);
+  Status opened;
+  if (options.remote) {
+    const auto password = Password(options, output);
+    if (!password) return kExitFailed;
+    opened = session.OpenRemote(home, options, *password);
+  } else {
+    opened = session.OpenLocal(home);
+  }
+  if (!opened.ok()) return output.Fail(opened.message());
+  return run(session, rest);
+}
+
+}  // namespace corvanta::ctl
