@@ -49,7 +49,8 @@ int Converse(int count, const struct pam_message** messages, struct pam_response
 
 }  // namespace
 
-PamOsLogon::PamOsLogon(std::string service) : service_(std::move(service)) {}
+PamOsLogon::PamOsLogon(std::string service, std::string config_dir)
+    : service_(std::move(service)), config_dir_(std::move(config_dir)) {}
 
 bool PamOsLogon::Logon(std::string_view domain, std::string_view user, std::string_view password) {
   if (user.empty() || password.empty()) return false;
@@ -62,7 +63,10 @@ bool PamOsLogon::Logon(std::string_view domain, std::string_view user, std::stri
 
   const struct pam_conv conversation = {Converse, const_cast<Credentials*>(&credentials)};
   pam_handle_t* handle = nullptr;
-  int status = pam_start(service_.c_str(), credentials.user.c_str(), &conversation, &handle);
+  int status = config_dir_.empty()
+                   ? pam_start(service_.c_str(), credentials.user.c_str(), &conversation, &handle)
+                   : pam_start_confdir(service_.c_str(), credentials.user.c_str(), &conversation,
+                                       config_dir_.c_str(), &handle);
   if (status != PAM_SUCCESS) return false;
   status = pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
   if (status == PAM_SUCCESS) status = pam_acct_mgmt(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);

@@ -24,13 +24,18 @@ class OsLogon {
 // /etc/pam.d decides how (PAM falls back to "other" when there is none).
 // A logon domain other than "." is passed as "user@domain", the form that
 // the directory integrations of PAM (sssd, winbind) accept.
+//
+// With a `config_dir`, the service file is read from that folder instead of
+// /etc/pam.d (pam_start_confdir), so a private PAM stack can be used
+// without touching the system's configuration.
 class PamOsLogon final : public OsLogon {
  public:
-  explicit PamOsLogon(std::string service = "corvanta");
+  explicit PamOsLogon(std::string service = "corvanta", std::string config_dir = {});
   bool Logon(std::string_view domain, std::string_view user, std::string_view password) override;
 
  private:
   std::string service_;
+  std::string config_dir_;
 };
 
 }  // namespace corvanta

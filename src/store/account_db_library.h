@@ -34,6 +34,23 @@ class AccountDbWalk {
   virtual std::int64_t Count() const = 0;
 };
 
+// The arguments of a login handed to the database (DBGetMailBoxUser).
+struct AccountDbLoginQuery {
+  std::int32_t method = 0;  // login method (login_methods.h)
+  std::string login_name;   // trimmed, "%" and "/" converted when ConvertAuth is set
+  std::string response;     // password or response
+  bool email_form = false;
+  bool use_cache = false;
+  bool no_delay = false;
+  std::string client_address;
+  std::string challenge;
+};
+
+struct AccountDbLogin {
+  AccountRecord record;
+  std::string domain;  // the domain the account was found in
+};
+
 class AccountDbLibrary {
  public:
   virtual ~AccountDbLibrary() = default;
@@ -106,6 +123,30 @@ class AccountDbLibrary {
     return std::nullopt;
   }
   virtual bool DeleteUsers(std::string_view /*domain*/, std::int64_t /*index*/) { return false; }
+
+  // Address resolution.
+
+  // DBGetLocalUser: the account answering to `address` (local part, at
+  // sign, domain).
+  virtual std::optional<AccountRecord> GetLocalUser(std::string_view /*address*/) {
+    return std::nullopt;
+  }
+  // DBGetMailBoxUser: the whole login question, answered as the file
+  // search would; the account and the domain it was found in.
+  virtual std::optional<AccountDbLogin> GetMailBoxUser(const AccountDbLoginQuery& /*query*/) {
+    return std::nullopt;
+  }
+  // DBCheckNewAlias: true when no account of the domain answers to one of
+  // the ";"-separated `aliases`.
+  virtual bool CheckNewAlias(std::string_view /*domain*/, std::string_view /*aliases*/) {
+    return false;
+  }
+  // DBCheckForMailbox: true when another account with this Mailbox and
+  // Password would make a simple login ambiguous.
+  virtual bool CheckForMailbox(std::string_view /*mailbox*/, std::string_view /*password*/,
+                               std::string_view /*aliases*/, std::string_view /*domain*/) {
+    return false;
+  }
 };
 
 // No library installed: nothing loads, every call fails.

@@ -115,4 +115,11 @@ int Store::AccountCacheCapacity() {
   return account_cache_.Capacity();
 }
 
+bool Store::WithAccountDb(const std::function<void(AccountDbLibrary& db)>& call) {
+  auto db_lock = LockDatabase();
+  if (!DatabaseReady()) return false;
+  call(db_);
+  return true;
+}
+
 }  // namespace corvanta

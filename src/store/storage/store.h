@@ -102,6 +102,10 @@ using AccountAcceptance = std::function<bool(const AccountRecord& record, std::u
 // -1 when it is not one of the table's domains.
 using DomainFinder = std::function<int(std::string_view domain)>;
 
+// The name a domain is known by in the table for a name as written (domain
+// literals, internationalised names, the sub-domain map); lower case.
+using DomainNormaliser = std::function<std::string(std::string_view domain)>;
+
 // The outcome of saving a record: where it went and whether it was added.
 struct [[nodiscard]] RecordSave {
   Status status;
@@ -136,11 +140,15 @@ class Store {
   // The record of domain `index` (below DomainCount) through LoadDomainRecord
   // with the cache; nullopt when there is none.
   std::optional<DomainRecord> ReadDomainRecord(int index);
-  // The record of the domain `name` (trimmed, lower case): from the cache
-  // when asked and "domain.cfg" is unchanged, else from the database or
-  // from "domain.cfg" (a shorter file leaves the tail zero). nullopt when
-  // there is no record or the file cannot be read.
+  // The record of the domain `name` (trimmed, lower case, then normalised
+  // by the installed normaliser): from the cache when asked and
+  // "domain.cfg" is unchanged, else from the database or from "domain.cfg"
+  // (a shorter file leaves the tail zero). nullopt when there is no record
+  // or the file cannot be read.
   std::optional<DomainRecord> LoadDomainRecord(std::string_view name, bool use_cache);
+  void SetDomainNormaliser(DomainNormaliser normaliser) {
+    normalise_domain_ = std::move(normaliser);
+  }
   // Stores the record of domain `index`: in database storage in the
   // database first; then, always, "domain.cfg" (created with its folder,
   // scrambled, replaced atomically). The caller's record is not changed.
@@ -249,6 +257,13 @@ class Store {
   std::vector<AccountCache::Entry> CachedAccounts();
   int AccountCacheCapacity();
 
+  // ---- Account database ----------------------------------------------------------
+
+  // Runs `call` on the account database library under the database lock
+  // (unless MultiThreadODBC is set); false, without calling, when the
+  // library is not available.
+  bool WithAccountDb(const std::function<void(AccountDbLibrary& db)>& call);
+
  private:
   std::unique_lock<std::recursive_mutex> LockFiles();
   std::unique_lock<std::recursive_mutex> LockDatabase();
@@ -275,6 +290,7 @@ class Store {
   DirectoryMirror& mirror_;
   AccountAcceptance accept_;
   DomainFinder find_domain_;
+  DomainNormaliser normalise_domain_;
   DomainCache domain_cache_;
   AccountCache account_cache_;
 };

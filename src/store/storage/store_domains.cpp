@@ -45,7 +45,8 @@ std::optional<DomainRecord> Store::ReadDomainRecord(int index) {
 }
 
 std::optional<DomainRecord> Store::LoadDomainRecord(std::string_view name, bool use_cache) {
-  const std::string domain = NormalisedName(name);
+  std::string domain = NormalisedName(name);
+  if (normalise_domain_) domain = NormalisedName(normalise_domain_(domain));
   const std::optional<std::string> path = DomainFile(domain, files::kDomainCfg);
   std::optional<FileStamp> stamp;
   if (use_cache && path) {
