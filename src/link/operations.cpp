@@ -8,11 +8,12 @@
 namespace corvanta {
 
 Operations::Operations(LinkSession& link, Store& store, ServiceChannel& services,
-                       OperationMessages& messages)
+                       OperationMessages& messages, AddressResolver* resolver)
     : link_(link),
       store_(store),
       services_(services),
       messages_(messages),
+      resolver_(resolver),
       files_(link, store.Layout().Paths) {}
 
 Operations::~Operations() {

@@ -40,6 +40,7 @@
 #include "store/records/account_record.h"
 #include "store/records/domain_record.h"
 #include "store/records/remote_account_record.h"
+#include "store/resolution/address_resolver.h"
 #include "store/storage/store.h"
 
 namespace corvanta {
@@ -79,10 +80,12 @@ inline constexpr std::int32_t kLargeBackupSize = 262144;
 
 class Operations {
  public:
-  // All four must outlive the object. `services` is the channel the store
-  // was given: service messages go through it in local mode.
-  Operations(LinkSession& link, Store& store, ServiceChannel& services,
-             OperationMessages& messages);
+  // All of them must outlive the object. `services` is the channel the
+  // store was given: service messages go through it in local mode.
+  // `resolver` is the installation's address resolver (the one installed in
+  // `store`); without one the local address questions find nothing.
+  Operations(LinkSession& link, Store& store, ServiceChannel& services, OperationMessages& messages,
+             AddressResolver* resolver = nullptr);
   // Ends a local account walk (the store's cursor must not outlive it).
   ~Operations();
   Operations(const Operations&) = delete;
@@ -174,6 +177,20 @@ class Operations {
   bool WriteRemoteAccount(const RemoteAccountRecord& record, int index);
   bool DeleteRemoteAccount(int index);
 
+  // ---- Address resolution (4127, 4128, 4135) ----
+  // The account `address` delivers to (see AddressResolver::LookupAccount);
+  // nothing when none does, which is an answer, not a failure. Remotely the
+  // server's lookup; an address too long for its slot finds nothing
+  // without an exchange.
+  std::optional<AccountRecord> LookupAccount(std::string_view address, bool use_cache = false);
+  // True when no account of the domain answers to one of the aliases. False
+  // also when the question could not be asked (OperationFailed then).
+  bool CheckAliasFree(std::string_view domain, std::string_view aliases);
+  // True when another account a simple login can reach has the same mailbox
+  // name and password (see AddressResolver::CheckMailboxConflict).
+  bool CheckMailboxConflict(std::string_view mailbox, std::string_view password,
+                            std::string_view aliases, int domain_index);
+
   // ---- Whole server files (4117, 4118), folders (4119, 4134) ----
   // `path` is a local (Windows-form) path; remotely it travels encoded.
   // Reading: a missing local file is no failure; anything else that is not
@@ -247,6 +264,7 @@ class Operations {
   Store& store_;
   ServiceChannel& services_;
   OperationMessages& messages_;
+  AddressResolver* resolver_;
   FileAccess files_;
   bool remote_mode_ = false;
   bool operation_failed_ = false;

@@ -25,6 +25,7 @@
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "shell/strings/message_texts.h"
+#include "store/resolution/address_resolver.h"
 #include "store/storage_test_support.h"
 #include "support/scripted_peer.h"
 
@@ -84,7 +85,8 @@ Buffer RequestAs(std::string_view request) {
 // with its store; anything else is refused.
 class InstallationServer {
  public:
-  explicit InstallationServer(StoreInstallation& install) : install_(install) {}
+  explicit InstallationServer(StoreInstallation& install)
+      : install_(install), resolver_(install.store) {}
 
   Bytes Answer(std::string_view request) {
     Store& store = install_.store;
@@ -142,6 +144,29 @@ class InstallationServer {
             buffer.Get(Address), AccountRecord::FromBytes(buffer.Get(Account)));
         return Result(request, saved.ok());
       }
+      case CmdResolveAddress: {
+        using namespace cmd_resolve_address;
+        auto buffer = RequestAs<ResolveAddressBuffer>(request);
+        const auto found = resolver_.LookupAccount(buffer.Get(Address), false);
+        buffer.Set(Found, static_cast<std::uint8_t>(found ? 1 : 0));
+        if (found) buffer.Set(Account, found->record.View());
+        return Result(buffer.View(), true);
+      }
+      case CmdCheckAliasFree: {
+        using namespace cmd_check_alias_free;
+        auto buffer = RequestAs<CheckAliasFreeBuffer>(request);
+        const bool free = resolver_.CheckAliasFree(buffer.Get(DomainName), buffer.Get(Alias));
+        buffer.Set(AliasFree, static_cast<std::uint8_t>(free ? 1 : 0));
+        return Result(buffer.View(), true);
+      }
+      case CmdCheckLoginConflict: {
+        using namespace cmd_check_login_conflict;
+        auto buffer = RequestAs<CheckLoginConflictBuffer>(request);
+        const bool conflict = resolver_.CheckMailboxConflict(
+            buffer.Get(Mailbox), buffer.Get(Password), buffer.Get(Alias), buffer.Get(DomainIndex));
+        buffer.Set(Conflict, static_cast<std::uint8_t>(conflict ? 1 : 0));
+        return Result(buffer.View(), true);
+      }
       case CmdPostServiceMessage: {
         using namespace cmd_post_service_message;
         const auto buffer = RequestAs<PostServiceMessageBuffer>(request);
@@ -189,6 +214,7 @@ class InstallationServer {
   }
 
   StoreInstallation& install_;
+  AddressResolver resolver_;
   AccountCursor cursor_;
 };
 
@@ -261,7 +287,8 @@ class OperationsFixture : public ::testing::Test {
   ScriptedPeer peer_;
   LinkSession link_{console_.locks};
   RecordedMessages messages_;
-  Operations operations_{link_, console_.store, console_.channel, messages_};
+  AddressResolver console_resolver_{console_.store};
+  Operations operations_{link_, console_.store, console_.channel, messages_, &console_resolver_};
 
  private:
   std::mutex requests_lock_;
