@@ -12,13 +12,17 @@
 #include <filesystem>
 #include <string>
 
-#include "link/server/address_checks.h"
 #include "link/server/admin_server.h"
+#include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
+#include "platform/directory_bind.h"
+#include "platform/local_addresses.h"
+#include "platform/os_logon.h"
 #include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
@@ -170,7 +174,13 @@ int main(int argc, char** argv) {
   corvanta::NoServiceChannel services;
   corvanta::NullDirectoryMirror mirror;
   corvanta::Store store(settings, locks, account_db, services, mirror);
-  corvanta::NoAddressChecks checks;
+  // Logins of accounts that authenticate against the system or a directory
+  // work only with the plain password form (a --version below 7.9.1).
+  corvanta::PamOsLogon os_logon;
+  corvanta::LdapDirectoryBind directory;
+  corvanta::AddressResolver resolver(
+      store, {&os_logon, &directory, {}, [] { return corvanta::LocalIpAddresses(); }});
+  corvanta::ResolverAddressChecks checks(resolver);
   corvanta::ServedInstallation installation(store, locks, checks, services);
   corvanta::AdminServer server(installation, options);
   if (const corvanta::Status started = server.Start(); !started.ok()) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "admind_test_support.h"
+#include "link/domain_commands.h"
 #include "link/login_commands.h"
 
 namespace corvanta {
@@ -92,6 +93,17 @@ TEST(AdmindProgram, CommandLineIsChecked) {
 
 TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
   testing::TempDir home;
+  {
+    testing::FolderInstallation setup(home.Folder());
+    ASSERT_TRUE(setup.store.Domains().AddDomain("example.com"));
+    ASSERT_TRUE(setup.settings.SaveSettings().ok());
+    AccountRecord admin;
+    admin.Set(account::common::Alias, "root");
+    admin.Set(account::user::Mailbox, "root");
+    admin.Set(account::user::Password, "t0p");
+    admin.Set(account::user::Administrator, true);
+    ASSERT_TRUE(setup.store.SaveAccount(0, admin, -1).ok());
+  }
   Program program(
       {"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--version", "8.1.2"});
   // "corvanta-admind: listening on 127.0.0.1:PORT"
@@ -105,6 +117,10 @@ TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
   GetServerVersionBuffer version = BuildGetServerVersionRequest();
   ASSERT_TRUE(console.link.SendCommand(version));
   EXPECT_EQ(ReadServerVersionReply(version), "8.1.2");
+  EXPECT_EQ(console.Login("root", "t0p"), 0);
+  const auto table = console.link.Exchange(BuildGetDomainTableRequest(0).View());
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(ReadGetDomainTableReply(*table).value_or(std::vector<DomainListEntry>{}).size(), 1u);
 
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);

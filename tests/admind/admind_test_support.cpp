@@ -104,12 +104,18 @@ AdminServerOptions TestServerOptions() {
   return options;
 }
 
-AdmindServer::AdmindServer(AdminServerOptions options, std::string folder) {
+AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, ServerChecks which) {
   folder_ = NewFolder(own_dir_, std::move(folder));
   installation_ = std::make_unique<FolderInstallation>(folder_);
   checks.admins[std::string(kAdminName)] = {std::string(kAdminPassword), true};
-  served_ = std::make_unique<ServedInstallation>(installation_->store, installation_->locks, checks,
-                                                 installation_->channel);
+  AddressChecks* answering = &checks;
+  if (which == ServerChecks::kResolver) {
+    resolver_ = std::make_unique<AddressResolver>(installation_->store);
+    resolver_checks_ = std::make_unique<ResolverAddressChecks>(*resolver_);
+    answering = resolver_checks_.get();
+  }
+  served_ = std::make_unique<ServedInstallation>(installation_->store, installation_->locks,
+                                                 *answering, installation_->channel);
   options.log = log.Sink();
   server_ = std::make_unique<AdminServer>(*served_, options);
   const Status started = server_->Start();

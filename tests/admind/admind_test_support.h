@@ -15,10 +15,12 @@
 #include "link/link_session.h"
 #include "link/server/address_checks.h"
 #include "link/server/admin_server.h"
+#include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/bytes.h"
 #include "platform/service_channel.h"
 #include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
@@ -86,11 +88,18 @@ class CollectedLog {
 // Options for tests: port 0, no login delay.
 AdminServerOptions TestServerOptions();
 
+// Which address checks a server answers with.
+enum class ServerChecks {
+  kFake,      // FakeAddressChecks, with kAdminName as the administrator
+  kResolver,  // the installation's own address resolver
+};
+
 // An admind server on an installation in `folder` (a new temporary one by
-// default), started at once, with kAdminName as its administrator.
+// default), started at once.
 class AdmindServer {
  public:
-  explicit AdmindServer(AdminServerOptions options = TestServerOptions(), std::string folder = {});
+  explicit AdmindServer(AdminServerOptions options = TestServerOptions(), std::string folder = {},
+                        ServerChecks which = ServerChecks::kFake);
   ~AdmindServer();
 
   std::uint16_t Port() const { return server_->Port(); }
@@ -105,6 +114,8 @@ class AdmindServer {
   std::optional<TempDir> own_dir_;
   std::string folder_;
   std::unique_ptr<FolderInstallation> installation_;
+  std::unique_ptr<AddressResolver> resolver_;
+  std::unique_ptr<ResolverAddressChecks> resolver_checks_;
   std::unique_ptr<ServedInstallation> served_;
   std::unique_ptr<AdminServer> server_;
 };
