@@ -24,7 +24,7 @@ void ServedInstallation::RefreshIfChanged() {
 
 bool ServedInstallation::Reload() {
   const Stamps before = CurrentStamps();
-  const bool ok = store_.Settings().LoadSettings(false, true).ok;
+  const bool ok = store_.Settings().LoadSettings(false, false).ok;
   // A failed read is tried again by the next command.
   if (ok) {
     known_ = before;

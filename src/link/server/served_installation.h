@@ -44,8 +44,9 @@ class ServedInstallation {
   // Reads the settings and the domain table again when either file changed
   // since admind last read or wrote it.
   void RefreshIfChanged();
-  // Reads them again now (without the run-time set-up of a first load);
-  // false when a file exists but cannot be read.
+  // Reads them again now, with everything a load sets up from them (the
+  // account database, the cache sizes), as the server's services do when
+  // their settings change; false when a file exists but cannot be read.
   bool Reload();
   // Saves the settings record and the domain table. After a failure the
   // files are read again before the next command, so memory never claims
