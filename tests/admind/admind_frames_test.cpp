@@ -90,6 +90,23 @@ TEST(AdmindFrames, FramesCutShortOrUndecodableEndTheSession) {
   EXPECT_TRUE(LoggedSoon(server, "frame payload refused"));
 }
 
+TEST(AdmindFrames, InflatedBuffersAreBoundedBeforeTheLogin) {
+  AdmindServer server;
+  RawClient client(server.Port());
+  const auto offer = client.Exchange(BuildNegotiateCompressionRequest(true).View());
+  ASSERT_TRUE(offer && ResultOf(*offer) == 0);
+  // A small frame that inflates to a megabyte: only the first bytes are
+  // kept, and the buffer is too long for its command.
+  Bytes padded = CommandBytes(CmdGetServerVersion, 1 << 20);
+  ASSERT_TRUE(client.SendCommand(padded, true));
+  const auto reply = client.ReadReply(true);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_NE(ResultOf(*reply), 0);
+  const auto version = client.Exchange(CommandBytes(CmdGetServerVersion, 260), true);
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(ResultOf(*version), 0);
+}
+
 TEST(AdmindFrames, MalformedBuffersAreRefusedAndTheSessionGoesOn) {
   AdmindServer server;
   RawClient client(server.Port());
