@@ -50,7 +50,8 @@ TEST(CtlInitTest, DemoInstallationHasDomainsAccountsAndData) {
   EXPECT_EQ(demo.Run({"account", "get", "admin@example.com", "Administrator", "Password", "Mailbox",
                       "MailBoxPath"})
                 .out,
-            "Administrator=1\nPassword=admin\nMailbox=admin\nMailBoxPath=example.com\\admin\\\n");
+            "Administrator=1\nPassword=admin\nMailbox=admin@example.com\nMailBoxPath=example."
+            "com\\admin\\\n");
   EXPECT_EQ(demo.Run({"domain", "get", "example.com", "AdminForward"}).out,
             "AdminForward=admin@example.com\n");
   EXPECT_TRUE(demo.Exists("xml/menu.xml"));
@@ -222,6 +223,11 @@ TEST(CtlAccountTest, AddSetListAndDeleteByAddress) {
   ExpectFailure(demo.Run({"account", "set", "john@example.com", "Alias=jo(hn"}),
                 ctl::Texts().cInvalidChar);
 
+  ExpectOk(demo.Run({"account", "set", "john@example.com", "Password=secret"}), "password");
+  ExpectFailure(demo.Run({"account", "set", "jane@example.com", "Mailbox=JOHN", "Password=secret"}),
+                ctl::Texts().cMailboxPassword);
+  ExpectFailure(demo.Run({"account", "set", "john@example.com", "ForwardTo=john@example.com"}),
+                ctl::Texts().cUserForwardToIncorrect);
   ExpectOk(demo.Run({"account", "set", "john@example.com", "Name=J\xC3\xB6rg", "Alias=john;johnny",
                      "MaxMessageSize=2048"}),
            "set");

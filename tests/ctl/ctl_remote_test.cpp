@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "ctl/ctl_test_support.h"
-#include "link/server/address_checks.h"
 #include "link/server/admin_server.h"
+#include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "store/account_db_library.h"
-#include "store/resolution/login_digests.h"
+#include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
@@ -19,25 +19,8 @@
 namespace corvanta::testing {
 namespace {
 
-// The demo's administrator logs on with the digest of "admin"; nobody else.
-class DemoAdminChecks final : public AddressChecks {
- public:
-  std::optional<AccountRecord> LoginLookup(const AdminLogin& login) override {
-    if (login.name != "admin@example.com" || login.response != LowerHex(Md5Digest("admin")))
-      return std::nullopt;
-    AccountRecord admin = NewAccountRecord(AccountVariant::User);
-    admin.Set(account::user::Administrator, true);
-    return admin;
-  }
-  std::optional<AccountRecord> LookupAccount(std::string_view) override { return std::nullopt; }
-  bool CheckAliasFree(std::string_view, std::string_view) override { return true; }
-  bool CheckMailboxConflict(std::string_view, std::string_view, std::string_view, int) override {
-    return false;
-  }
-};
-
 // The administration service on an installation, listening on a free port
-// of 127.0.0.1.
+// of 127.0.0.1; the demo's administrator logs on with the password "admin".
 class ServedDemo {
  public:
   explicit ServedDemo(const std::string& home) {
@@ -61,7 +44,8 @@ class ServedDemo {
   NoServiceChannel services_;
   NullDirectoryMirror mirror_;
   Store store_{settings_, locks_, no_db_, services_, mirror_};
-  DemoAdminChecks checks_;
+  AddressResolver resolver_{store_};
+  ResolverAddressChecks checks_{resolver_};
   ServedInstallation installation_{store_, locks_, checks_, services_};
   std::unique_ptr<AdminServer> server_;
 };
@@ -77,7 +61,8 @@ TEST(CtlRemoteTest, RemoteListingsEqualLocalOnes) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"account", "list", "example.com"},
         std::vector<std::string>{"--json", "domain", "list"},
-        std::vector<std::string>{"settings", "get", "HostName", "MaxHop"}}) {
+        std::vector<std::string>{"settings", "get", "HostName", "MaxHop"},
+        std::vector<std::string>{"resolve", "john@example.com", "Alias", "Name"}}) {
     const CtlRun local = demo.Run(command);
     const CtlRun far = remote(command);
     EXPECT_EQ(far.status, 0) << far.err;

@@ -16,6 +16,7 @@
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
 #include "store/records/account_conversions.h"
+#include "store/resolution/wildcard.h"
 
 namespace corvanta::ctl {
 namespace {
@@ -116,49 +117,71 @@ std::optional<FoundAccount> FindAccount(CtlSession& session, const std::string& 
   return found;
 }
 
-// The console's checks and forms of a record about to be saved: aliases
-// and mailbox names with blanks as "_", filled and made of allowed
-// characters, the mailbox path with its closing "\".
-Status PrepareForSave(AccountRecord& record) {
+// The aliases of `record` an existing account did not have: those no old
+// alias equals or matches as a wildcard (letter case aside), ";"-joined.
+std::string AddedAliases(const AccountRecord& record, const AccountRecord& old) {
+  const std::vector<std::string> before = AliasList(old.Get(account::common::Alias));
+  std::string added;
+  for (const std::string& alias : AliasList(record.Get(account::common::Alias))) {
+    bool known = false;
+    for (const std::string& old_alias : before)
+      known = known || alias == old_alias || WildcardMatch(alias, old_alias);
+    if (known) continue;
+    if (!added.empty()) added += ';';
+    added += alias;
+  }
+  return added;
+}
+
+// The account editor's save, with its checks in its order: the saved forms
+// of alias, mailbox and mailbox path; allowed characters; alias and mailbox
+// filled; no other account with the same mailbox and password; no forward
+// to itself; no alias another account of the domain answers to. `old` is
+// the stored record of an existing account, null for a new one. The exit
+// status.
+int Save(CtlSession& session, const FoundAccount& where, AccountRecord& record,
+         const AccountRecord* old, int position) {
   namespace common = account::common;
+  namespace user = account::user;
+  CtlOutput& output = session.Output();
+  Operations& ops = session.Ops();
+  const bool is_user = VariantOf(record) == AccountVariant::User;
   record.Set(common::Alias, records::BlanksToUnderscores(Trim(record.Get(common::Alias))));
   const std::string alias = record.Get(common::Alias);
-  if (records::FirstAlias(alias).empty()) return Status::Error(Texts().cBeNameAlias);
-  if (Status status = records::CheckAliasCharacters(alias); !status.ok()) return status;
-  if (VariantOf(record) != AccountVariant::User) return Status::Ok();
-  namespace user = account::user;
-  record.Set(user::Mailbox, records::BlanksToUnderscores(Trim(record.Get(user::Mailbox))));
-  const std::string mailbox = record.Get(user::Mailbox);
-  if (mailbox.empty()) return Status::Error(Texts().cBeNameAlias);
-  if (Status status = records::CheckMailboxCharacters(mailbox); !status.ok()) return status;
-  record.Set(user::MailBoxPath, records::MailboxPathForSave(record.Get(user::MailBoxPath)));
-  return Status::Ok();
-}
+  std::string mailbox;
+  if (is_user) {
+    record.Set(user::Mailbox, records::BlanksToUnderscores(Trim(record.Get(user::Mailbox))));
+    record.Set(user::MailBoxPath, records::MailboxPathForSave(record.Get(user::MailBoxPath)));
+    mailbox = record.Get(user::Mailbox);
+    if (Status status = records::CheckMailboxCharacters(mailbox); !status.ok())
+      return output.Fail(status.message());
+  }
+  if (Status status = records::CheckAliasCharacters(alias); !status.ok())
+    return output.Fail(status.message());
+  if (records::FirstAlias(alias).empty() || (is_user && mailbox.empty()))
+    return output.Fail(Texts().cBeNameAlias);
 
-// True when another account of the domain (not the one at `own_position`)
-// answers to one of the record's aliases; `status` is set when the walk
-// failed.
-bool AliasTaken(CtlSession& session, const std::string& domain, const AccountRecord& record,
-                int own_position, bool& walk_failed) {
-  const std::vector<std::string> wanted = AliasList(record.Get(account::common::Alias));
-  bool taken = false;
-  walk_failed = !session.WalkAccounts(domain, 0, [&](const WalkedAccount& account) {
-    if (account.position == own_position) return true;
-    taken = SharesAlias(account.record.Get(account::common::Alias), wanted);
-    return !taken;
-  });
-  return taken;
-}
+  if (is_user) {
+    const std::string password = record.Get(user::Password);
+    const bool login_changed = !old || !EqualsNoCase(old->Get(user::Mailbox), mailbox) ||
+                               old->Get(user::Password) != password;
+    if (login_changed && ops.CheckMailboxConflict(mailbox, password, alias, where.domain_index))
+      return output.Fail(Texts().cMailboxPassword);
+    const Status forward =
+        records::CheckForwardNotToSelf(Trim(record.Get(user::ForwardTo)), alias, where.domain);
+    if (!forward.ok()) return output.Fail(forward.message());
+  }
 
-// Saves after the checks; the exit status.
-int Save(CtlSession& session, const FoundAccount& where, AccountRecord& record, int position) {
-  CtlOutput& output = session.Output();
-  if (Status status = PrepareForSave(record); !status.ok()) return output.Fail(status.message());
-  bool walk_failed = false;
-  if (AliasTaken(session, where.domain, record, position, walk_failed))
+  std::string asked = alias;
+  if (old) {
+    asked =
+        EqualsNoCase(old->Get(common::Alias), alias) ? std::string() : AddedAliases(record, *old);
+  }
+  if (!asked.empty() && !ops.CheckAliasFree(where.domain, asked)) {
+    if (ops.OperationFailed()) return kExitFailed;
     return output.Fail(Texts().cCheckAliasDuplicity);
-  if (walk_failed) return output.Fail("cannot read the accounts of " + AnsiToUtf8(where.domain));
-  return session.Ops().SaveAccount(where.domain_index, record, position) ? kExitOk : kExitFailed;
+  }
+  return ops.SaveAccount(where.domain_index, record, position) ? kExitOk : kExitFailed;
 }
 
 int List(CtlSession& session, Arguments args, std::optional<int> start, std::optional<int> max) {
@@ -220,7 +243,7 @@ int Set(CtlSession& session, const std::string& address, Arguments fields) {
     return output.Usage(parsed.message());
   if (Status applied = ApplyAssignments(record.Span(), assignments); !applied.ok())
     return output.Usage(applied.message());
-  return Save(session, *found, record, found->account.position);
+  return Save(session, *found, record, &found->account.record, found->account.position);
 }
 
 int Delete(CtlSession& session, const std::string& address, bool with_mail) {
@@ -277,7 +300,7 @@ int AddAccount(CtlSession& session, const std::string& address, AccountVariant v
   }
   if (Status applied = ApplyAssignments(record.Span(), assignments); !applied.ok())
     return output.Usage(applied.message());
-  return Save(session, where, record, -1);
+  return Save(session, where, record, nullptr, -1);
 }
 
 int RunAccount(CtlSession& session, Arguments args) {

@@ -40,7 +40,9 @@ int AddDemo(CtlSession& session, const std::string& admin_password) {
   const DemoAccount accounts[] = {
       {"admin@example.com",
        AccountVariant::User,
-       {"Name=Server Administrator", "Administrator=1", "Password=" + admin_password}},
+       // The administrator logs on to the link with the whole address.
+       {"Name=Server Administrator", "Administrator=1", "Mailbox=admin@example.com",
+        "Password=" + admin_password}},
       {"john@example.com", AccountVariant::User, {"Name=John Smith"}},
       {"jane@example.com", AccountVariant::User, {"Name=Jane Doe", "DomainAdmin=1"}},
       {"sales@example.com", AccountVariant::MailingList, {"Name=Sales", "Owner=jane@example.com"}},

@@ -1,7 +1,7 @@
 // resolve ADDRESS [FIELD...]
 //
-// The account an address delivers to: the first account of the address's
-// domain whose aliases (groups included) answer to its local part; exit
+// The account an address delivers to, as the server resolves it (aliases
+// and groups, domain literals, internationalised names, sub-domains); exit
 // status 1 when none does.
 
 #include "app/ctl/ctl_commands.h"
@@ -17,23 +17,11 @@ int RunResolve(CtlSession& session, Arguments args) {
   if (Status status = command.Parse(args, {}); !status.ok()) return output.Usage(status.message());
   const auto& words = command.Positional();
   if (words.empty()) return output.Usage("resolve needs an ADDRESS");
-  if (session.Remote()) return output.Fail("resolve works on a local installation only for now");
-  const std::string address = Trim(Utf8ToAnsi(words[0]));
-  const std::size_t at = address.rfind('@');
-  std::optional<AccountRecord> record;
-  if (at != std::string::npos) {
-    const int domain = session.DomainIndex(address.substr(at + 1));
-    const int position =
-        domain < 0 ? -1 : session.GetStore().FindAccountIndex(domain, address.substr(0, at));
-    if (position >= 0) {
-      session.WalkAccounts(session.Domains().GetDomainName(domain), position,
-                           [&](const WalkedAccount& account) {
-                             if (account.position == position) record = account.record;
-                             return false;
-                           });
-    }
+  const auto record = session.Ops().LookupAccount(Trim(Utf8ToAnsi(words[0])));
+  if (!record) {
+    if (session.Ops().OperationFailed()) return kExitFailed;
+    return output.Fail("no account answers to " + words[0]);
   }
-  if (!record) return output.Fail("no account answers to " + words[0]);
   std::vector<const FieldInfo*> selected;
   std::string unknown;
   const RecordFields fields({kAccountCommonFields, AccountVariantFields(VariantOf(*record))});

@@ -34,15 +34,21 @@ CtlSession::CtlSession(CtlOutput& output) : output_(output), messages_(output) {
   settings_ =
       std::make_unique<SettingsStore>(layout_, locks_, SettingsServices{&account_db_, nullptr, {}});
   store_ = std::make_unique<Store>(*settings_, locks_, account_db_, services_, mirror_);
+  // The installation's address resolution: the account lookups, alias and
+  // mailbox checks of the operations, and the store's domain lookups.
+  resolver_ = std::make_unique<AddressResolver>(*store_);
   link_ = std::make_unique<LinkSession>(locks_);
   link_->Hooks.OnCommandError = [this](std::string_view text) { output_.Note(text); };
-  operations_ = std::make_unique<Operations>(*link_, *store_, services_, messages_);
+  operations_ =
+      std::make_unique<Operations>(*link_, *store_, services_, messages_, resolver_.get());
 }
 
 CtlSession::~CtlSession() {
   // The walk's cursor and the connection go before the store they use.
   operations_.reset();
   if (link_) link_->CloseConnection();
+  link_.reset();
+  resolver_.reset();
 }
 
 Status CtlSession::OpenLocal(const std::string& home) {

@@ -20,6 +20,7 @@
 #include "platform/share_connection.h"
 #include "platform/status.h"
 #include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
@@ -110,6 +111,7 @@ class CtlSession {
   NullDirectoryMirror mirror_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Store> store_;
+  std::unique_ptr<AddressResolver> resolver_;
   std::unique_ptr<LinkSession> link_;
   std::unique_ptr<Operations> operations_;
 };
