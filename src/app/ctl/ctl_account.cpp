@@ -67,10 +67,9 @@ std::vector<std::string> AliasList(std::string_view alias_field) {
   return aliases;
 }
 
-bool SharesAlias(std::string_view alias_field, const std::vector<std::string>& wanted) {
+bool HasAlias(std::string_view alias_field, const std::string& wanted) {
   for (const std::string& alias : AliasList(alias_field))
-    for (const std::string& other : wanted)
-      if (alias == other) return true;
+    if (alias == wanted) return true;
   return false;
 }
 
@@ -81,8 +80,8 @@ struct FoundAccount {
   WalkedAccount account;
 };
 
-// Finds the account, or reports why there is none and returns nothing.
-// `failed` is set when the search itself failed.
+// Finds the account, or reports why there is none, sets `status` and
+// returns nothing.
 std::optional<FoundAccount> FindAccount(CtlSession& session, const std::string& address,
                                         int& status) {
   CtlOutput& output = session.Output();
@@ -98,10 +97,10 @@ std::optional<FoundAccount> FindAccount(CtlSession& session, const std::string& 
     return std::nullopt;
   }
   found.domain = session.Domains().GetDomainName(found.domain_index);
-  const std::vector<std::string> wanted = {LowerAnsi(parts->local)};
+  const std::string wanted = LowerAnsi(Trim(parts->local));
   bool seen = false;
   const bool walked = session.WalkAccounts(found.domain, 0, [&](const WalkedAccount& account) {
-    if (!SharesAlias(account.record.Get(account::common::Alias), wanted)) return true;
+    if (!HasAlias(account.record.Get(account::common::Alias), wanted)) return true;
     found.account = account;
     seen = true;
     return false;
