@@ -63,9 +63,8 @@ class ConsoleLoginCheck {
   virtual bool Authenticate(std::string_view name, std::string_view password) = 0;
 };
 
-// Refuses every login. Used until the address resolution of the local store
-// can check administrator logins; with it, an installation that requires the
-// console login cannot be opened.
+// Refuses every login (for tests of the login dialog's refusal path; the
+// console itself uses StoreLoginCheck).
 class RefusingLoginCheck final : public ConsoleLoginCheck {
  public:
   bool Authenticate(std::string_view, std::string_view) override { return false; }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_bind.h"
+#include "platform/os_logon.h"
+#include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "shell/command_line.h"
@@ -18,6 +21,7 @@
 #include "shell/installation_seed.h"
 #include "shell/registry.h"
 #include "shell/settings_source.h"
+#include "shell/store_login_check.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/config_form.h"
 #include "shell/ui/console_icons.h"
@@ -25,7 +29,11 @@
 #include "shell/ui/qt_prompt.h"
 #include "shell/ui/single_instance.h"
 #include "store/server_layout.h"
+#include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
 #include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
 #include "store/store_locks.h"
 
 namespace corvanta {
@@ -128,9 +136,18 @@ int RunConsole(int argc, char** argv) {
   LocalSettingsSource settings(store);
   TConsoleStrings strings;
   QtPrompt prompt;
-  // The console login needs the local account store's login check; until
-  // then every login is refused.
-  RefusingLoginCheck login;
+  // The console login checks administrators against the local account store.
+  AbsentAccountDbLibrary account_db;
+  NoServiceChannel services;
+  NullDirectoryMirror mirror;
+  Store accounts(store, locks, account_db, services, mirror);
+  PamOsLogon os_logon;
+  LdapDirectoryBind directory;
+  ResolverServices resolver_services;
+  resolver_services.os_logon = &os_logon;
+  resolver_services.directory = &directory;
+  AddressResolver resolver(accounts, resolver_services);
+  StoreLoginCheck login(resolver);
 
   ConsoleEnvironment environment;
   environment.layout = &layout;
