@@ -21,12 +21,15 @@ constexpr std::size_t kImapFolderLimit = 63;
 constexpr int kPathConfigLines = 11;
 
 // A settings-backed folder: default when empty, trailing backslash added in
-// the record while it fits, always in the resolved folder.
-std::string ResolveSettingsFolder(std::string& field, const std::string& fallback) {
+// the record while it fits, always in the resolved folder. A relative folder
+// (the built-in defaults are "temp\", "mail\", "logs\") lies in the
+// installation folder, whatever folder the program was started from.
+std::string ResolveSettingsFolder(std::string& field, const std::string& fallback,
+                                  const std::string& program_dir) {
   if (field.empty()) field = fallback.substr(0, kPathCapacity);
   const std::string folder = IncludeTrailingBackslash(field);
   if (folder.size() <= kPathCapacity) field = folder;
-  return folder;
+  return IsAbsoluteName(folder) ? folder : program_dir + folder;
 }
 
 std::vector<ShareConnection> ParseShareConnections(std::string_view line) {
@@ -74,22 +77,42 @@ PathOverrides ParsePathConfig(std::string_view text) {
     if (line.empty()) continue;
     const std::string folder_value = IncludeTrailingBackslash(line);
     switch (counter) {
-      case 1: overrides.ConfigDir = folder_value; break;
-      case 2: overrides.HtmlDir = folder_value; break;
-      case 3: overrides.HtmlTempDir = folder_value; break;
-      case 4: overrides.UniqueNamePrefix = line; break;
-      case 5: overrides.ShareConnections = ParseShareConnections(line); break;
-      case 6: overrides.SpamDir = folder_value; break;
-      case 7: overrides.CalendarDir = folder_value; break;
-      case 8: overrides.ForwardDir = folder_value; break;
-      case 9: overrides.RetryDir = folder_value; break;
+      case 1:
+        overrides.ConfigDir = folder_value;
+        break;
+      case 2:
+        overrides.HtmlDir = folder_value;
+        break;
+      case 3:
+        overrides.HtmlTempDir = folder_value;
+        break;
+      case 4:
+        overrides.UniqueNamePrefix = line;
+        break;
+      case 5:
+        overrides.ShareConnections = ParseShareConnections(line);
+        break;
+      case 6:
+        overrides.SpamDir = folder_value;
+        break;
+      case 7:
+        overrides.CalendarDir = folder_value;
+        break;
+      case 8:
+        overrides.ForwardDir = folder_value;
+        break;
+      case 9:
+        overrides.RetryDir = folder_value;
+        break;
       case 10: {
         const std::size_t bar = line.find('|');
         overrides.BindIPs = Trim(line.substr(0, bar));
         if (bar != std::string::npos) overrides.OutgoingBindAddress = Trim(line.substr(bar + 1));
         break;
       }
-      case 11: overrides.HostName = line; break;
+      case 11:
+        overrides.HostName = line;
+        break;
     }
   }
   return overrides;
@@ -99,6 +122,13 @@ void ServerLayout::ReadPathConfig(std::string_view folder) {
   FileContent file = ReadFileBytes(JoinPath(folder, files::kPathCfg));
   if (file.outcome != ReadOutcome::Read) return;
   PathOverrides overrides = ParsePathConfig(file.data);
+  // Relative folders lie in the folder that holds path.cfg (the
+  // installation folder), whatever folder the program was started from.
+  for (std::string* dir :
+       {&overrides.ConfigDir, &overrides.HtmlDir, &overrides.HtmlTempDir, &overrides.SpamDir,
+        &overrides.CalendarDir, &overrides.ForwardDir, &overrides.RetryDir}) {
+    if (!dir->empty() && !IsAbsoluteName(*dir)) *dir = IncludeTrailingBackslash(folder) + *dir;
+  }
 
   Overrides = std::move(overrides);
   auto apply = [](std::string& target, const std::string& value) {
@@ -121,11 +151,11 @@ void ServerLayout::ResolveSettingsPaths(SettingsPathFields& fields) {
 
 void ServerLayout::ResolveSettingsFolders(SettingsPathFields& fields) {
   const std::string& root = Paths.ProgramDir;
-  Paths.TempDir = ResolveSettingsFolder(fields.TempPath, root + "temp\\");
-  Paths.MailDir = ResolveSettingsFolder(fields.MailPath, root + "mail\\");
-  Paths.LogDir = ResolveSettingsFolder(fields.LogPath, root + "logs\\");
+  Paths.TempDir = ResolveSettingsFolder(fields.TempPath, root + "temp\\", root);
+  Paths.MailDir = ResolveSettingsFolder(fields.MailPath, root + "mail\\", root);
+  Paths.LogDir = ResolveSettingsFolder(fields.LogPath, root + "logs\\", root);
   if (fields.ArchivePath.size() > kArchivePathLimit) fields.ArchivePath.resize(kArchivePathLimit);
-  Paths.ArchiveDir = ResolveSettingsFolder(fields.ArchivePath, root + "archive\\");
+  Paths.ArchiveDir = ResolveSettingsFolder(fields.ArchivePath, root + "archive\\", root);
 
   fields.FileNameTag = Trim(fields.FileNameTag).substr(0, 2);
   UniqueNamePrefix = Overrides.UniqueNamePrefix + fields.FileNameTag;
@@ -152,8 +182,7 @@ std::string ServerLayout::ResolveConfigFile(std::string_view name) const {
 std::string ServerLayout::ResolveDomainFile(std::string_view domain, std::string_view subfolder,
                                             std::string_view name) const {
   if (IsAbsoluteName(name)) return std::string(name);
-  return Paths.ConfigDir + std::string(domain) + "\\" + std::string(subfolder) +
-         std::string(name);
+  return Paths.ConfigDir + std::string(domain) + "\\" + std::string(subfolder) + std::string(name);
 }
 
 std::string ServerLayout::MailboxFolder(std::string_view mailbox_path, bool add_imap_folder,
@@ -168,15 +197,13 @@ std::string ServerLayout::MailboxFolder(std::string_view mailbox_path, bool add_
   return folder;
 }
 
-std::string ServerLayout::LogFileName(std::string_view prefix, int year, int month,
-                                      int day) const {
+std::string ServerLayout::LogFileName(std::string_view prefix, int year, int month, int day) const {
   char date[16];
   std::snprintf(date, sizeof date, "%04d%02d%02d", year, month, day);
   return Paths.LogDir + std::string(prefix) + date + ".log";
 }
 
-std::string ServerLayout::MakeUniqueFileName(std::string_view folder,
-                                             std::string_view extension) {
+std::string ServerLayout::MakeUniqueFileName(std::string_view folder, std::string_view extension) {
   std::lock_guard<std::recursive_mutex> guard(locks_.Get(StoreLock::Files));
   if (!EnsureFolder(folder)) return {};
   const DateTimeParts now = clock_();

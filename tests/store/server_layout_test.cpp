@@ -13,8 +13,7 @@ namespace {
 
 class RecordingShares : public ShareConnector {
  public:
-  bool Connect(std::string_view share, std::string_view user,
-               std::string_view password) override {
+  bool Connect(std::string_view share, std::string_view user, std::string_view password) override {
     calls.push_back(std::string(share) + "|" + std::string(user) + "|" + std::string(password));
     return false;  // failures are ignored
   }
@@ -45,18 +44,18 @@ TEST_F(ServerLayoutTest, DefaultsWithoutPathConfig) {
 
 TEST_F(ServerLayoutTest, PathConfigLinesCountEmptyAndCommentLines) {
   dir.Write("path.cfg",
-            "\r\n"                       // 1: empty, ConfigDir stays
-            "D:\\web\r\n"                // 2: HtmlDir, backslash added
-            "# comment only\r\n"         // 3: counted, nothing taken
-            "  node1  \r\n"              // 4: unique-name prefix, trimmed
+            "\r\n"                                      // 1: empty, ConfigDir stays
+            "D:\\web\r\n"                               // 2: HtmlDir, backslash added
+            "# comment only\r\n"                        // 3: counted, nothing taken
+            "  node1  \r\n"                             // 4: unique-name prefix, trimmed
             "\\\\srv\\share;bob;pw | \\\\srv\\two\r\n"  // 5: shares
-            "E:\\spam\\\r\n"             // 6
-            "\r\n"                       // 7
-            "F:\\queue\r\n"              // 8: ForwardDir
-            "\r\n"                       // 9
-            "10.0.0.5 | 10.0.0.9\r\n"    // 10: BindIPs | outgoing address
-            "mail.example.com # host\r\n"  // 11: HostName
-            "ignored\r\n");              // 12: past the end
+            "E:\\spam\\\r\n"                            // 6
+            "\r\n"                                      // 7
+            "F:\\queue\r\n"                             // 8: ForwardDir
+            "\r\n"                                      // 9
+            "10.0.0.5 | 10.0.0.9\r\n"                   // 10: BindIPs | outgoing address
+            "mail.example.com # host\r\n"               // 11: HostName
+            "ignored\r\n");                             // 12: past the end
   Start();
   EXPECT_EQ(layout.Paths.ConfigDir, dir.Folder() + "config\\");
   EXPECT_EQ(layout.Paths.HtmlDir, "D:\\web\\");
@@ -101,13 +100,28 @@ TEST_F(ServerLayoutTest, SettingsPathsDefaultsOverridesAndPrefix) {
   EXPECT_EQ(layout.UniqueNamePrefix, "preQ7");
 }
 
+TEST_F(ServerLayoutTest, RelativeFoldersLieInTheInstallationFolder) {
+  dir.Write("path.cfg", "cfg\r\n\r\n\r\n\r\n\r\n\r\n\r\nqueue\r\n");
+  Start();
+  EXPECT_EQ(layout.Paths.ConfigDir, dir.Folder() + "cfg\\");
+  EXPECT_EQ(layout.Paths.ForwardDir, dir.Folder() + "queue\\");
+  SettingsPathFields fields;
+  fields.MailPath = "mail\\";  // the built-in default is relative
+  fields.LogPath = "D:\\logs";
+  layout.ResolveSettingsPaths(fields);
+  EXPECT_EQ(fields.MailPath, "mail\\");  // the record keeps what it holds
+  EXPECT_EQ(layout.Paths.MailDir, dir.Folder() + "mail\\");
+  EXPECT_EQ(layout.Paths.LogDir, "D:\\logs\\");
+}
+
 TEST_F(ServerLayoutTest, FullLengthPathKeepsItsStoredValue) {
   Start();
   SettingsPathFields fields;
-  fields.LogPath = std::string(255, 'L');
+  const std::string full = "L:\\" + std::string(252, 'L');  // 255 characters
+  fields.LogPath = full;
   layout.ResolveSettingsPaths(fields);
-  EXPECT_EQ(fields.LogPath, std::string(255, 'L'));
-  EXPECT_EQ(layout.Paths.LogDir, std::string(255, 'L') + "\\");
+  EXPECT_EQ(fields.LogPath, full);
+  EXPECT_EQ(layout.Paths.LogDir, full + "\\");
 }
 
 TEST_F(ServerLayoutTest, FileNameResolution) {
@@ -154,7 +168,10 @@ TEST(UniqueFileName, SkipsANameTakenByAnotherProcess) {
   ServerLayout layout(locks, [] { return DateTimeParts{2026, 12, 12, 9, 5, 7, 0}; });
   layout.UniqueNamePrefix = "n1";
   // Another program already wrote the name the first counter would give.
-  dir.Write("q/n120261212090507" "0001.msg", "theirs");
+  dir.Write(
+      "q/n120261212090507"
+      "0001.msg",
+      "theirs");
   const std::string name = layout.MakeUniqueFileName(dir.Folder() + "q", ".msg");
   EXPECT_EQ(name, dir.Folder() + "q\\n1202612120905070002.msg");
   EXPECT_EQ(dir.Read("q/n1202612120905070001.msg"), "theirs");

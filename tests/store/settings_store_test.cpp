@@ -374,7 +374,8 @@ TEST_F(SettingsStoreTest, FoldersResolvedFromTheRecord) {
   SettingsRecord stored = DefaultSettingsRecord();
   stored.Set(f::TempPath, std::string_view("D:\\work\\tmp"));
   stored.Set(f::MailPath, std::string_view(""));
-  stored.Set(f::LogPath, std::string_view(std::string(255, 'L')));
+  const std::string full_log_path = "L:\\" + std::string(252, 'L');  // 255 characters
+  stored.Set(f::LogPath, std::string_view(full_log_path));
   stored.Set(f::ArchivePath, std::string_view(std::string(240, 'A')));
   stored.Set(f::FileNameTag, std::string_view(" Q "));
   inst.WriteConfig("settings.cfg", StoredSettings(stored));
@@ -388,8 +389,8 @@ TEST_F(SettingsStoreTest, FoldersResolvedFromTheRecord) {
   EXPECT_EQ(r.Get(f::MailPath), program + "mail\\");
   EXPECT_EQ(inst.layout.Paths.ForwardDir, program + "mail\\forward\\");
   // A full path keeps its stored value; only the folder gets the backslash.
-  EXPECT_EQ(r.Get(f::LogPath), std::string(255, 'L'));
-  EXPECT_EQ(inst.layout.Paths.LogDir, std::string(255, 'L') + "\\");
+  EXPECT_EQ(r.Get(f::LogPath), full_log_path);
+  EXPECT_EQ(inst.layout.Paths.LogDir, full_log_path + "\\");
   EXPECT_EQ(r.Get(f::FileNameTag), "Q");
   EXPECT_EQ(inst.layout.UniqueNamePrefix, "Q");
 }

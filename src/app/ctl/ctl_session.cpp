@@ -60,7 +60,6 @@ Status CtlSession::OpenLocal(const std::string& home) {
     return Status::Error("no installation in " + home + " (create one with init)");
   // The operations' load reports its own failures and messages.
   if (!operations_->LoadSettings()) return Status::Error("cannot read the settings of " + home);
-  AnchorFolders();
   return Status::Ok();
 }
 
@@ -75,7 +74,6 @@ Status CtlSession::CreateLocal(const std::string& home) {
     if (!operations_->LoadSettings() || !operations_->SaveSettings())
       return Status::Error("cannot write the settings of " + home);
   }
-  AnchorFolders();
   const ServerPaths& p = layout_.Paths;
   for (const std::string* folder :
        {&p.ConfigDir, &p.MailDir, &p.LogDir, &p.TempDir, &p.ArchiveDir, &p.HtmlDir, &p.HtmlTempDir,
@@ -95,14 +93,6 @@ Status CtlSession::OpenRemote(const std::string& home, const GlobalOptions& opti
   if (!operations_->RefreshDomainTable())
     return Status::Error("cannot read the server's domain table");
   return Status::Ok();
-}
-
-void CtlSession::AnchorFolders() {
-  ServerPaths& paths = layout_.Paths;
-  for (std::string* folder : {&paths.TempDir, &paths.MailDir, &paths.LogDir, &paths.ArchiveDir,
-                              &paths.ForwardDir, &paths.RetryDir}) {
-    if (!folder->empty() && !IsAbsoluteName(*folder)) *folder = paths.ProgramDir + *folder;
-  }
 }
 
 int CtlSession::DomainIndex(std::string_view name) {

@@ -39,12 +39,6 @@ class CtlMessages final : public OperationMessages {
   bool AskYesNo(std::string_view text) override;
 
  private:
-  // The settings name their folders relative to the installation ("mail\"
-  // by default), as the server's services, which run in it, take them.
-  // Resolved against the current folder they would put mailboxes wherever
-  // ctl was started; they are anchored to the installation instead.
-  void AnchorFolders();
-
   CtlOutput& output_;
 };
 
@@ -95,12 +89,6 @@ class CtlSession {
                     const std::function<bool(const WalkedAccount&)>& visit);
 
  private:
-  // The settings name their folders relative to the installation ("mail\"
-  // by default), as the server's services, which run in it, take them.
-  // Resolved against the current folder they would put mailboxes wherever
-  // ctl was started; they are anchored to the installation instead.
-  void AnchorFolders();
-
   CtlOutput& output_;
   CtlMessages messages_;
   StoreLocks locks_;
