@@ -2,6 +2,10 @@
 # Sourced, not run.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Compiler cache keyed on paths relative to the checkout, so a fresh clone
+# in another folder reuses what an earlier build compiled.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
 
 # Everything the build, the programs and the tests need on Debian 12.
 PACKAGES=(
