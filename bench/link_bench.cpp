@@ -1,0 +1,428 @@
+// The administration link against a real admind over loopback:
+//
+//   RemoteWalk      every account of a 100,000-account domain through
+//                   Operations in remote mode (4109, 100,000 x 4110, 4111),
+//                   as a ratio to BareRoundTrips: the same number of 4110
+//                   exchanges through the same LinkSession while no walk is
+//                   open, which the server answers without touching a file.
+//   Download        LinkSession::DownloadFile of a 200 MB file in the config
+//                   folder, as a fraction of CipherBaseline (CAST-256 of the
+//                   link enciphering 200 MB in this process), with the growth
+//                   of the peak resident set size relative to the payload.
+//
+// The server runs in a child process forked before any thread exists, so
+// the console's memory and CPU are measured apart from admind's. The link
+// runs without compression, so both sides of each ratio carry frames of
+// the same size. Download runs first: the peak resident set size only grows,
+// and nothing else in this process may have raised it before.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "link/account_commands.h"
+#include "link/link_cipher.h"
+#include "link/link_session.h"
+#include "link/login_commands.h"
+#include "link/operations.h"
+#include "link/server/admin_server.h"
+#include "link/server/resolver_address_checks.h"
+#include "link/server/served_installation.h"
+#include "link/server_path.h"
+#include "platform/service_channel.h"
+#include "platform/win_path.h"
+#include "store/account_db_library.h"
+#include "store/records/account_record.h"
+#include "store/resolution/address_resolver.h"
+#include "store/resolution/login_digests.h"
+#include "store/server_layout.h"
+#include "store/settings/scramble.h"
+#include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+#include "store/store_locks.h"
+
+namespace corvanta {
+namespace {
+
+constexpr int kAccounts = 100000;  // the administrator included
+constexpr std::size_t kDownloadSize = 200'000'000;
+constexpr std::string_view kDomain = "bench.example";
+constexpr std::string_view kAdminMailbox = "admin";
+constexpr std::string_view kAdminPassword = "b3nch!";
+constexpr std::string_view kBigFile = "big.bin";
+
+class NoShares final : public ShareConnector {
+ public:
+  bool Connect(std::string_view, std::string_view, std::string_view) override { return false; }
+};
+
+class QuietMessages final : public OperationMessages {
+ public:
+  std::string Text(OperationText) const override { return {}; }
+  void ShowError(std::string_view) override {}
+  void ShowInformation(std::string_view) override {}
+  bool AskYesNo(std::string_view) override { return false; }
+};
+
+AccountRecord BenchAccount(int i) {
+  AccountRecord r = NewAccountRecord(AccountVariant::User, "secret");
+  r.Set(account::common::Alias, "user" + std::to_string(i) + ";u" + std::to_string(i));
+  r.Set(account::common::Name, "User " + std::to_string(i));
+  r.Set(account::user::Mailbox, "user" + std::to_string(i));
+  return r;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+long MaxRssKb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// One installation in a temporary folder: one domain whose "users.cfg"
+// holds the administrator and 99,999 users, and a 200 MB file in the config
+// folder. Both processes keep a copy of these objects after the fork.
+struct BenchInstallation {
+  std::string root;
+  StoreLocks locks;
+  ServerLayout layout{locks};
+  NoShares shares;
+  SettingsStore settings{layout, locks};
+  AbsentAccountDbLibrary db;
+  NoServiceChannel channel;
+  NullDirectoryMirror mirror;
+  Store store{settings, locks, db, channel, mirror};
+
+  BenchInstallation() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-link-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    layout.ResolveStartupPaths(FromNativePath(root) + "\\", shares);
+    (void)settings.LoadSettings(false, false);
+    if (!settings.Domains().AddDomain(std::string(kDomain)))
+      throw std::runtime_error("cannot add the domain");
+    if (!settings.SaveSettings().ok()) throw std::runtime_error("cannot save the settings");
+
+    // The administrator through the store (which makes the folder and the
+    // file), the users appended in blocks of records stored the same way.
+    AccountRecord admin = NewAccountRecord(AccountVariant::User);
+    admin.Set(account::common::Alias, kAdminMailbox);
+    admin.Set(account::user::Mailbox, kAdminMailbox);
+    admin.Set(account::user::Password, kAdminPassword);
+    admin.Set(account::user::Administrator, true);
+    if (!store.SaveAccount(0, admin, -1).ok()) throw std::runtime_error("cannot save the admin");
+    const std::string users = *store.DomainFolder(std::string(kDomain)) + "users.cfg";
+    std::ofstream out(NativePath(users), std::ios::binary | std::ios::app);
+    Bytes block;
+    for (int i = 1; i < kAccounts; ++i) {
+      block += ScrambledCopy(BenchAccount(i).View(), 0);
+      if (block.size() >= (4u << 20) || i + 1 == kAccounts) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
+    }
+    out.close();
+
+    Bytes content(kDownloadSize, '\0');
+    std::mt19937_64 random(42);
+    for (std::size_t i = 0; i + 8 <= content.size(); i += 8) {
+      const std::uint64_t word = random();
+      std::memcpy(content.data() + i, &word, 8);
+    }
+    std::ofstream big(NativePath(BigFileLocal()), std::ios::binary | std::ios::trunc);
+    big.write(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!big) throw std::runtime_error("cannot write the download file");
+  }
+  ~BenchInstallation() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  std::string BigFileLocal() const { return layout.Paths.ConfigDir + std::string(kBigFile); }
+};
+
+// The admind child: serves the installation until the parent closes
+// `command_fd`, then writes its own peak resident set size (kB) to
+// `report_fd`.
+[[noreturn]] void RunServerChild(BenchInstallation& installation, int port_fd, int command_fd,
+                                 int report_fd) {
+  AddressResolver resolver(installation.store);
+  ResolverAddressChecks checks(resolver);
+  ServedInstallation served(installation.store, installation.locks, checks, installation.channel);
+  AdminServerOptions options;
+  options.listen_address = "127.0.0.1:0";
+  options.failed_login_delay = std::chrono::milliseconds(0);
+  options.idle_timeout = std::chrono::seconds(600);
+  options.login_timeout = std::chrono::seconds(600);
+  int exit_code = 0;
+  {
+    AdminServer server(served, options);
+    std::uint16_t port = 0;
+    if (server.Start().ok()) port = server.Port();
+    (void)!::write(port_fd, &port, sizeof port);
+    char byte = 0;
+    while (::read(command_fd, &byte, 1) > 0) {
+    }
+    server.Stop();
+    if (port == 0) exit_code = 1;
+  }
+  const long peak = MaxRssKb();
+  (void)!::write(report_fd, &peak, sizeof peak);
+  ::_exit(exit_code);
+}
+
+struct Console {
+  BenchInstallation& installation;
+  LinkSession link{installation.locks};
+  QuietMessages messages;
+  Operations operations{link, installation.store, installation.channel, messages};
+
+  explicit Console(BenchInstallation& i) : installation(i) {
+    link.Limits.io = std::chrono::seconds(120);
+    link.Limits.connect = std::chrono::seconds(10);
+    link.SetReplyWaitPolls(120000);
+  }
+
+  // Connects and logs on as the administrator; compression stays off.
+  bool LogOn(std::uint16_t port) {
+    if (!link.ConnectToServer("127.0.0.1", port, false, "", 0)) return false;
+    LoginBuffer login = BuildLoginRequest(kAdminMailbox, LowerHex(Md5Digest(kAdminPassword)));
+    if (!link.SendCommand(login) || login.ResultCode() != 0) return false;
+    operations.SetRemoteMode(true);
+    return true;
+  }
+};
+
+struct Context {
+  std::unique_ptr<BenchInstallation> installation;
+  std::unique_ptr<Console> console;
+  pid_t child = -1;
+  int command_fd = -1;
+  int report_fd = -1;
+
+  // Baselines and results, measured once each.
+  std::optional<double> cipher_seconds;
+  std::optional<double> round_trip_seconds;
+  double walk_seconds = 0;
+  double download_seconds = 0;
+  double download_rss_ratio = 0;
+  long server_peak_kb = 0;
+};
+
+Context& Ctx() {
+  static Context context;
+  return context;
+}
+
+// ---- Download against the raw cipher ----------------------------------------------------
+
+double CipherSeconds() {
+  Context& c = Ctx();
+  if (!c.cipher_seconds) {
+    const LinkCipher cipher;
+    Bytes buffer(kDownloadSize, '\x5a');
+    auto bytes = std::span(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+    double best = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      cipher.EncipherInPlace(bytes);
+      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+      benchmark::DoNotOptimize(buffer.data());
+    }
+    c.cipher_seconds = best;
+  }
+  return *c.cipher_seconds;
+}
+
+void BM_Download(benchmark::State& state) {
+  Context& c = Ctx();
+  const std::string path =
+      EncodeServerPath(c.installation->BigFileLocal(), c.installation->layout.Paths);
+  long rss_growth_kb = -1;
+  double best = 1e9;
+  for (auto _ : state) {
+    const long before = MaxRssKb();
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<Bytes> content = c.console->link.DownloadFile(path, true);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (!content || content->size() != kDownloadSize) {
+      state.SkipWithError("the download failed");
+      return;
+    }
+    content.reset();
+    if (rss_growth_kb < 0) rss_growth_kb = MaxRssKb() - before;
+    best = std::min(best, seconds);
+    state.SetIterationTime(seconds);
+  }
+  const double cipher = CipherSeconds();
+  c.download_seconds = best;
+  c.download_rss_ratio = static_cast<double>(rss_growth_kb) * 1024.0 / kDownloadSize;
+  state.counters["MB_per_s"] = kDownloadSize / best / 1e6;
+  state.counters["speed_vs_cipher"] = cipher / best;
+  state.counters["rss_growth_vs_payload"] = c.download_rss_ratio;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDownloadSize));
+}
+BENCHMARK(BM_Download)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CipherBaseline(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(CipherSeconds());
+  state.counters["MB_per_s"] = kDownloadSize / CipherSeconds() / 1e6;
+}
+BENCHMARK(BM_CipherBaseline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Account walk against bare round trips ----------------------------------------------
+
+// kAccounts exchanges of 4110 with no walk open: the same request and reply
+// sizes, the same session and worker threads, no file.
+double RoundTripSeconds() {
+  Context& c = Ctx();
+  if (!c.round_trip_seconds) {
+    c.console->operations.EndAccounts();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kAccounts; ++i) {
+      NextAccountBuffer buffer = BuildNextAccountRequest();
+      if (!c.console->link.SendCommand(buffer)) throw std::runtime_error("round trip failed");
+      benchmark::DoNotOptimize(buffer.Span().data());
+    }
+    c.round_trip_seconds = Seconds(std::chrono::steady_clock::now() - start);
+  }
+  return *c.round_trip_seconds;
+}
+
+void BM_BareRoundTrips(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(RoundTripSeconds());
+  state.counters["us_per_exchange"] = RoundTripSeconds() * 1e6 / kAccounts;
+}
+
+void BM_RemoteWalk(benchmark::State& state) {
+  Context& c = Ctx();
+  Operations& operations = c.console->operations;
+  double best = 1e9;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!operations.BeginAccounts(kDomain, 0, "")) {
+      state.SkipWithError("the walk did not open");
+      return;
+    }
+    int walked = 0;
+    while (auto account = operations.NextAccount()) {
+      benchmark::DoNotOptimize(account->record.bytes[0]);
+      ++walked;
+    }
+    const bool failed = operations.OperationFailed();
+    operations.EndAccounts();
+    const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    if (failed || walked != kAccounts) {
+      state.SkipWithError("the walk did not reach every account");
+      return;
+    }
+    best = std::min(best, seconds);
+    state.SetIterationTime(seconds);
+  }
+  c.walk_seconds = best;
+  state.counters["us_per_account"] = best * 1e6 / kAccounts;
+  state.counters["vs_round_trips"] = best / RoundTripSeconds();
+}
+
+BENCHMARK(BM_BareRoundTrips)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteWalk)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// Builds the installation, forks admind and logs on. False on failure.
+bool SetUp() {
+  Context& c = Ctx();
+  c.installation = std::make_unique<BenchInstallation>();
+  int port_pipe[2], command_pipe[2], report_pipe[2];
+  if (::pipe(port_pipe) != 0 || ::pipe(command_pipe) != 0 || ::pipe(report_pipe) != 0)
+    return false;
+  std::fflush(nullptr);
+  c.child = ::fork();
+  if (c.child < 0) return false;
+  if (c.child == 0) {
+    ::close(port_pipe[0]);
+    ::close(command_pipe[1]);
+    ::close(report_pipe[0]);
+    RunServerChild(*c.installation, port_pipe[1], command_pipe[0], report_pipe[1]);
+  }
+  ::close(port_pipe[1]);
+  ::close(command_pipe[0]);
+  ::close(report_pipe[1]);
+  c.command_fd = command_pipe[1];
+  c.report_fd = report_pipe[0];
+  std::uint16_t port = 0;
+  const bool got_port = ::read(port_pipe[0], &port, sizeof port) == sizeof port;
+  ::close(port_pipe[0]);
+  if (!got_port || port == 0) return false;
+  c.console = std::make_unique<Console>(*c.installation);
+  return c.console->LogOn(port);
+}
+
+void TearDown() {
+  Context& c = Ctx();
+  if (c.console) c.console->link.CloseConnection();
+  if (c.command_fd >= 0) ::close(c.command_fd);
+  if (c.report_fd >= 0) {
+    if (::read(c.report_fd, &c.server_peak_kb, sizeof c.server_peak_kb) != sizeof c.server_peak_kb)
+      c.server_peak_kb = 0;
+    ::close(c.report_fd);
+  }
+  if (c.child > 0) ::waitpid(c.child, nullptr, 0);
+  c.console.reset();
+  c.installation.reset();
+}
+
+void PrintSummary() {
+  const Context& c = Ctx();
+  if (c.walk_seconds > 0 && c.round_trip_seconds)
+    std::printf("walk: %.3f s for %d accounts, %.2fx the bare round trips (goal <= 1.5x)\n",
+                c.walk_seconds, kAccounts, c.walk_seconds / *c.round_trip_seconds);
+  if (c.download_seconds > 0 && c.cipher_seconds)
+    std::printf(
+        "download: %.1f MB/s, %.0f%% of raw cipher speed (%.1f MB/s; goal >= 70%%), "
+        "console peak RSS growth %.2fx the payload (goal <= 3x)\n",
+        kDownloadSize / c.download_seconds / 1e6, 100.0 * *c.cipher_seconds / c.download_seconds,
+        kDownloadSize / *c.cipher_seconds / 1e6, c.download_rss_ratio);
+  if (c.server_peak_kb > 0)
+    std::printf("admind peak RSS: %.2fx the payload\n",
+                static_cast<double>(c.server_peak_kb) * 1024.0 / kDownloadSize);
+}
+
+}  // namespace
+}  // namespace corvanta
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bool ready = false;
+  try {
+    ready = corvanta::SetUp();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "set-up failed: %s\n", e.what());
+  }
+  if (!ready) {
+    std::fprintf(stderr, "cannot start admind or log on\n");
+    corvanta::TearDown();
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  corvanta::TearDown();
+  corvanta::PrintSummary();
+  return 0;
+}
