@@ -33,6 +33,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_support.h"
 #include "link/account_commands.h"
 #include "link/link_cipher.h"
 #include "link/link_session.h"
@@ -65,11 +66,6 @@ constexpr std::string_view kAdminMailbox = "admin";
 constexpr std::string_view kAdminPassword = "b3nch!";
 constexpr std::string_view kBigFile = "big.bin";
 
-class NoShares final : public ShareConnector {
- public:
-  bool Connect(std::string_view, std::string_view, std::string_view) override { return false; }
-};
-
 class QuietMessages final : public OperationMessages {
  public:
   std::string Text(OperationText) const override { return {}; }
@@ -78,17 +74,7 @@ class QuietMessages final : public OperationMessages {
   bool AskYesNo(std::string_view) override { return false; }
 };
 
-AccountRecord BenchAccount(int i) {
-  AccountRecord r = NewAccountRecord(AccountVariant::User, "secret");
-  r.Set(account::common::Alias, "user" + std::to_string(i) + ";u" + std::to_string(i));
-  r.Set(account::common::Name, "User " + std::to_string(i));
-  r.Set(account::user::Mailbox, "user" + std::to_string(i));
-  return r;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
+using bench::Seconds;
 
 long MaxRssKb() {
   rusage usage{};
@@ -99,23 +85,8 @@ long MaxRssKb() {
 // One installation in a temporary folder: one domain whose "users.cfg"
 // holds the administrator and 99,999 users, and a 200 MB file in the config
 // folder. Both processes keep a copy of these objects after the fork.
-struct BenchInstallation {
-  std::string root;
-  StoreLocks locks;
-  ServerLayout layout{locks};
-  NoShares shares;
-  SettingsStore settings{layout, locks};
-  AbsentAccountDbLibrary db;
-  NoServiceChannel channel;
-  NullDirectoryMirror mirror;
-  Store store{settings, locks, db, channel, mirror};
-
-  BenchInstallation() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvanta-link-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    layout.ResolveStartupPaths(FromNativePath(root) + "\\", shares);
-    (void)settings.LoadSettings(false, false);
+struct BenchInstallation : bench::BenchStore {
+  BenchInstallation() : BenchStore("corvanta-link") {
     if (!settings.Domains().AddDomain(std::string(kDomain)))
       throw std::runtime_error("cannot add the domain");
     if (!settings.SaveSettings().ok()) throw std::runtime_error("cannot save the settings");
@@ -132,7 +103,7 @@ struct BenchInstallation {
     std::ofstream out(NativePath(users), std::ios::binary | std::ios::app);
     Bytes block;
     for (int i = 1; i < kAccounts; ++i) {
-      block += ScrambledCopy(BenchAccount(i).View(), 0);
+      block += ScrambledCopy(bench::BenchUser(i).View(), 0);
       if (block.size() >= (4u << 20) || i + 1 == kAccounts) {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
         block.clear();
@@ -149,10 +120,6 @@ struct BenchInstallation {
     std::ofstream big(NativePath(BigFileLocal()), std::ios::binary | std::ios::trunc);
     big.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!big) throw std::runtime_error("cannot write the download file");
-  }
-  ~BenchInstallation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 
   std::string BigFileLocal() const { return layout.Paths.ConfigDir + std::string(kBigFile); }
@@ -349,8 +316,7 @@ bool SetUp() {
   Context& c = Ctx();
   c.installation = std::make_unique<BenchInstallation>();
   int port_pipe[2], command_pipe[2], report_pipe[2];
-  if (::pipe(port_pipe) != 0 || ::pipe(command_pipe) != 0 || ::pipe(report_pipe) != 0)
-    return false;
+  if (::pipe(port_pipe) != 0 || ::pipe(command_pipe) != 0 || ::pipe(report_pipe) != 0) return false;
   std::fflush(nullptr);
   c.child = ::fork();
   if (c.child < 0) return false;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/file_io.h"
 #include "platform/service_channel.h"
 #include "platform/win_path.h"
@@ -50,11 +51,6 @@ namespace {
 constexpr int kDomains = 1000;
 constexpr int kAccountsPerDomain = 100;
 
-class NoShares final : public ShareConnector {
- public:
-  bool Connect(std::string_view, std::string_view, std::string_view) override { return false; }
-};
-
 std::string DomainName(int d) {
   char name[32];
   std::snprintf(name, sizeof name, "d%04d.example", d);
@@ -71,26 +67,11 @@ AccountRecord BenchAccount(int d, int i) {
   return r;
 }
 
-struct BenchInstallation {
-  std::string root;
-  StoreLocks locks;
-  ServerLayout layout{locks};
-  NoShares shares;
-  SettingsStore settings{layout, locks};
-  AbsentAccountDbLibrary db;
-  NoServiceChannel channel;
-  NullDirectoryMirror mirror;
-  Store store{settings, locks, db, channel, mirror};
+struct BenchInstallation : bench::BenchStore {
   AddressResolver resolver{store};
   std::vector<std::string> users_files;  // native paths
 
-  BenchInstallation() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corvanta-resolution-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    layout.ResolveStartupPaths(FromNativePath(root) + "\\", shares);
-    (void)settings.LoadSettings(false, false);
+  BenchInstallation() : BenchStore("corvanta-resolution") {
     for (int d = 0; d < kDomains; ++d) {
       if (!settings.Domains().AddDomain(DomainName(d)))
         throw std::runtime_error("cannot add a domain");
@@ -104,10 +85,6 @@ struct BenchInstallation {
       users_files.push_back(NativePath(users));
     }
   }
-  ~BenchInstallation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
 };
 
 BenchInstallation& Installation() {
@@ -115,41 +92,15 @@ BenchInstallation& Installation() {
   return installation;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// `cat` of every "users.cfg" to /dev/null in one process, the best of three.
-double CatSeconds(const std::vector<std::string>& files) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("cat"));
-  for (const std::string& file : files) argv.push_back(const_cast<char*>(file.c_str()));
-  argv.push_back(nullptr);
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv.data(), environ) != 0)
-      throw std::runtime_error("cannot start cat");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("cat failed");
-  }
-  return best;
-}
+using bench::Seconds;
 
 template <typename Op>
 void RunAgainstCat(benchmark::State& state, Op op) {
   BenchInstallation& inst = Installation();
-  CatSeconds(inst.users_files);  // into the page cache, for both sides
+  bench::CatSeconds(inst.users_files);  // into the page cache, for both sides
   double op_total = 0, cat_total = 0;
   for (auto _ : state) {
-    cat_total += CatSeconds(inst.users_files);
+    cat_total += bench::CatSeconds(inst.users_files);
     const auto start = std::chrono::steady_clock::now();
     op(inst);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);

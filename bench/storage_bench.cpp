@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/service_channel.h"
 #include "platform/win_path.h"
 #include "store/account_db_library.h"
@@ -43,57 +44,23 @@ constexpr int kSmallDomain = 1;
 constexpr int kLargeAccounts = 100000;
 constexpr int kSmallAccounts = 10000;
 
-class NoShares final : public ShareConnector {
- public:
-  bool Connect(std::string_view, std::string_view, std::string_view) override { return false; }
-};
-
-AccountRecord BenchAccount(int i) {
-  const std::string alias = "user" + std::to_string(i) + ";u" + std::to_string(i);
-  AccountRecord r = NewAccountRecord(AccountVariant::User, "secret");
-  r.Set(account::common::Alias, alias);
-  r.Set(account::common::Name, "User " + std::to_string(i));
-  r.Set(account::user::Mailbox, "user" + std::to_string(i));
-  return r;
-}
-
-struct BenchInstallation {
-  std::string root;
-  StoreLocks locks;
-  ServerLayout layout{locks};
-  NoShares shares;
-  SettingsStore settings{layout, locks};
-  AbsentAccountDbLibrary db;
-  NoServiceChannel channel;
-  NullDirectoryMirror mirror;
-  Store store{settings, locks, db, channel, mirror};
-
-  BenchInstallation() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "corvanta-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    layout.ResolveStartupPaths(FromNativePath(root) + "\\", shares);
-    (void)settings.LoadSettings(false, false);
+struct BenchInstallation : bench::BenchStore {
+  BenchInstallation() : BenchStore("corvanta-bench") {
     settings.Domains().AddDomain("large.example");
     settings.Domains().AddDomain("small.example");
     Generate(kLargeDomain, kLargeAccounts);
     Generate(kSmallDomain, kSmallAccounts);
   }
-  ~BenchInstallation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
 
   // The first account through the store (which makes the folder and the
   // file), the rest appended in blocks of records stored the same way.
   void Generate(int domain, int accounts) {
-    if (!store.SaveAccount(domain, BenchAccount(0), -1).ok())
+    if (!store.SaveAccount(domain, bench::BenchUser(0), -1).ok())
       throw std::runtime_error("cannot save the first account");
     std::ofstream out(NativePath(UsersFile(domain)), std::ios::binary | std::ios::app);
     Bytes block;
     for (int i = 1; i < accounts; ++i) {
-      block += ScrambledCopy(BenchAccount(i).View(), 0);
+      block += ScrambledCopy(bench::BenchUser(i).View(), 0);
       if (block.size() >= (4u << 20) || i + 1 == accounts) {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
         block.clear();
@@ -111,29 +78,7 @@ BenchInstallation& Installation() {
   return installation;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-// `cat file > /dev/null`, the best of three runs.
-double CatSeconds(const std::string& native_file) {
-  double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"cat", native_file.c_str(), nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0)
-      throw std::runtime_error("cannot start cat");
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  return best;
-}
+using bench::Seconds;
 
 // Peak resident set size, reset to the current size before an operation.
 long StatusKb(const char* field) {
@@ -155,11 +100,11 @@ template <typename Op>
 void RunAgainstCat(benchmark::State& state, int domain, Op op) {
   BenchInstallation& inst = Installation();
   const std::string file = NativePath(inst.UsersFile(domain));
-  CatSeconds(file);  // the file is in the page cache from here on, for both sides
+  bench::CatSeconds({file});  // the file is in the page cache from here on, for both sides
   double op_total = 0, cat_total = 0;
   long peak_growth = 0;
   for (auto _ : state) {
-    cat_total += CatSeconds(file);
+    cat_total += bench::CatSeconds({file});
     const long rss_before = ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     op(inst);
@@ -205,7 +150,7 @@ void BM_FindMissingAlias(benchmark::State& state) {
 BENCHMARK(BM_FindMissingAlias)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SaveAccountInTheMiddle(benchmark::State& state) {
-  const AccountRecord record = BenchAccount(kLargeAccounts / 2);
+  const AccountRecord record = bench::BenchUser(kLargeAccounts / 2);
   RunAgainstCat(state, kLargeDomain, [&record](BenchInstallation& inst) {
     if (!inst.store.SaveAccount(kLargeDomain, record, kLargeAccounts / 2).ok())
       throw std::runtime_error("save failed");
@@ -219,7 +164,7 @@ void BM_DeleteOneAccount(benchmark::State& state) {
       throw std::runtime_error("delete failed");
     // Back to the full count for the next run; a single append is cheap
     // next to the copy and is timed with it.
-    if (!inst.store.SaveAccount(kLargeDomain, BenchAccount(kLargeAccounts / 2), -1).ok())
+    if (!inst.store.SaveAccount(kLargeDomain, bench::BenchUser(kLargeAccounts / 2), -1).ok())
       throw std::runtime_error("append failed");
   });
 }
