@@ -134,7 +134,7 @@ Status ParseGlobalOptions(std::span<const std::string> args, GlobalOptions& opti
   return Status::Ok();
 }
 
-Status CommandArgs::Parse(std::span<const std::string> args, const OptionSpec& spec) {
+Status CommandArgs::Parse(std::span<const std::string> args, const OptionSpec& known) {
   bool positional_only = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& argument = args[i];
@@ -147,10 +147,10 @@ Status CommandArgs::Parse(std::span<const std::string> args, const OptionSpec& s
       continue;
     }
     auto [name, inline_value] = SplitOption(argument);
-    if (Contains(spec.flags, name)) {
+    if (Contains(known.flags, name)) {
       if (inline_value) return Status::Error(name + " takes no value");
       flags_.insert(name);
-    } else if (Contains(spec.with_value, name)) {
+    } else if (Contains(known.with_value, name)) {
       if (values_.contains(name)) return Status::Error(name + " is given twice");
       if (inline_value) {
         values_[name] = *inline_value;

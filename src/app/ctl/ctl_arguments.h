@@ -64,9 +64,9 @@ struct OptionSpec {
 class CommandArgs {
  public:
   // Separates the command's options from its positional arguments. An
-  // argument that starts with "--" and is no option of `spec` is an error;
+  // argument that starts with "--" and is no option of `known` is an error;
   // after "--" everything is positional.
-  Status Parse(std::span<const std::string> args, const OptionSpec& spec);
+  Status Parse(std::span<const std::string> args, const OptionSpec& known);
 
   const std::vector<std::string>& Positional() const { return positional_; }
   bool Flag(std::string_view name) const { return flags_.contains(std::string(name)); }
