@@ -889,31 +889,25 @@ void TConfigForm::RegisterDialog(QWidget* dialog) {
   if (dialog) dialogs_[ToAnsi(dialog->objectName())] = dialog;
 }
 
-QWidget* TConfigForm::FindComponent(std::string_view name) const {
+std::pair<const QWidget*, std::string_view> TConfigForm::ResolveOwner(std::string_view name) const {
+  // "Dialog.Control" names a control of a registered dialog; a plain name
+  // one of the main window.
   const std::size_t dot = name.find('.');
-  const QWidget* owner = this;
-  std::string_view component = name;
-  if (dot != std::string_view::npos) {
-    auto it = dialogs_.find(std::string(name.substr(0, dot)));
-    if (it == dialogs_.end() || !it->second) return nullptr;
-    owner = it->second;
-    component = name.substr(dot + 1);
-  }
-  if (component.empty()) return nullptr;
+  if (dot == std::string_view::npos) return {this, name};
+  auto it = dialogs_.find(std::string(name.substr(0, dot)));
+  if (it == dialogs_.end() || !it->second) return {nullptr, {}};
+  return {it->second, name.substr(dot + 1)};
+}
+
+QWidget* TConfigForm::FindComponent(std::string_view name) const {
+  const auto [owner, component] = ResolveOwner(name);
+  if (!owner || component.empty()) return nullptr;
   return owner->findChild<QWidget*>(FromAnsi(component));
 }
 
 QAction* TConfigForm::FindMenuItem(std::string_view name) const {
-  const std::size_t dot = name.find('.');
-  const QWidget* owner = this;
-  std::string_view component = name;
-  if (dot != std::string_view::npos) {
-    auto it = dialogs_.find(std::string(name.substr(0, dot)));
-    if (it == dialogs_.end() || !it->second) return nullptr;
-    owner = it->second;
-    component = name.substr(dot + 1);
-  }
-  if (component.empty()) return nullptr;
+  const auto [owner, component] = ResolveOwner(name);
+  if (!owner || component.empty()) return nullptr;
   if (QAction* action = owner->findChild<QAction*>(FromAnsi(component))) return action;
   // A submenu is addressed by the menu's own name.
   if (auto* menu = owner->findChild<QMenu*>(FromAnsi(component))) return menu->menuAction();

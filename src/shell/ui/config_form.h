@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shell/branding_info.h"
@@ -172,6 +173,9 @@ class TConfigForm : public QMainWindow {
   bool ConsoleLogin();
   void SetInterfaceMarks(InterfaceMode mode);
   void ApplyInterfaceInForce();
+  // The window that owns the control a "Dialog.Control" or plain name
+  // addresses, and the control's own name; no owner for an unknown dialog.
+  std::pair<const QWidget*, std::string_view> ResolveOwner(std::string_view name) const;
   QWidget* FindComponent(std::string_view name) const;
   QAction* FindMenuItem(std::string_view name) const;
   QTreeWidgetItem* ItemOf(const NavigationNode* node) const;
