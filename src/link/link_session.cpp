@@ -212,4 +212,21 @@ bool LinkSession::NegotiateCompression() {
   return true;
 }
 
+bool LinkSession::CheckServerClosed() {
+  if (connecting_ || !socket_.IsOpen()) return false;
+  {
+    std::unique_lock exchange(locks_.Get(StoreLock::Files), std::try_to_lock);
+    if (!exchange.owns_lock()) return false;
+    // Between exchanges the server sends nothing, so anything readable is
+    // its end of stream, a reset, or a breach of the protocol.
+    const std::atomic<bool> no_cancel{false};
+    if (socket_.WaitReadable(std::chrono::milliseconds(1), no_cancel) !=
+        TCustomWinSocket::WaitResult::kReadable)
+      return false;
+    socket_.Close();
+  }
+  if (Hooks.OnDisconnect) Hooks.OnDisconnect();
+  return true;
+}
+
 }  // namespace corvanta

@@ -133,6 +133,12 @@ class LinkSession {
   // the exchange succeeded with ResultCode 0. True in that case.
   bool NegotiateCompression();
 
+  // Between exchanges (from a timer of the user interface): when the server
+  // has closed the connection, or sent bytes nobody asked for, closes the
+  // socket, runs OnDisconnect and returns true. Does nothing while a connect
+  // or an exchange runs (lock 0 is then held by its worker).
+  bool CheckServerClosed();
+
   bool CompressionOn() const { return compression_on_; }
   bool UseSSL() const { return use_ssl_; }
   void SetUseSSL(bool on) { use_ssl_ = on; }

@@ -17,6 +17,7 @@
 
 #include "link/frame_codec.h"
 #include "link/login_commands.h"
+#include "link/login_sequence.h"
 #include "platform/ansi_text.h"
 #include "platform/share_connection.h"
 #include "store/resolution/login_digests.h"
@@ -144,12 +145,8 @@ std::optional<std::int32_t> ConsoleSide::Login(std::string_view name, std::strin
   GetServerVersionBuffer version = BuildGetServerVersionRequest();
   if (!link.SendCommand(version)) return std::nullopt;
   const std::string text = ReadServerVersionReply(version).value_or("");
-  // 7.9.1 and later take the digest.
-  long long parts[3] = {0, 0, 0};
-  const std::vector<std::string> items = SplitAll(text, '.');
-  for (std::size_t i = 0; i < 3 && i < items.size(); ++i) parts[i] = LeadingInteger(items[i]);
-  const bool hashed = parts[0] != 7 ? parts[0] > 7 : parts[1] != 9 ? parts[1] > 9 : parts[2] >= 1;
-  LoginBuffer login = BuildLoginRequest(name, hashed ? LowerHex(Md5Digest(password)) : password);
+  LoginBuffer login =
+      BuildLoginRequest(name, LoginPasswordText(password, ServerTakesPasswordDigest(text)));
   if (!link.SendCommand(login)) return std::nullopt;
   return login.ResultCode();
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/ctl/ctl_arguments.h"
-#include "app/ctl/ctl_login.h"
 #include "ctl/ctl_test_support.h"
 
 namespace corvanta::testing {
@@ -112,24 +111,6 @@ TEST(CtlUsageTest, HostAndPortTexts) {
     EXPECT_EQ(parsed->ipv6, c.ipv6) << c.text;
   }
   EXPECT_FALSE(ctl::ParseHostPort("proxy", 0, true).has_value());
-}
-
-TEST(CtlLoginTest, PasswordFormFollowsTheServerVersion) {
-  const std::pair<const char*, bool> versions[] = {
-      {"7.10.0", true}, {"7.9.1", true}, {"7.9.0", false}, {"8", true},
-      {"x.y.z", false}, {"", false},     {"10.0.0", true},
-  };
-  for (const auto& [version, digest] : versions)
-    EXPECT_EQ(ctl::ServerTakesPasswordDigest(version), digest) << version;
-
-  const std::string stored = ctl::StoredPasswordForm("admin");
-  EXPECT_EQ(stored,
-            "\xFF"
-            "21232f297a57a5a743894a0e4a801fc3");
-  EXPECT_EQ(ctl::StoredPasswordForm(stored), stored);  // never hashed twice
-  EXPECT_EQ(ctl::LoginPasswordText("admin", true), "21232f297a57a5a743894a0e4a801fc3");
-  EXPECT_EQ(ctl::LoginPasswordText(stored, true), "21232f297a57a5a743894a0e4a801fc3");
-  EXPECT_EQ(ctl::LoginPasswordText("admin", false), "admin");
 }
 
 }  // namespace

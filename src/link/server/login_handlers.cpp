@@ -2,31 +2,15 @@
 // server version (4148) and the login itself (4096).
 
 #include <algorithm>
-#include <array>
 
 #include "link/login_commands.h"
+#include "link/login_sequence.h"
 #include "link/server/command_handlers.h"
 #include "link/server/request_text.h"
 #include "platform/ansi_text.h"
 
 namespace corvanta::handlers {
 namespace {
-
-// "major.minor.build" as three numbers; a missing or non-numeric part
-// counts as 0, as the console reads it.
-std::array<long long, 3> VersionParts(std::string_view version) {
-  std::array<long long, 3> parts{};
-  const std::vector<std::string> items = SplitAll(version, '.');
-  for (std::size_t i = 0; i < parts.size() && i < items.size(); ++i)
-    parts[i] = LeadingInteger(items[i]);
-  return parts;
-}
-
-// Whether the console sends this server the password's digest: it does
-// from version 7.9.1 on.
-bool ExpectsHashedPassword(std::string_view version) {
-  return VersionParts(version) >= std::array<long long, 3>{7, 9, 1};
-}
 
 bool IsDigestText(std::string_view text) {
   if (text.size() != 32) return false;
@@ -49,7 +33,7 @@ Bytes Login(CommandContext& context, std::string_view request) {
     AdminLogin login;
     login.name = *name;
     login.client_address = context.session.peer_address;
-    if (ExpectsHashedPassword(context.options.version)) {
+    if (ServerTakesPasswordDigest(context.options.version)) {
       // The digest form: 32 hexadecimal digits of MD5(password), which is
       // what the APOP test computes for an empty challenge.
       if (IsDigestText(*password)) {
