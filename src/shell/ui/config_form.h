@@ -53,6 +53,7 @@ namespace corvanta {
 
 class TConfigLoginForm;
 class TCustomizeToolbarForm;
+class TRemoteConnection;
 
 class TConfigForm : public QMainWindow {
   Q_OBJECT
@@ -142,6 +143,17 @@ class TConfigForm : public QMainWindow {
   // The picture of a navigation image index (built-in or appended file).
   QIcon NavigationImage(int index) const;
 
+  // The connection to a remote server (config_form_connection.cpp). Attach
+  // hands the connection this window's side: the dialogs' parent, the
+  // options, AfterLogon and AfterDisconnect.
+  void AttachConnection(TRemoteConnection& connection);
+  // After a login: connected state, caption with the host, full reload
+  // over the link, server monitor.
+  void AfterLogon(const std::string& host);
+  // After the return to local mode: Apply disabled, base caption, commands,
+  // the message, no domains, full reload (local), server monitor.
+  void AfterDisconnect();
+
  signals:
   void firstShowDone();
   void terminateRequested(int exit_code);
@@ -190,6 +202,9 @@ class TConfigForm : public QMainWindow {
   void BuildToolbar();
   void UpdateStatusBar();
   void UpdateConnectionCommands();
+  // The caption (and the tray's tip): the base caption, with " [host]" in
+  // remote mode.
+  void SetServerCaption(const std::string& host);
   void UpdateHelpCommands();
   void SetTrayEnabled(bool enabled);
   void ExportLanguage();
@@ -198,6 +213,7 @@ class TConfigForm : public QMainWindow {
   double Now() const;
 
   ConsoleEnvironment env_;
+  QString base_caption_;  // the caption in local mode
   AccountsViewHooks default_accounts_;
   ServiceHooks default_services_;
   ConnectionHooks default_connection_;

@@ -18,6 +18,7 @@
 #include "platform/win_path.h"
 #include "shell/command_line.h"
 #include "shell/console_environment.h"
+#include "shell/console_operations.h"
 #include "shell/installation_seed.h"
 #include "shell/registry.h"
 #include "shell/settings_source.h"
@@ -27,6 +28,7 @@
 #include "shell/ui/console_icons.h"
 #include "shell/ui/qsettings_registry.h"
 #include "shell/ui/qt_prompt.h"
+#include "shell/ui/remote_connection.h"
 #include "shell/ui/single_instance.h"
 #include "store/server_layout.h"
 #include "store/account_db_library.h"
@@ -133,7 +135,6 @@ int RunConsole(int argc, char** argv) {
   MountedShareConnector shares;
   layout.ResolveStartupPaths(FromNativePath(home), shares);
   SettingsStore store(layout, locks);
-  LocalSettingsSource settings(store);
   TConsoleStrings strings;
   QtPrompt prompt;
   // The console login checks administrators against the local account store.
@@ -148,6 +149,13 @@ int RunConsole(int argc, char** argv) {
   resolver_services.directory = &directory;
   AddressResolver resolver(accounts, resolver_services);
   StoreLoginCheck login(resolver);
+  // The link and the operations: local, or remote after a login.
+  LinkSession link(locks);
+  link.SetProgramDir(layout.Paths.ProgramDir);
+  PromptOperationMessages operation_messages(prompt, strings);
+  Operations operations(link, accounts, services, operation_messages, &resolver);
+  OperationsSettingsSource settings(operations, store, link);
+  TRemoteConnection connection(link, operations, registry, prompt, strings);
 
   ConsoleEnvironment environment;
   environment.layout = &layout;
@@ -156,12 +164,14 @@ int RunConsole(int argc, char** argv) {
   environment.strings = &strings;
   environment.prompt = &prompt;
   environment.login = &login;
+  environment.connection = &connection;
   environment.command_line = line;
   environment.program_path = QCoreApplication::applicationFilePath().toStdString();
 
   int exit_code = 0;
   TConfigForm form(environment);
   prompt.SetParent(&form);
+  form.AttachConnection(connection);
   form.SetSplash(splash.get(), splash_wanted);
   QObject::connect(&instance, &TSingleInstance::raiseRequested, &form, &TConfigForm::BringToFront);
   QObject::connect(&form, &TConfigForm::terminateRequested, &application, [&](int code) {

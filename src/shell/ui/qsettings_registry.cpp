@@ -1,6 +1,9 @@
 #include "shell/ui/qsettings_registry.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 
 #include "shell/ui/qt_text.h"
@@ -17,6 +20,26 @@ QString ValuePath(std::string_view key, std::string_view name) {
   while (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
   if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   return path + FromAnsi(name);
+}
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kGroupOrOther =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The file holds saved connections with their passwords (in the stored
+// form, which logs on as well as the password): only its owner may read
+// it. A new file is created that way; a looser existing one is tightened.
+// QSettings replaces the file through a temporary copy that keeps the
+// permissions of the file it replaces.
+void MakeOwnerOnly(const QString& file) {
+  QFile target(file);
+  if (!target.exists()) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) target.close();
+    return;
+  }
+  if (target.permissions() & kGroupOrOther) target.setPermissions(kOwnerOnly);
 }
 
 }  // namespace
@@ -55,8 +78,10 @@ std::optional<Bytes> QSettingsRegistry::ReadBinary(std::string_view key, std::st
 }
 
 bool QSettingsRegistry::Store(std::string_view key, std::string_view name, const QVariant& value) {
+  MakeOwnerOnly(settings_->fileName());
   settings_->setValue(ValuePath(key, name), value);
   settings_->sync();
+  MakeOwnerOnly(settings_->fileName());
   return settings_->status() == QSettings::NoError;
 }
 

@@ -3,7 +3,8 @@
 // configuration folder ("Halvermin/Corvanta MailServer.ini"), through
 // QSettings. Each registry key is a group named after its path; text values
 // are stored as UTF-8, binary values as byte arrays, which QSettings writes
-// and reads back byte for byte.
+// and reads back byte for byte. The file is readable by its owner only
+// (mode 0600): it holds the saved connections.
 
 #include <QSettings>
 #include <QString>
