@@ -1,0 +1,427 @@
+// The connection manager, the connect dialog and the main window's switch
+// between local and remote mode, against a real admind on 127.0.0.1 (and a
+// scripted peer for a server that never answers).
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <optional>
+
+#include "admind/admind_test_support.h"
+#include "console_fixture.h"
+#include "link/login_sequence.h"
+#include "platform/file_io.h"
+#include "shell/conn_mgr.h"
+#include "shell/console_operations.h"
+#include "shell/ui/qsettings_registry.h"
+#include "shell/ui/qt_text.h"
+#include "shell/ui/remote_connection.h"
+#include "store/account_db_library.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+#include "support/scripted_peer.h"
+
+namespace corvanta::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace s = settings_fields;
+
+constexpr char kRemoteHost[] = "remote.example.com";
+constexpr char kLocalHost[] = "local.example.com";
+
+bool Shown(const ScriptedPrompt& prompt, PromptKind kind, std::string_view text) {
+  for (const auto& shown : prompt.shown())
+    if (shown.kind == kind && shown.text == text) return true;
+  return false;
+}
+
+// Runs `action` on the next turn of the event loop (inside a modal dialog).
+void Soon(std::function<void()> action, int ms = 0) {
+  QTimer::singleShot(ms, qApp, std::move(action));
+}
+
+// A console with the real settings cycle over Operations: the local
+// installation's settings, or the server's after a login.
+class RemoteConnectionTest : public ConsoleFixture {
+ protected:
+  RemoteConnectionTest() {
+    EXPECT_TRUE(local_settings.LoadSettings(false, false).ok);
+    EXPECT_TRUE(EnsureFolder(layout.Paths.ConfigDir));
+    local_settings.Record().Set(s::HostName, kLocalHost);
+    local_settings.Record().Set(s::SessionTimeout, static_cast<std::uint16_t>(2));
+    const corvanta::Status saved = local_settings.SaveSettings();
+    EXPECT_TRUE(saved.ok()) << saved.message();
+    server->GetStore().Settings().Record().Set(s::HostName, kRemoteHost);
+    link.Limits.io = 5s;
+    link.Limits.connect = 5s;
+    link.Limits.handshake = 5s;
+  }
+
+  void StartConsole() {
+    ConsoleEnvironment env = Environment(source);
+    env.connection = &connection;
+    form = std::make_unique<TConfigForm>(env);
+    form->AttachConnection(connection);
+    form->ShowAsPlaced();
+    QCoreApplication::processEvents();
+    form->RunFirstShow();
+    prompt.ClearShown();
+  }
+
+  TConnObject Entry(std::string_view password = kAdminPassword) {
+    TConnObject entry;
+    entry.host = "127.0.0.1";
+    entry.port = server->Port();
+    entry.administrator = std::string(kAdminName);
+    entry.password = std::string(password);
+    entry.description = "test server";
+    return entry;
+  }
+
+  // Connects through the manager's Connect (auto-connect) on `entry`.
+  bool ConnectThroughManager(const TConnObject& entry) {
+    connection.memory()->List() = {entry};
+    connection.manager()->RebuildList();
+    auto* list = Find<QTreeWidget>(connection.manager(), "ConnList");
+    list->setCurrentItem(list->topLevelItem(0));
+    connection.manager()->ConnectButtonClick();
+    return connection.RemoteMode();
+  }
+
+  std::string Status() const { return ToAnsi(connection.connect_form()->StatusText()); }
+
+  std::optional<AdmindServer> server{std::in_place};
+  SettingsStore local_settings{layout, locks};
+  AbsentAccountDbLibrary no_db;
+  NoServiceChannel channel;
+  NullDirectoryMirror mirror;
+  Store accounts{local_settings, locks, no_db, channel, mirror};
+  LinkSession link{locks};
+  PromptOperationMessages messages{prompt, strings};
+  Operations operations{link, accounts, channel, messages};
+  OperationsSettingsSource source{operations, local_settings, link};
+  TRemoteConnection connection{link, operations, registry, prompt, strings};
+  std::unique_ptr<TConfigForm> form;
+};
+
+TEST_F(RemoteConnectionTest, GoodLoginLoadsTheServerAndDisconnectReturnsToLocal) {
+  StartConsole();
+  const QString base_caption = form->windowTitle();
+  EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
+  EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
+  EXPECT_FALSE(Find<QAction>(form.get(), "DisconnectItem")->isEnabled());
+
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  EXPECT_TRUE(connection.Connected());
+  EXPECT_TRUE(link.IsConnected());
+  EXPECT_TRUE(Shown(prompt, PromptKind::Information,
+                    "User has been successfully logged on to the server"));
+  EXPECT_EQ(Status(), "User has been successfully logged on to the server");
+  EXPECT_FALSE(connection.manager()->isVisible());
+  // The full reload ran over the link: the record is the server's.
+  EXPECT_EQ(local_settings.Record().Get(s::HostName), kRemoteHost);
+  EXPECT_EQ(form->windowTitle(), base_caption + " [127.0.0.1]");
+  EXPECT_FALSE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
+  EXPECT_TRUE(Find<QAction>(form.get(), "DisconnectItem")->isEnabled());
+  EXPECT_GE(hooks.monitor_refreshes, 1);
+
+  // File > Disconnect: local mode, the message, the local settings again.
+  prompt.ClearShown();
+  Find<QAction>(form.get(), "DisconnectItem")->trigger();
+  EXPECT_FALSE(connection.RemoteMode());
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_FALSE(link.IsConnected());
+  EXPECT_TRUE(
+      Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
+  EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
+  EXPECT_EQ(form->windowTitle(), base_caption);
+  EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
+}
+
+TEST_F(RemoteConnectionTest, RemoteApplySavesOnTheServer) {
+  StartConsole();
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  local_settings.Record().Set(s::HostName, "changed.example.com");
+  ASSERT_TRUE(form->Apply(true));
+  EXPECT_EQ(server->GetStore().Settings().Record().Get(s::HostName), "changed.example.com");
+}
+
+TEST_F(RemoteConnectionTest, WrongPasswordStaysLocalWithTheSocketClosed) {
+  StartConsole();
+  TConnectForm& dialog = *connection.connect_form();
+  connection.memory()->List() = {Entry("wrong")};
+  connection.manager()->RebuildList();
+  auto* list = Find<QTreeWidget>(connection.manager(), "ConnList");
+  list->setCurrentItem(list->topLevelItem(0));
+  // The dialog stays open after the refusal; close it once it has spoken.
+  Soon([&] {
+    while (!Shown(prompt, PromptKind::Error, "Invalid username or password"))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(Find<QPushButton>(&dialog, "ConnectButton")->isEnabled());
+    EXPECT_EQ(Status(), "Invalid username or password");
+    Find<QPushButton>(&dialog, "CloseButton")->click();
+  });
+  connection.manager()->ConnectButtonClick();
+  EXPECT_FALSE(connection.RemoteMode());
+  EXPECT_FALSE(link.IsConnected());
+  EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
+  EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
+}
+
+TEST_F(RemoteConnectionTest, ServerThatNeverAnswersIsAConnectFailure) {
+  ScriptedPeer silent;
+  silent.Serve([](PeerConnection& peer) { peer.WaitForClientClose(); });
+  StartConsole();  // the reply wait is now the local SessionTimeout: 2 s
+  TConnObject entry = Entry();
+  entry.port = silent.Port();
+  TConnectForm& dialog = *connection.connect_form();
+  Soon([&] {
+    while (!Shown(prompt, PromptKind::Error, "Could not connect to the server"))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Find<QPushButton>(&dialog, "CloseButton")->click();
+  });
+  EXPECT_FALSE(ConnectThroughManager(entry));
+  EXPECT_FALSE(link.IsConnected());
+  EXPECT_FALSE(Shown(prompt, PromptKind::Error, "Invalid username or password"));
+  silent.Join();
+}
+
+TEST_F(RemoteConnectionTest, CancelWhileAuthenticatingClosesAtOnceWithoutARefusal) {
+  ScriptedPeer silent;
+  silent.Serve([](PeerConnection& peer) { peer.WaitForClientClose(); });
+  StartConsole();
+  TConnObject entry = Entry();
+  entry.port = silent.Port();
+  TConnectForm& dialog = *connection.connect_form();
+  std::chrono::steady_clock::time_point cancelled_at;
+  Soon(
+      [&] {
+        EXPECT_EQ(Status(), "Authenticating...");
+        cancelled_at = std::chrono::steady_clock::now();
+        Find<QPushButton>(&dialog, "CloseButton")->click();
+      },
+      300);
+  EXPECT_FALSE(ConnectThroughManager(entry));
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 500ms);
+  EXPECT_TRUE(dialog.cancelled());
+  EXPECT_FALSE(link.IsConnected());
+  EXPECT_TRUE(prompt.shown().empty());  // neither a refusal nor a connect failure
+  silent.Join();
+}
+
+TEST_F(RemoteConnectionTest, ServerKilledWhileConnectedReturnsToLocalMode) {
+  StartConsole();
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  prompt.ClearShown();
+  server.reset();  // the service goes away
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (connection.RemoteMode() && std::chrono::steady_clock::now() < deadline) {
+    connection.IdleCheck();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_FALSE(connection.RemoteMode());
+  EXPECT_FALSE(connection.Connected());
+  EXPECT_TRUE(
+      Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
+  EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
+  EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
+}
+
+// Admind takes the password as typed below 7.9.1 and its digest from 7.9.1
+// on; the console must send the form the version asks for, also from a
+// saved (stored-form) password, and warn when it travels readable.
+TEST_F(RemoteConnectionTest, VersionsBelowAndAboveTheDigestThreshold) {
+  const struct {
+    const char* version;
+    bool stored;
+    bool warned;
+  } cases[] = {
+      {"7.9.0", false, true},
+      {"7.10.0", false, false},
+      {"7.10.0", true, false},
+      {"8.0.0", true, false},
+  };
+  StartConsole();
+  for (const auto& c : cases) {
+    AdminServerOptions options = TestServerOptions();
+    options.version = c.version;
+    server.reset();
+    server.emplace(options);
+    std::vector<std::string> statuses;
+    auto* bar = Find<QStatusBar>(connection.connect_form(), "StatusBar");
+    const auto watch = QObject::connect(bar, &QStatusBar::messageChanged, [&](const QString& text) {
+      statuses.push_back(ToAnsi(text));
+    });
+    const std::string password =
+        c.stored ? StoredPasswordForm(kAdminPassword) : std::string(kAdminPassword);
+    EXPECT_TRUE(ConnectThroughManager(Entry(password))) << c.version;
+    QObject::disconnect(watch);
+    const bool warned = std::find(statuses.begin(), statuses.end(),
+                                  "The server takes the password as typed and the connection is "
+                                  "not encrypted with SSL: the password travels readable.") !=
+                        statuses.end();
+    EXPECT_EQ(warned, c.warned) << c.version;
+    connection.Disconnect();
+    EXPECT_FALSE(connection.RemoteMode());
+  }
+}
+
+TEST_F(RemoteConnectionTest, SavedConnectionsKeepTheirTextsAndPasswordsAcrossARestart) {
+  StartConsole();
+  TConnectForm& dialog = *connection.connect_form();
+  const QString description = QStringLiteral("office; main\nsecond line 100%");
+  Soon([&] {
+    Find<QComboBox>(&dialog, "HostEdit")->setEditText(QStringLiteral("mail;host"));
+    Find<QLineEdit>(&dialog, "AdminEdit")->setText(QStringLiteral("admin"));
+    Find<QLineEdit>(&dialog, "PasswordEdit")->setText(QStringLiteral("admin"));
+    Find<QCheckBox>(&dialog, "SavePass")->setChecked(true);
+    Find<QLineEdit>(&dialog, "DescEdit")->setText(description);
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "ProxyPortEdit")->text(), "32000");
+    Find<QPushButton>(&dialog, "OKButton")->click();
+  });
+  connection.manager()->AddButtonClick();
+  ASSERT_EQ(connection.memory()->List().size(), 1u);
+
+  // Edited twice: the stored form is not hashed again.
+  for (int round = 0; round < 2; ++round) {
+    Soon([&] { Find<QPushButton>(&dialog, "OKButton")->click(); });
+    connection.manager()->ChangeButtonClick();
+  }
+
+  // What another console (or the next start) reads from the registry.
+  ConnectionMemory reread(registry, form->options());
+  reread.Load();
+  ASSERT_EQ(reread.List().size(), 1u);
+  const TConnObject& entry = reread.List().front();
+  EXPECT_EQ(entry.host, "mail;host");
+  EXPECT_EQ(entry.description, ToAnsi(description));
+  EXPECT_EQ(entry.password, StoredPasswordForm("admin"));
+  EXPECT_EQ(entry.port, 32000);
+  EXPECT_EQ(entry.proxy_port, 32000);
+  auto* list = Find<QTreeWidget>(connection.manager(), "ConnList");
+  EXPECT_EQ(list->topLevelItem(0)->text(1), description);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "admin");
+
+  // Delete asks first; No keeps the entry.
+  prompt.QueueAnswer(PromptAnswer::No);
+  connection.manager()->DeleteButtonClick();
+  EXPECT_EQ(connection.memory()->List().size(), 1u);
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  connection.manager()->DeleteButtonClick();
+  EXPECT_TRUE(connection.memory()->List().empty());
+  EXPECT_TRUE(Shown(prompt, PromptKind::Question, "Are you sure to remove this item?"));
+  reread.Load();
+  EXPECT_TRUE(reread.List().empty());
+}
+
+TEST_F(RemoteConnectionTest, QuickConnectRemembersTheLastConnectionAndRecentHosts) {
+  StartConsole();
+  TConnectForm& dialog = *connection.connect_form();
+  Soon([&] {
+    Find<QComboBox>(&dialog, "HostEdit")->setEditText(QStringLiteral("127.0.0.1"));
+    Find<QLineEdit>(&dialog, "PortEdit")->setText(QString::number(server->Port()));
+    Find<QLineEdit>(&dialog, "AdminEdit")->setText(FromAnsi(kAdminName));
+    Find<QLineEdit>(&dialog, "PasswordEdit")->setText(FromAnsi(kAdminPassword));
+    Find<QCheckBox>(&dialog, "SavePass")->setChecked(true);
+    Find<QPushButton>(&dialog, "ConnectButton")->click();
+  });
+  connection.manager()->QuickConnectClick();
+  ASSERT_TRUE(connection.RemoteMode());
+  const LastConnection last = ReadLastConnection(form->options());
+  EXPECT_EQ(last.host, "127.0.0.1");
+  EXPECT_EQ(last.port_text, std::to_string(server->Port()));
+  EXPECT_EQ(last.administrator, kAdminName);
+  EXPECT_EQ(last.password, StoredPasswordForm(kAdminPassword));
+  EXPECT_EQ(ReadRecentHosts(form->options()).front(), "127.0.0.1");
+  connection.Disconnect();
+
+  // The next Quick Connect starts from there and logs on with the stored form.
+  Soon([&] {
+    EXPECT_EQ(Find<QComboBox>(&dialog, "HostEdit")->currentText(), "127.0.0.1");
+    Find<QPushButton>(&dialog, "ConnectButton")->click();
+  });
+  connection.manager()->QuickConnectClick();
+  EXPECT_TRUE(connection.RemoteMode());
+}
+
+TEST_F(RemoteConnectionTest, ChangedCertificateIsAskedAboutBeforeLoggingOn) {
+  TempDir certificates;
+  WriteTestCertificate(certificates.Native());
+  AdminServerOptions options = TestServerOptions();
+  options.tls_certificate_file = certificates.Native() + "/admind.crt";
+  options.tls_key_file = certificates.Native() + "/admind.key";
+  server.reset();
+  server.emplace(options);
+  StartConsole();
+  TConnObject entry = Entry();
+  entry.use_ssl = true;
+
+  // First use: the certificate is recorded with the entry, no question.
+  ASSERT_TRUE(ConnectThroughManager(entry));
+  const std::string seen = connection.memory()->List().front().certificate_sha256;
+  EXPECT_EQ(seen.size(), 64u);
+  EXPECT_FALSE(Shown(prompt, PromptKind::Question, ""));
+  connection.Disconnect();
+  ConnectionMemory reread(registry, form->options());
+  reread.Load();
+  EXPECT_EQ(reread.List().front().certificate_sha256, seen);
+
+  // Another certificate than the one recorded: asked; No sends nothing.
+  const auto logins = [&] {
+    const auto lines = server->log.Lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("command 4096") != std::string::npos;
+    });
+  };
+  const auto logins_before = logins();
+  entry.certificate_sha256 = std::string(64, 'a');
+  TConnectForm& dialog = *connection.connect_form();
+  prompt.ClearShown();
+  prompt.QueueAnswer(PromptAnswer::No);
+  Soon([&] {
+    while (prompt.shown().empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Find<QPushButton>(&dialog, "CloseButton")->click();
+  });
+  EXPECT_FALSE(ConnectThroughManager(entry));
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_EQ(prompt.shown().front().kind, PromptKind::Question);
+  EXPECT_NE(prompt.shown().front().text.find(seen), std::string::npos);
+  EXPECT_EQ(logins(), logins_before);
+
+  // Yes logs on and the entry takes the new certificate.
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  EXPECT_TRUE(ConnectThroughManager(entry));
+  EXPECT_EQ(connection.memory()->List().front().certificate_sha256, seen);
+}
+
+TEST(ConnectionRegistryTest, RegistryFileIsReadableByItsOwnerOnly) {
+  TempDir folder;
+  const QString file = QString::fromStdString(folder.Native() + "/sub/registry.ini");
+  {
+    QSettingsRegistry backend(file);
+    TAdvancedRegistry registry(backend);
+    ASSERT_TRUE(registry.WriteString(kRegConnMgr, "host;admin;%FFabc;"));
+  }
+  const auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  EXPECT_EQ(QFile(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            owner_only);
+  // A file left readable by others is tightened at the next write.
+  QFile(file).setPermissions(owner_only | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QSettingsRegistry backend(file);
+  TAdvancedRegistry registry(backend);
+  ASSERT_TRUE(registry.WriteString(kRegConnMgr, ""));
+  EXPECT_EQ(QFile(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            owner_only);
+}
+
+}  // namespace
+}  // namespace corvanta::testing
