@@ -48,8 +48,8 @@ std::string LoginPasswordText(std::string_view password, bool digest) {
 }
 
 LinkLoginResult RunLoginSequence(LinkSession& link, const LoginTarget& target,
-                             std::string_view admin_name, std::string_view password,
-                             const LoginCallbacks& callbacks) {
+                                 std::string_view admin_name, std::string_view password,
+                                 const LoginCallbacks& callbacks) {
   link.ClearCancel();
   LinkLoginResult result;
   const auto step = [&](LoginStep which) {

@@ -62,10 +62,10 @@ enum class LoginOutcome {
 
 struct LinkLoginResult {
   LoginOutcome outcome = LoginOutcome::kConnectFailed;
-  std::string detail;               // the link's reason for a failed connect
-  std::string server_version;       // as 4148 reported it; empty when it did not
-  bool digest = false;              // the password went out as its digest
-  std::string certificate_sha256;   // of the TLS connection; empty without TLS
+  std::string detail;              // the link's reason for a failed connect
+  std::string server_version;      // as 4148 reported it; empty when it did not
+  bool digest = false;             // the password went out as its digest
+  std::string certificate_sha256;  // of the TLS connection; empty without TLS
   bool ok() const { return outcome == LoginOutcome::kLoggedOn; }
 };
 
@@ -84,7 +84,7 @@ struct LoginCallbacks {
 // With use_ssl set but no TLS available the connect fails rather than
 // going out in clear.
 LinkLoginResult RunLoginSequence(LinkSession& link, const LoginTarget& target,
-                             std::string_view admin_name, std::string_view password,
-                             const LoginCallbacks& callbacks = {});
+                                 std::string_view admin_name, std::string_view password,
+                                 const LoginCallbacks& callbacks = {});
 
 }  // namespace corvanta

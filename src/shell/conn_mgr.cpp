@@ -137,7 +137,8 @@ void ConnectionMemory::SaveList() {
   registry_.WriteString(kRegConnMgr, EncodeConnMgr(list_));
 }
 
-void ConnectionMemory::StoreLast(const LastConnection& last, const std::string& certificate_sha256) {
+void ConnectionMemory::StoreLast(const LastConnection& last,
+                                 const std::string& certificate_sha256) {
   WriteLastConnection(options_, last);
   if (certificate_sha256 != last_certificate_) {
     last_certificate_ = certificate_sha256;

@@ -107,10 +107,8 @@ TEST_F(LoginSequenceTest, SendsThePasswordInTheFormTheVersionAsksFor) {
     std::string sent;
     bool warned;
   } cases[] = {
-      {"7.9.0", "admin", "admin", true},
-      {"7.9.0", stored, stored, true},
-      {"7.10.0", "admin", kAdminDigest, false},
-      {"8.0.0", stored, kAdminDigest, false},
+      {"7.9.0", "admin", "admin", true},        {"7.9.0", stored, stored, true},
+      {"7.10.0", "admin", kAdminDigest, false}, {"8.0.0", stored, kAdminDigest, false},
       {"garbage", "admin", "admin", true},
   };
   for (const auto& c : cases) {
@@ -122,8 +120,8 @@ TEST_F(LoginSequenceTest, SendsThePasswordInTheFormTheVersionAsksFor) {
     EXPECT_TRUE(link_.IsConnected());
     link_.CloseConnection();
     peer_.Join();
-    EXPECT_EQ(server.codes, (std::vector<std::int32_t>{CmdNegotiateCompression, CmdGetServerVersion,
-                                                       CmdLogin}));
+    EXPECT_EQ(server.codes,
+              (std::vector<std::int32_t>{CmdNegotiateCompression, CmdGetServerVersion, CmdLogin}));
     EXPECT_EQ(server.password_sent, c.sent) << c.version;
     EXPECT_EQ(result.server_version, c.version);
     const bool warned =
@@ -171,7 +169,8 @@ TEST_F(LoginSequenceTest, CancelWhileAStepWaitsEndsAtOnceWithTheSocketClosed) {
 TEST_F(LoginSequenceTest, UntrustedCertificateStopsBeforeAnythingIsSent) {
   std::vector<std::int32_t> codes;
   peer_.Serve([&](PeerConnection& peer) {
-    while (const auto request = peer.ReadRequest()) codes.push_back(ResultCodeOf(*request).value_or(0));
+    while (const auto request = peer.ReadRequest())
+      codes.push_back(ResultCodeOf(*request).value_or(0));
   });
   LoginCallbacks callbacks;
   callbacks.accept_certificate = [](const std::string&) { return false; };

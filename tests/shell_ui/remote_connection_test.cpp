@@ -122,8 +122,8 @@ TEST_F(RemoteConnectionTest, GoodLoginLoadsTheServerAndDisconnectReturnsToLocal)
   ASSERT_TRUE(ConnectThroughManager(Entry()));
   EXPECT_TRUE(connection.Connected());
   EXPECT_TRUE(link.IsConnected());
-  EXPECT_TRUE(Shown(prompt, PromptKind::Information,
-                    "User has been successfully logged on to the server"));
+  EXPECT_TRUE(
+      Shown(prompt, PromptKind::Information, "User has been successfully logged on to the server"));
   EXPECT_EQ(Status(), "User has been successfully logged on to the server");
   EXPECT_FALSE(connection.manager()->isVisible());
   // The full reload ran over the link: the record is the server's.
@@ -139,8 +139,7 @@ TEST_F(RemoteConnectionTest, GoodLoginLoadsTheServerAndDisconnectReturnsToLocal)
   EXPECT_FALSE(connection.RemoteMode());
   EXPECT_FALSE(connection.Connected());
   EXPECT_FALSE(link.IsConnected());
-  EXPECT_TRUE(
-      Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
+  EXPECT_TRUE(Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
   EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
   EXPECT_EQ(form->windowTitle(), base_caption);
   EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
@@ -230,8 +229,7 @@ TEST_F(RemoteConnectionTest, ServerKilledWhileConnectedReturnsToLocalMode) {
   }
   EXPECT_FALSE(connection.RemoteMode());
   EXPECT_FALSE(connection.Connected());
-  EXPECT_TRUE(
-      Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
+  EXPECT_TRUE(Shown(prompt, PromptKind::Information, "User has been disconnected from the server"));
   EXPECT_EQ(local_settings.Record().Get(s::HostName), kLocalHost);
   EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
 }
@@ -265,10 +263,10 @@ TEST_F(RemoteConnectionTest, VersionsBelowAndAboveTheDigestThreshold) {
         c.stored ? StoredPasswordForm(kAdminPassword) : std::string(kAdminPassword);
     EXPECT_TRUE(ConnectThroughManager(Entry(password))) << c.version;
     QObject::disconnect(watch);
-    const bool warned = std::find(statuses.begin(), statuses.end(),
-                                  "The server takes the password as typed and the connection is "
-                                  "not encrypted with SSL: the password travels readable.") !=
-                        statuses.end();
+    const bool warned =
+        std::find(statuses.begin(), statuses.end(),
+                  "The server takes the password as typed and the connection is "
+                  "not encrypted with SSL: the password travels readable.") != statuses.end();
     EXPECT_EQ(warned, c.warned) << c.version;
     connection.Disconnect();
     EXPECT_FALSE(connection.RemoteMode());

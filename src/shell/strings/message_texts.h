@@ -210,8 +210,8 @@ inline constexpr char kDefaultToolbarText[] =
     "The server takes the password as typed and the connection is not encrypted with SSL: the "    \
     "password travels readable.")                                                                  \
   X(cCertificateChanged,                                                                           \
-    "The certificate of the server %s is not the one it presented before.\r\nKnown: "               \
-    "%s\r\nNow: %s\r\nDo you trust the new certificate and log on?")                                 \
+    "The certificate of the server %s is not the one it presented before.\r\nKnown: "              \
+    "%s\r\nNow: %s\r\nDo you trust the new certificate and log on?")                               \
   X(cLocalServer, "Local Server")                                                                  \
   X(cBasicInterface, "Basic Interface")                                                            \
   X(cAdvancedInterface, "Advanced Interface")                                                      \

@@ -51,8 +51,7 @@ TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form,
   ok_button_ = MakeButton(this, "OKButton", tr("Close"));
 
   auto* side = new QVBoxLayout;
-  for (QPushButton* button : {add_button_, change_button_, delete_button_})
-    side->addWidget(button);
+  for (QPushButton* button : {add_button_, change_button_, delete_button_}) side->addWidget(button);
   side->addStretch();
   auto* top = new QHBoxLayout;
   top->addWidget(conn_list_, 1);
@@ -176,7 +175,8 @@ void TConnMgrForm::ConnectButtonClick() {
 void TConnMgrForm::QuickConnectClick() {
   const LastConnection last = memory_.Last();
   connect_form_.Fill(last);
-  connect_form_.SetKnownCertificate(last.host, PortNumber(last.port_text), memory_.LastCertificate());
+  connect_form_.SetKnownCertificate(last.host, PortNumber(last.port_text),
+                                    memory_.LastCertificate());
   connect_form_.OpenConnect(false);
   if (connect_form_.logged_on_now())
     memory_.StoreLast(connect_form_.AsLastConnection(), connect_form_.TrustedCertificate());

@@ -319,8 +319,8 @@ bool TConnectForm::AcceptCertificate(const std::string& host, std::uint16_t port
     seen_certificate_ = certificate_sha256;
     return true;
   }
-  const std::string question = FormatMessage(Text("cCertificateChanged"),
-                                             {host, known_certificate_, certificate_sha256});
+  const std::string question =
+      FormatMessage(Text("cCertificateChanged"), {host, known_certificate_, certificate_sha256});
   if (prompt_.Message(PromptKind::Question, question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return false;
   seen_certificate_ = certificate_sha256;
@@ -366,8 +366,8 @@ void TConnectForm::ConnectButtonClick() {
   callbacks.accept_certificate = [&](const std::string& certificate) {
     return AcceptCertificate(target.host, target.port, certificate);
   };
-  const LinkLoginResult result = RunLoginSequence(
-      link_, target, Trim(ToAnsi(admin_edit_->text())), password, callbacks);
+  const LinkLoginResult result =
+      RunLoginSequence(link_, target, Trim(ToAnsi(admin_edit_->text())), password, callbacks);
 
   busy_ = false;
   if (result.ok()) {

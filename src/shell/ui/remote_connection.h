@@ -36,8 +36,8 @@ namespace corvanta {
 
 // What the connection asks of the main window.
 struct ConnectionWindow {
-  QWidget* parent = nullptr;             // of the dialogs
-  ConsoleOptions* options = nullptr;     // last connection, recent hosts
+  QWidget* parent = nullptr;          // of the dialogs
+  ConsoleOptions* options = nullptr;  // last connection, recent hosts
   // After the login: connected state, caption with the host, full reload
   // over the link, server monitor.
   std::function<void(const std::string& host)> after_logon;
