@@ -137,6 +137,16 @@ void ConnectionMemory::SaveList() {
   registry_.WriteString(kRegConnMgr, EncodeConnMgr(list_));
 }
 
+std::string ConnectionMemory::ListLayout() {
+  std::string widths;
+  registry_.ReadString("Columns", widths, "ConnList");
+  return widths;
+}
+
+void ConnectionMemory::SaveListLayout(std::string_view widths) {
+  registry_.WriteString("Columns", widths, "ConnList");
+}
+
 void ConnectionMemory::StoreLast(const LastConnection& last,
                                  const std::string& certificate_sha256) {
   WriteLastConnection(options_, last);

@@ -101,6 +101,11 @@ class ConnectionMemory {
   const std::string& LastCertificate() const { return last_certificate_; }
   void StoreLast(const LastConnection& last, const std::string& certificate_sha256);
 
+  // The column widths of the manager's list ("160,180,120"), kept under
+  // the subkey "ConnList"; empty when none were saved.
+  std::string ListLayout();
+  void SaveListLayout(std::string_view widths);
+
   std::vector<std::string> RecentHosts() const { return ReadRecentHosts(options_); }
   void SetRecentHosts(const std::vector<std::string>& hosts) { WriteRecentHosts(options_, hosts); }
 

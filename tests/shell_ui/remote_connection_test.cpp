@@ -126,6 +126,7 @@ TEST_F(RemoteConnectionTest, GoodLoginLoadsTheServerAndDisconnectReturnsToLocal)
       Shown(prompt, PromptKind::Information, "User has been successfully logged on to the server"));
   EXPECT_EQ(Status(), "User has been successfully logged on to the server");
   EXPECT_FALSE(connection.manager()->isVisible());
+  EXPECT_TRUE(registry_backend.Contains(registry.Key() + "\\ConnList", "Columns"));
   // The full reload ran over the link: the record is the server's.
   EXPECT_EQ(local_settings.Record().Get(s::HostName), kRemoteHost);
   EXPECT_EQ(form->windowTitle(), base_caption + " [127.0.0.1]");

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/ansi_text.h"
 #include "shell/ui/connect_form.h"
 #include "shell/ui/qt_text.h"
 
@@ -42,6 +43,13 @@ TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form,
   conn_list_->header()->setStretchLastSection(true);
   conn_list_->setColumnWidth(0, 160);
   conn_list_->setColumnWidth(1, 180);
+  const std::vector<std::string> widths = SplitAll(memory_.ListLayout(), ',');
+  // The last column stretches to the list's width.
+  for (std::size_t i = 0; i < widths.size() && i < 2; ++i) {
+    const long long width = LeadingInteger(widths[i]);
+    if (width > 0 && width < 4000)
+      conn_list_->setColumnWidth(static_cast<int>(i), static_cast<int>(width));
+  }
 
   add_button_ = MakeButton(this, "AddButton", tr("Add..."));
   change_button_ = MakeButton(this, "ChangeButton", tr("Edit..."));
@@ -74,6 +82,16 @@ TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form,
   connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
   connect(conn_list_, &QTreeWidget::itemSelectionChanged, this, &TConnMgrForm::UpdateEnabled);
   connect(conn_list_, &QTreeWidget::itemDoubleClicked, this, &TConnMgrForm::ConnectButtonClick);
+}
+
+void TConnMgrForm::done(int result) {
+  std::string widths;
+  for (int i = 0; i < conn_list_->columnCount(); ++i) {
+    if (i > 0) widths += ',';
+    widths += std::to_string(conn_list_->columnWidth(i));
+  }
+  memory_.SaveListLayout(widths);
+  QDialog::done(result);
 }
 
 void TConnMgrForm::Open() {

@@ -37,6 +37,9 @@ class TConnMgrForm : public QDialog {
   void ConnectButtonClick();
   void QuickConnectClick();
 
+  // Keeps the column widths of the list in the registry.
+  void done(int result) override;
+
  private:
   int SelectedIndex() const;
   void UpdateEnabled();
