@@ -11,38 +11,81 @@
 #include <string>
 #include <vector>
 
+#include "link/link_session.h"
+#include "link/operations.h"
 #include "platform/share_connection.h"
 #include "shell/console_environment.h"
 #include "shell/installation_seed.h"
+#include "shell/prompt_operation_messages.h"
 #include "shell/scripted_prompt.h"
 #include "shell/ui/config_form.h"
 #include "store/server_layout.h"
+#include "store/account_db_library.h"
 #include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+#include "support/recording_service_channel.h"
 #include "support/temp_dir.h"
 
 namespace corvanta::testing {
 
-// Settings in memory; Save can be made to fail.
+// Settings in memory; Load and Save can be made to fail; service messages
+// are recorded.
 class MemorySettings final : public SettingsSource {
  public:
+  struct Posted {
+    std::uint8_t service;
+    std::int32_t message, first, second;
+    friend bool operator==(const Posted&, const Posted&) = default;
+  };
   MemorySettings() { record.Set(settings_fields::HostName, "mail.example.com"); }
-  SettingsLoadResult Load() override {
+  bool Load() override {
     ++loads;
-    SettingsLoadResult result;
-    result.ok = true;
-    return result;
+    return !fail_load;
   }
-  Status Save() override {
+  bool Save() override {
     ++saves;
-    return fail_save ? Status::Error("disk full") : Status::Ok();
+    saved.push_back(record);
+    return !fail_save;
   }
   SettingsRecord& Record() override { return record; }
   int DomainCount() override { return domains; }
+  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                          std::int32_t second) override {
+    posted.push_back({service, message, first, second});
+    return true;
+  }
 
   SettingsRecord record;
+  std::vector<SettingsRecord> saved;  // the record at each save
+  std::vector<Posted> posted;
   int domains = 0;
   int loads = 0, saves = 0;
-  bool fail_save = false;
+  bool fail_load = false, fail_save = false;
+};
+
+// The console's own settings path on an installation: its settings store and
+// store, a link session (idle until a test logs on) and the operations, with
+// the service messages recorded.
+struct ConsoleOperations {
+  ConsoleOperations(ServerLayout& layout, StoreLocks& locks, Prompt& prompt,
+                    TConsoleStrings& strings)
+      : settings(layout, locks),
+        store(settings, locks, no_db, channel, mirror),
+        link(locks),
+        messages(prompt, strings),
+        operations(link, store, channel, messages),
+        source(operations, settings) {}
+
+  SettingsStore settings;
+  AbsentAccountDbLibrary no_db;
+  RecordingServiceChannel channel;
+  NullDirectoryMirror mirror;
+  Store store;
+  LinkSession link;
+  PromptOperationMessages messages;
+  Operations operations;
+  OperationsSettingsSource source;
 };
 
 struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, AntivirusProbe {

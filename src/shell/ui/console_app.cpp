@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "link/link_session.h"
+#include "link/operations.h"
 #include "platform/directory_bind.h"
 #include "platform/os_logon.h"
 #include "platform/service_channel.h"
@@ -19,6 +21,7 @@
 #include "shell/command_line.h"
 #include "shell/console_environment.h"
 #include "shell/installation_seed.h"
+#include "shell/prompt_operation_messages.h"
 #include "shell/registry.h"
 #include "shell/settings_source.h"
 #include "shell/store_login_check.h"
@@ -65,6 +68,20 @@ class QuitAfterPaint : public QObject {
   QWidget* window_;
   bool ready_;
   bool quitting_ = false;
+};
+
+// The window's view of the connection: remote mode is the operations' own
+// switch, so the window and the operations never disagree about it.
+class OperationsConnection final : public ConnectionHooks {
+ public:
+  OperationsConnection(Operations& operations, LinkSession& link)
+      : operations_(operations), link_(link) {}
+  bool RemoteMode() const override { return operations_.RemoteMode(); }
+  bool Connected() const override { return link_.IsConnected(); }
+
+ private:
+  Operations& operations_;
+  LinkSession& link_;
 };
 
 int RunBareWindow() {
@@ -133,7 +150,6 @@ int RunConsole(int argc, char** argv) {
   MountedShareConnector shares;
   layout.ResolveStartupPaths(FromNativePath(home), shares);
   SettingsStore store(layout, locks);
-  LocalSettingsSource settings(store);
   TConsoleStrings strings;
   QtPrompt prompt;
   // The console login checks administrators against the local account store.
@@ -149,6 +165,13 @@ int RunConsole(int argc, char** argv) {
   AddressResolver resolver(accounts, resolver_services);
   StoreLoginCheck login(resolver);
 
+  // Every configuration operation of the window, local or remote.
+  LinkSession link(locks);
+  PromptOperationMessages operation_messages(prompt, strings);
+  Operations operations(link, accounts, services, operation_messages, &resolver);
+  OperationsSettingsSource settings(operations, store);
+  OperationsConnection connection(operations, link);
+
   ConsoleEnvironment environment;
   environment.layout = &layout;
   environment.settings = &settings;
@@ -156,6 +179,7 @@ int RunConsole(int argc, char** argv) {
   environment.strings = &strings;
   environment.prompt = &prompt;
   environment.login = &login;
+  environment.connection = &connection;
   environment.command_line = line;
   environment.program_path = QCoreApplication::applicationFilePath().toStdString();
 

@@ -1,0 +1,39 @@
+#include "shell/prompt_operation_messages.h"
+
+namespace corvanta {
+
+std::string PromptOperationMessages::Text(OperationText id) const {
+  std::string_view key;
+  switch (id) {
+    case OperationText::kFileIOError:
+      key = "cCommandErr";
+      break;
+    case OperationText::kRemoteOperationError:
+      key = "cCommandTCPErr";
+      break;
+    case OperationText::kRemoteBackupQuestion:
+      key = "cRemoteBackupQuestion";
+      break;
+    case OperationText::kBackupSuccessful:
+      key = "cBackupOk";
+      break;
+    case OperationText::kBackupFailure:
+      key = "cBackupError";
+      break;
+  }
+  return strings_.table().LookupString(key);
+}
+
+void PromptOperationMessages::ShowError(std::string_view text) {
+  prompt_.Message(PromptKind::Error, text);
+}
+
+void PromptOperationMessages::ShowInformation(std::string_view text) {
+  prompt_.Message(PromptKind::Information, text);
+}
+
+bool PromptOperationMessages::AskYesNo(std::string_view text) {
+  return prompt_.Message(PromptKind::Question, text, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+}  // namespace corvanta
