@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, 
   bool CanClose() override { return can_close; }
   void NewDomain() override { ++new_domains; }
   void NewAccount(int kind) override { new_accounts.push_back(kind); }
+  void MarkNeedsReload() override { ++reload_marks; }
+  void SetControlEnabled(std::string_view control, bool enabled) override {
+    account_controls[std::string(control)] = enabled;
+  }
+  void DomainExpirationSwitched() override { ++expiration_switches; }
   void RefreshServiceStates() override { ++state_refreshes; }
   void RefreshServiceCounters() override { ++counter_refreshes; }
   void RefreshServerMonitor() override { ++monitor_refreshes; }
@@ -106,6 +112,8 @@ struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, 
   std::vector<int> new_accounts;
   int state_refreshes = 0, counter_refreshes = 0, monitor_refreshes = 0;
   int connection_managers = 0, antivirus_probes = 0;
+  int reload_marks = 0, expiration_switches = 0;
+  std::map<std::string, bool> account_controls;  // enabled states the settings rules set
 };
 
 class AcceptingLogin final : public ConsoleLoginCheck {
