@@ -141,7 +141,7 @@ class ConsoleFixture : public ::testing::Test {
     env.login = login;
     env.accounts = &hooks;
     env.services = &hooks;
-    env.connection = &hooks;
+    env.connection = connection ? connection : &hooks;
     env.antivirus = &hooks;
     env.command_line = command_line;
     env.open_url = [this](const std::string& address) { opened.push_back(address); };
@@ -176,6 +176,7 @@ class ConsoleFixture : public ::testing::Test {
   RefusingLoginCheck refusing;
   ConsoleLoginCheck* login = &refusing;
   RecordingHooks hooks;
+  ConnectionHooks* connection = nullptr;  // the hooks' (local mode) when null
   ConsoleCommandLine command_line;
   std::vector<std::string> opened;
 };
