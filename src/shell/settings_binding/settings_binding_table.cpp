@@ -79,9 +79,11 @@ ControlBinding RadOther(std::string_view name, std::string_view caption) {
 ControlBinding Btn(std::string_view name, std::string_view caption) {
   return Make(name, K::Button, caption, {}, C::None);
 }
-ControlBinding Log(std::string_view list, std::string_view service, std::string_view field,
-                   std::int64_t mask) {
-  return Make(list, K::CheckListItem, service, field, C::Bit, mask);
+ControlBinding Log(std::string_view list, std::string_view heading, std::string_view service,
+                   std::string_view field, std::int64_t mask) {
+  ControlBinding row = Make(list, K::CheckListItem, service, field, C::Bit, mask);
+  row.partner = heading;
+  return row;
 }
 ControlBinding Menu(std::string_view name, std::string_view caption, std::string_view field) {
   return Make(name, K::MenuCheck, caption, field, C::Bool);
@@ -200,9 +202,11 @@ std::vector<ControlBinding> TableRows() {
       G("Service logs"),
   };
   for (const LoggedService& service : kLoggedServices)
-    rows.push_back(Log("ServicesLoggingDebug", service.caption, service.field, kLogDebug));
+    rows.push_back(
+        Log("ServicesLoggingDebug", "Debug log", service.caption, service.field, kLogDebug));
   for (const LoggedService& service : kLoggedServices)
-    rows.push_back(Log("ServicesLoggingSummary", service.caption, service.field, kLogSummary));
+    rows.push_back(Log("ServicesLoggingSummary", "Summary log", service.caption, service.field,
+                       kLogSummary));
   const ControlBinding rest[] = {
       G("Log options"),
       Num("DeleteEdit", "Delete logs older than (Days):", "DeleteLogsOlder"),

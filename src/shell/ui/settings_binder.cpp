@@ -27,6 +27,7 @@ namespace {
 constexpr int kNumberEditWidth = 90;
 constexpr int kTextEditWidth = 320;
 constexpr int kNumberDigits = 10;
+constexpr int kListWidth = 220;
 
 QString Name(std::string_view name) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
@@ -114,8 +115,17 @@ QWidget* TSettingsBinder::BuildPanel(const std::vector<const ControlBinding*>& r
     if (row->kind == ControlKind::CheckListItem) {
       QListWidget* list = CheckList(*row, group);
       if (list->count() == 1) {
+        // Check lists of one group stand side by side, each under its heading.
+        const bool beside = i > 0 && rows[i - 1]->kind == ControlKind::CheckListItem;
         end_line();
-        grid->addWidget(list, ++line_row, 0, 1, 2, Qt::AlignLeft);
+        if (!beside) ++line_row;
+        auto* box = new QVBoxLayout;
+        auto* heading = new QLabel(FromAnsi(row->partner), group);
+        heading->setObjectName(list->objectName() + QStringLiteral("Label"));
+        heading->setBuddy(list);
+        box->addWidget(heading);
+        box->addWidget(list);
+        grid->addLayout(box, line_row, beside ? 1 : 0, Qt::AlignLeft | Qt::AlignTop);
       }
       continue;
     }
@@ -169,7 +179,7 @@ QListWidget* TSettingsBinder::CheckList(const ControlBinding& row, QWidget* pare
   item->setCheckState(Qt::Unchecked);
   rows.push_back(&row);
   list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth() + 4);
-  list->setMaximumWidth(kTextEditWidth);
+  list->setFixedWidth(kListWidth);
   return list;
 }
 
