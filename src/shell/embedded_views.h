@@ -41,24 +41,42 @@ enum class EmbeddedView {
 };
 
 // The order in which Apply saves the views with pending changes. The
-// groupware settings come first, and only when they were loaded.
+// groupware settings come first (their save does nothing unless they were
+// loaded since the last full reload).
 inline constexpr std::array kEmbeddedSaveOrder = {
-    EmbeddedView::GroupWare,   EmbeddedView::Proxy,      EmbeddedView::Backup,
-    EmbeddedView::RemoteServerWatchdog, EmbeddedView::AntiVirus, EmbeddedView::AntiSpam,
-    EmbeddedView::WebService,  EmbeddedView::FTPServices, EmbeddedView::SpecialPaths,
+    EmbeddedView::GroupWare,    EmbeddedView::Proxy,
+    EmbeddedView::Backup,       EmbeddedView::RemoteServerWatchdog,
+    EmbeddedView::AntiVirus,    EmbeddedView::AntiSpam,
+    EmbeddedView::WebService,   EmbeddedView::FTPServices,
+    EmbeddedView::SpecialPaths,
 };
 
 // The order in which the full reload resets the views.
 inline constexpr std::array kEmbeddedResetOrder = {
-    EmbeddedView::GroupWare,       EmbeddedView::WebService,     EmbeddedView::Proxy,
-    EmbeddedView::FTPServices,     EmbeddedView::SpecialPaths,   EmbeddedView::Backup,
-    EmbeddedView::SubDomains,      EmbeddedView::Redirect,       EmbeddedView::RelayIPs,
-    EmbeddedView::Tarpit,          EmbeddedView::ContentFilters, EmbeddedView::BlackWhiteLists,
-    EmbeddedView::ExternalFilters, EmbeddedView::ETRNATRN,
-    EmbeddedView::RemoteServerWatchdog, EmbeddedView::TaskSchedule,
-    EmbeddedView::NetworkTimeServers, EmbeddedView::SSLTunnels, EmbeddedView::SharedFolders,
-    EmbeddedView::Patterns,        EmbeddedView::IPCertificates, EmbeddedView::UserGroups,
-    EmbeddedView::AntiVirus,       EmbeddedView::AntiSpam,
+    EmbeddedView::GroupWare,
+    EmbeddedView::WebService,
+    EmbeddedView::Proxy,
+    EmbeddedView::FTPServices,
+    EmbeddedView::SpecialPaths,
+    EmbeddedView::Backup,
+    EmbeddedView::SubDomains,
+    EmbeddedView::Redirect,
+    EmbeddedView::RelayIPs,
+    EmbeddedView::Tarpit,
+    EmbeddedView::ContentFilters,
+    EmbeddedView::BlackWhiteLists,
+    EmbeddedView::ExternalFilters,
+    EmbeddedView::ETRNATRN,
+    EmbeddedView::RemoteServerWatchdog,
+    EmbeddedView::TaskSchedule,
+    EmbeddedView::NetworkTimeServers,
+    EmbeddedView::SSLTunnels,
+    EmbeddedView::SharedFolders,
+    EmbeddedView::Patterns,
+    EmbeddedView::IPCertificates,
+    EmbeddedView::UserGroups,
+    EmbeddedView::AntiVirus,
+    EmbeddedView::AntiSpam,
     EmbeddedView::InstantMessagingHosts,
 };
 

@@ -66,8 +66,8 @@ TEST(SettingsBindingTable, RulesNameControlsOfTheTable) {
   // The groupware settings' own controls follow their switch too; they join
   // with the groupware settings view.
   const std::set<std::string_view> groupware_view = {
-      "CalendarAutoCreate", "CalendarAnonymous", "CalendarNotificationSender",
-      "CalendarNotificationFrom", "DMSourceDSN", "DMDestDSN"};
+      "CalendarAutoCreate",       "CalendarAnonymous", "CalendarNotificationSender",
+      "CalendarNotificationFrom", "DMSourceDSN",       "DMDestDSN"};
   for (const EnablingRule& rule : SettingsEnablingRules()) {
     for (const RuleCondition& condition : rule.when) {
       if (condition.term != RuleTerm::Local) {
@@ -262,8 +262,8 @@ TEST(SettingsEnablingRules, DatabaseControlsFollowTheStorageChoiceAndTheMode) {
 
 TEST(SettingsApplyRules, HostNames) {
   const std::pair<const char*, bool> cases[] = {
-      {"mail.example.com", true}, {"", false},       {"   ", false},
-      {"mail example", false},    {"a;b", false},    {"mail.example.com ", false},
+      {"mail.example.com", true}, {"", false},    {"   ", false},
+      {"mail example", false},    {"a;b", false}, {"mail.example.com ", false},
       {"localhost", true},
   };
   for (const auto& [host, valid] : cases) EXPECT_EQ(ValidHostName(host), valid) << host;

@@ -120,7 +120,8 @@ TEST_F(SettingsCycleTest, EachPanelsControlsReachTheirFields) {
          Type(f, "CPUPercUsage", "95");
        },
        {{"SystemMonitorActive", "1"}, {"CPUThreshold", "9500"}}},
-      {"StoragePanel", [](TConfigForm* f) { Type(f, "MailPathEdit", "D:\\Mail\\"); },
+      {"StoragePanel",
+       [](TConfigForm* f) { Type(f, "MailPathEdit", "D:\\Mail\\"); },
        {{"MailPath", "D:\\Mail\\"}}},
       {"LoggingPanel",
        [](TConfigForm* f) {
@@ -149,10 +150,12 @@ TEST_F(SettingsCycleTest, EachPanelsControlsReachTheirFields) {
          Type(f, "TarCountEdit", "7");
        },
        {{"TarpittingActive", "1"}, {"TarpitCount", "7"}}},
-      {"AdvancedPanel", [](TConfigForm* f) { Click(f, "EnableSSLTLS"); },
+      {"AdvancedPanel",
+       [](TConfigForm* f) { Click(f, "EnableSSLTLS"); },
        {{"SSLTLSDisabled", "1"}}},
       {"TCPIPSSLPanel", [](TConfigForm* f) { Click(f, "TunnelBox"); }, {{"TunnelActive", "1"}}},
-      {"PoliciesPanel", [](TConfigForm* f) { Click(f, "ContentFilterActive"); },
+      {"PoliciesPanel",
+       [](TConfigForm* f) { Click(f, "ContentFilterActive"); },
        {{"ContentFilterActive", "1"}}},
       {"InstantMessagingPanel",
        [](TConfigForm* f) {
@@ -161,7 +164,8 @@ TEST_F(SettingsCycleTest, EachPanelsControlsReachTheirFields) {
          Click(f, "IMActive");
        },
        {{"IMMessageArchiving", "1"}, {"IMArchiveDeleteDays", "30"}, {"IMDisabled", "1"}}},
-      {"GroupWarePanel", [](TConfigForm* f) { Click(f, "CalendaringActive"); },
+      {"GroupWarePanel",
+       [](TConfigForm* f) { Click(f, "CalendaringActive"); },
        {{"GroupWareDisabled", "1"}}},
       {"OptionsMenu",
        [](TConfigForm* f) { Find<QAction>(f, "SafeConfirm")->trigger(); },
@@ -224,9 +228,9 @@ TEST_F(SettingsCycleTest, LoadWithoutEditsLeavesApplyOffAndRulesApplied) {
   auto form = StartLocal();
   EXPECT_FALSE(ApplyEnabled(form.get()));
   EXPECT_FALSE(form->loading());
-  const char* followers[] = {"CrossTarpit",   "RelayTarpit",   "CloseSessionTarpit",
-                             "TarCountEdit",  "TarPeriodEdit", "TarpitBypassB",
-                             "BlockIP",       "BlockIPEdit"};
+  const char* followers[] = {"CrossTarpit",  "RelayTarpit",   "CloseSessionTarpit",
+                             "TarCountEdit", "TarPeriodEdit", "TarpitBypassB",
+                             "BlockIP",      "BlockIPEdit"};
   for (const char* name : followers) EXPECT_TRUE(Find(form.get(), name)->isEnabled()) << name;
   Click(form.get(), "TarpittingActive");
   for (const char* name : followers) EXPECT_FALSE(Find(form.get(), name)->isEnabled()) << name;
@@ -257,8 +261,8 @@ TEST_F(SettingsCycleTest, InvalidHostNameSavesNothing) {
   ASSERT_TRUE(form->Apply(true));
   const std::optional<FileStamp> stamp = StatFile(SettingsFile());
   const std::string host = local.settings.Record().Get(s::HostName);
-  for (const QString& bad : {QStringLiteral("mail example.com"), QStringLiteral("a;b"),
-                             QStringLiteral("  ")}) {
+  for (const QString& bad :
+       {QStringLiteral("mail example.com"), QStringLiteral("a;b"), QStringLiteral("  ")}) {
     prompt.ClearShown();
     Click(form.get(), "TunnelBox");
     Type(form.get(), "HostNameEdit", bad);
@@ -355,8 +359,10 @@ TEST_F(SettingsCycleTest, ApplyNotifiesTheServicesInOrder) {
   PressApply(form.get());
   using Message = RecordingServiceChannel::Message;
   const std::vector<Message> notified = {
-      {ServiceKind::SMTP, 1280, 0, 0},      {ServiceKind::POP3, 1280, 0, 0},
-      {ServiceKind::InstantMessaging, 1280, 0, 0}, {ServiceKind::GroupWare, 1280, 0, 0},
+      {ServiceKind::SMTP, 1280, 0, 0},
+      {ServiceKind::POP3, 1280, 0, 0},
+      {ServiceKind::InstantMessaging, 1280, 0, 0},
+      {ServiceKind::GroupWare, 1280, 0, 0},
       {ServiceKind::Control, 1280, 0, 0},
   };
   EXPECT_EQ(local.channel.messages, notified);
@@ -487,12 +493,11 @@ TEST_F(SettingsCycleTest, EmbeddedViewsJoinPanelsAndTheCycle) {
   list->setObjectName(QStringLiteral("RelayIPList"));
   ASSERT_TRUE(form->EmbedInPanel("SecurityPanel", list, [&] { calls.push_back("enter"); }));
   EXPECT_FALSE(form->EmbedInPanel("NoSuchPanel", new QListWidget(form.get())));
-  form->RegisterEmbeddedView(EmbeddedView::Proxy,
-                             {[&] {
-                                calls.push_back("save");
-                                return true;
-                              },
-                              [&] { calls.push_back("reset"); }});
+  form->RegisterEmbeddedView(EmbeddedView::Proxy, {[&] {
+                                                     calls.push_back("save");
+                                                     return true;
+                                                   },
+                                                   [&] { calls.push_back("reset"); }});
   ASSERT_TRUE(form->ShowPanel("SecurityPanel"));
   EXPECT_EQ(Find<QListWidget>(form->shown_panel(), "RelayIPList"), list);
   EXPECT_EQ(calls, std::vector<std::string>{"enter"});

@@ -106,8 +106,10 @@ TEST_F(SettingsRemoteTest, LoadsAndStoresTheServersSettings) {
   // The server's services were told, in order.
   using Message = RecordingServiceChannel::Message;
   const std::vector<Message> notified = {
-      {ServiceKind::SMTP, 1280, 0, 0},      {ServiceKind::POP3, 1280, 0, 0},
-      {ServiceKind::InstantMessaging, 1280, 0, 0}, {ServiceKind::GroupWare, 1280, 0, 0},
+      {ServiceKind::SMTP, 1280, 0, 0},
+      {ServiceKind::POP3, 1280, 0, 0},
+      {ServiceKind::InstantMessaging, 1280, 0, 0},
+      {ServiceKind::GroupWare, 1280, 0, 0},
       {ServiceKind::Control, 1280, 0, 0},
   };
   EXPECT_EQ(server.Installation().channel.messages, notified);

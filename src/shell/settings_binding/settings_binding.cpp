@@ -163,8 +163,7 @@ void StoreChecked(SettingsRecord& record, const ControlBinding& row, bool checke
   }
 }
 
-void StoreText(SettingsRecord& record, const ControlBinding& row, std::string_view text,
-               int unit) {
+void StoreText(SettingsRecord& record, const ControlBinding& row, std::string_view text, int unit) {
   if (!row.info) return;
   switch (row.conversion) {
     case Conversion::Text:
@@ -179,8 +178,8 @@ void StoreText(SettingsRecord& record, const ControlBinding& row, std::string_vi
       break;
     }
     case Conversion::Duration: {
-      const std::int64_t entry = std::clamp<std::int64_t>(LeadingInteger(text), -1'000'000'000,
-                                                          1'000'000'000);
+      const std::int64_t entry =
+          std::clamp<std::int64_t>(LeadingInteger(text), -1'000'000'000, 1'000'000'000);
       WriteNumber(record, *row.info, entry * (unit == 1 ? kHour : kMinute));
       break;
     }

@@ -51,9 +51,9 @@ struct ControlBinding {
   std::string_view caption;  // check box, radio, button or label text; a row's text
   std::string_view field;    // settings field name; empty for buttons
   Conversion conversion = Conversion::None;
-  std::int64_t value = 1;       // Number: factor; RadioValue: value; Bit: mask
-  std::string_view partner;     // Duration: its unit combo; CheckListItem: the list's heading
-  bool same_line = false;       // placed right of the previous control
+  std::int64_t value = 1;         // Number: factor; RadioValue: value; Bit: mask
+  std::string_view partner;       // Duration: its unit combo; CheckListItem: the list's heading
+  bool same_line = false;         // placed right of the previous control
   std::optional<FieldInfo> info;  // the field's layout, filled by SettingsBindings()
 };
 

@@ -45,8 +45,8 @@ ControlBinding G(std::string_view group) {
   row.group = group;
   return row;
 }
-ControlBinding Make(std::string_view name, K kind, std::string_view caption,
-                    std::string_view field, C conversion, std::int64_t value = 1) {
+ControlBinding Make(std::string_view name, K kind, std::string_view caption, std::string_view field,
+                    C conversion, std::int64_t value = 1) {
   ControlBinding row;
   row.control = name;
   row.kind = kind;
@@ -111,10 +111,10 @@ struct LoggedService {
   std::string_view field;
 };
 constexpr LoggedService kLoggedServices[] = {
-    {"SMTP", "SMTPLogging"},       {"POP3", "POP3Logging"},
-    {"IMAP", "IMAPLogging"},       {"Instant Messaging", "IMLogging"},
+    {"SMTP", "SMTPLogging"},           {"POP3", "POP3Logging"},
+    {"IMAP", "IMAPLogging"},           {"Instant Messaging", "IMLogging"},
     {"GroupWare", "GroupWareLogging"}, {"Web / Control", "ControlLogging"},
-    {"LDAP", "LDAPLogging"},       {"AntiVirus", "AVLogging"},
+    {"LDAP", "LDAPLogging"},           {"AntiVirus", "AVLogging"},
 };
 
 std::vector<ControlBinding> TableRows() {
@@ -141,14 +141,13 @@ std::vector<ControlBinding> TableRows() {
       Chk("DomainUserLimits", "Use domain user limits", "DomainUserLimits"),
       Chk("UseDomainExpiration", "Use domain expiration", "UseDomainExpiration"),
       Chk("OverrideGlobalLimits", "Override global limits", "OverrideGlobalLimits"),
-      Num("MailboxSizeWarning", "Warn users when mailbox size exceeds (%):",
-          "MailboxSizeWarning"),
+      Num("MailboxSizeWarning", "Warn users when mailbox size exceeds (%):", "MailboxSizeWarning"),
       G("Password policy"),
       Chk("PasswordPolicy", "Use password policy", "PasswordPolicy"),
       Num("PassLength", "Minimal password length:", "PassLength"),
       Num("PassSpecialCount", "Number of numeric characters in password:", "PassDigitCount"),
-      Num("PassNonAlphaCount", "Number of non alpha-numeric characters in password:",
-          "PassNonAlphaCount"),
+      Num("PassNonAlphaCount",
+          "Number of non alpha-numeric characters in password:", "PassNonAlphaCount"),
       Chk("PassUserAlias", "Check password against username and alias", "PassUserAlias"),
       Chk("PassExpire", "Password expiration", "PassExpire"),
       Num("PassExpireDays", "Password expires after (Days):", "PassExpireDays"),
@@ -205,8 +204,8 @@ std::vector<ControlBinding> TableRows() {
     rows.push_back(
         Log("ServicesLoggingDebug", "Debug log", service.caption, service.field, kLogDebug));
   for (const LoggedService& service : kLoggedServices)
-    rows.push_back(Log("ServicesLoggingSummary", "Summary log", service.caption, service.field,
-                       kLogSummary));
+    rows.push_back(
+        Log("ServicesLoggingSummary", "Summary log", service.caption, service.field, kLogSummary));
   const ControlBinding rest[] = {
       G("Log options"),
       Num("DeleteEdit", "Delete logs older than (Days):", "DeleteLogsOlder"),
@@ -259,8 +258,8 @@ std::vector<ControlBinding> TableRows() {
       Num("MaxRecEdit", "Maximum SMTP recipients:", "MaxRecipients"),
       Num("MaxHopEdit", "Maximum SMTP hop count:", "MaxHop"),
       Num("MaxBadEdit", "Maximum protocol bad commands:", "MaxBadCommands"),
-      Num("UndeliverableWarningEdit", "Undeliverable warning after (Hours):",
-          "UndeliverableWarning"),
+      Num("UndeliverableWarningEdit",
+          "Undeliverable warning after (Hours):", "UndeliverableWarning"),
       Num("UndeliverableAfter", "Undeliverable after (Days):", "UndeliverableAfter"),
       Chk("UndelInfoAdmin", "Send information to administrator", "UndeliverableInfoAdmin"),
       Inv("TruncatedMessage", "Return truncated message", "NoTruncatedMessage"),
@@ -308,10 +307,10 @@ std::vector<ControlBinding> TableRows() {
       Chk("CloseSessionTarpit", "Close tarpitted connections", "CloseSessionTarpit"),
       Num("TarCountEdit", "A number of attempts after which the IP address will be tarpitted",
           "TarpitCount"),
-      Num("TarPeriodEdit", "An amount of time for IP addresses to be tarpitted (Min):",
-          "TarpitPeriod"),
-      Chk("BlockIP", "Block IP addresses that establish a number of connections in 1 minute:",
-          "BlockIP"),
+      Num("TarPeriodEdit",
+          "An amount of time for IP addresses to be tarpitted (Min):", "TarpitPeriod"),
+      Chk("BlockIP",
+          "Block IP addresses that establish a number of connections in 1 minute:", "BlockIP"),
       L(Num("BlockIPEdit", {}, "BlockIPCount")),
 
       P("AdvancedPanel"),
@@ -363,8 +362,7 @@ std::vector<ControlBinding> TableRows() {
       Chk("IMServerTransfer", "Enable server file transfer", "IMServerTransfer"),
       G("Message archive"),
       Chk("MessageArchiving", "Enable message archiving", "IMMessageArchiving"),
-      Num("ArchiveDeleteEdit", "Delete message archives older than (Days):",
-          "IMArchiveDeleteDays"),
+      Num("ArchiveDeleteEdit", "Delete message archives older than (Days):", "IMArchiveDeleteDays"),
 
       P("GroupWarePanel"),
       G("GroupWare server"),

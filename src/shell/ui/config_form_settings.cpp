@@ -135,8 +135,8 @@ void TConfigForm::TakeSettingsStamp() {
   stamp_taken_ = !connection().RemoteMode();
   settings_stamp_.reset();
   if (stamp_taken_)
-    settings_stamp_ = StatFile(IncludeTrailingBackslash(env_.layout->Paths.ConfigDir) +
-                               "settings.cfg");
+    settings_stamp_ =
+        StatFile(IncludeTrailingBackslash(env_.layout->Paths.ConfigDir) + "settings.cfg");
 }
 
 void TConfigForm::CopySettingsToControls() {
