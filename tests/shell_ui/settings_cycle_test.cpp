@@ -136,6 +136,12 @@ TEST_F(SettingsCycleTest, EachPanelsControlsReachTheirFields) {
          Type(f, "DNSTimeout", "9");
        },
        {{"DialUp", "1"}, {"DNSTimeout", "9"}}},
+      {"InternetConnectionPanel",
+       [](TConfigForm* f) { Click(f, "DialOnDemand"); },
+       {{"DialUp", "0"}, {"DialOnDemand", "1"}}},
+      {"InternetConnectionPanel",
+       [](TConfigForm* f) { Click(f, "NetworkConnect"); },
+       {{"DialUp", "0"}, {"DialOnDemand", "0"}}},
       {"AtomicClockPanel", [](TConfigForm* f) { Click(f, "ClockSync"); }, {{"ClockSync", "0"}}},
       {"SMTPServerPanel",
        [](TConfigForm* f) {

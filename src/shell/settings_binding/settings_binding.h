@@ -32,7 +32,8 @@ enum class ControlKind {
 
 enum class Conversion {
   None,          // buttons
-  Bool,          // checked = field != 0; unchecked writes 0, checked writes 1
+  Bool,          // checked = field != 0; unchecked writes 0, checked writes 1 (check
+                 // boxes, and radios that each have a field of their own)
   InvertedBool,  // checked = field == 0
   Number,        // shown = field / factor; stored = entry x factor
   Duration,      // seconds shown in hours (>= 3600) or minutes, unit from `partner`

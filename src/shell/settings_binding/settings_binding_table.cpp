@@ -73,6 +73,10 @@ ControlBinding Rad(std::string_view name, std::string_view caption, std::string_
                    std::int64_t value) {
   return Make(name, K::Radio, caption, field, C::RadioValue, value);
 }
+// A radio with a switch of its own: checked writes 1, unchecked 0.
+ControlBinding RadBool(std::string_view name, std::string_view caption, std::string_view field) {
+  return Make(name, K::Radio, caption, field, C::Bool);
+}
 ControlBinding RadOther(std::string_view name, std::string_view caption) {
   return Make(name, K::Radio, caption, {}, C::RadioOther);
 }
@@ -222,9 +226,9 @@ std::vector<ControlBinding> TableRows() {
       RadOther("NetworkConnect", "Network connection"),
       L(Btn("OtherScheduleButton", "Schedule...")),
       L(Btn("DialConnectNowButton", "Connect Now")),
-      Rad("RASConnect", "Dial-up connection", "DialUp", 1),
+      RadBool("RASConnect", "Dial-up connection", "DialUp"),
       L(Btn("DialUpSettingsButton", "Dial-up Settings...")),
-      Rad("DialOnDemand", "Dial on demand router", "DialOnDemand", 1),
+      RadBool("DialOnDemand", "Dial on demand router", "DialOnDemand"),
       L(Btn("DDemandBut", "Settings...")),
       G("DNS"),
       Txt("DNSEdit", "DNS servers:", "DNSServers"),
@@ -328,8 +332,8 @@ std::vector<ControlBinding> TableRows() {
       Num("SessTimeOut", "Session inactivity timeout (Sec):", "SessionTimeout"),
       Num("BackLog", "Maximum number of outstanding connection requests (backlog):", "BackLog"),
       Num("ResponseDelayEdit", "Protocol response delay (ms):", "ResponseDelay"),
-      Num("OutgoingPacketEdit", "Outgoing packet delay (ms):", "OutgoingPacketDelay"),
-      Num("IncomingPacketEdit", "Incoming packet delay (ms):", "IncomingPacketDelay"),
+      Num("OutgoingPacketEdit", "Outgoing/Incoming packet delay (ms):", "OutgoingPacketDelay"),
+      L(Num("IncomingPacketEdit", {}, "IncomingPacketDelay")),
       G("Header and footer"),
       Chk("HeaderActive", "Header/footer functions active", "HeaderFooterActive"),
       L(Btn("HeaderFooterButton", "Header/Footer...")),
