@@ -158,5 +158,25 @@ TEST_F(SettingsRemoteTest, SettingsGoOnlyToTheServerTheyCameFrom) {
   EXPECT_TRUE(ServerFileRecord()->Get(s::TunnelActive));
 }
 
+TEST_F(SettingsRemoteTest, SettingsThatCouldNotBeReadAreNotSent) {
+  auto form = StartOn(source);
+  Find<QCheckBox>(form.get(), "TunnelBox")->click();
+  // The server goes away; the reload cannot read its settings.
+  server.Server().Stop();
+  prompt.QueueAnswer(PromptAnswer::No);
+  form->ReloadConfig();
+  EXPECT_FALSE(form->loading());
+  EXPECT_FALSE(form->SettingsLoadedFromCurrentServer());
+  prompt.ClearShown();
+  Find<QCheckBox>(form.get(), "DenyTelnet")->click();
+  PressApply(form.get());
+  ASSERT_FALSE(prompt.shown().empty());
+  EXPECT_EQ(prompt.shown().back().text,
+            "The configuration of this server has not been loaded. Please, reload the "
+            "configuration before saving.");
+  EXPECT_TRUE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
+  EXPECT_FALSE(ServerFileRecord()->Get(s::DenyTelnet));
+}
+
 }  // namespace
 }  // namespace corvanta::testing
