@@ -23,6 +23,13 @@ class AccountsViewHooks {
   virtual void MarkNeedsReload() {}
   // The settings were loaded or applied.
   virtual void SettingsChanged() {}
+  // The settings' enabling rules reach the view's own controls by name
+  // (DiskQuotaEdit, DomainMailboxSize, DomainExpires, ...).
+  virtual void SetControlEnabled(std::string_view /*control*/, bool /*enabled*/) {}
+  // The user switched "Use domain expiration": the view runs its own change
+  // handling for the edited domain, leaving its save button and modified
+  // flag as they were.
+  virtual void DomainExpirationSwitched() {}
 };
 
 class ServiceHooks {
@@ -31,8 +38,6 @@ class ServiceHooks {
   virtual void RefreshServiceStates() {}
   virtual void RefreshServiceCounters() {}
   virtual void RefreshServerMonitor() {}
-  // After a local save: the running services reload their configuration.
-  virtual void NotifyServices() {}
 };
 
 class ConnectionHooks {

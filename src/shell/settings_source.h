@@ -1,12 +1,13 @@
 #pragma once
 // SettingsSource: where the console's full reload gets the settings record
-// and domain table from, and where Apply saves them. Locally that is the
-// installation's SettingsStore; the remote link provides another source.
+// from, where Apply saves it, and the way service messages reach the
+// running services. The console uses OperationsSettingsSource, which goes
+// through Operations and so serves the local installation and a remote
+// server with the same calls.
 
-#include <string>
-#include <vector>
+#include <cstdint>
 
-#include "platform/status.h"
+#include "link/operations.h"
 #include "store/settings/settings_record.h"
 #include "store/settings/settings_store.h"
 
@@ -15,26 +16,41 @@ namespace corvanta {
 class SettingsSource {
  public:
   virtual ~SettingsSource() = default;
-  // Loads the record (and the domain table). ok false when it could not be
-  // read; `messages` are shown to the user either way.
-  virtual SettingsLoadResult Load() = 0;
-  virtual Status Save() = 0;
+  // Loads the record (locally with the domain table). The source shows
+  // what went wrong; false when the record was not loaded. A fresh local
+  // installation without "settings.cfg" loads its defaults.
+  virtual bool Load() = 0;
+  // Saves the record (locally with the domain table); shows what went
+  // wrong; false when it was not saved.
+  virtual bool Save() = 0;
   virtual SettingsRecord& Record() = 0;
   virtual int DomainCount() = 0;
+  // Posts `message` to a running service (0 SMTP, 1 POP3, 2 Control,
+  // 3 Instant Messaging, 4 GroupWare): locally through the service channel,
+  // remotely over the link. Quiet; true when it was delivered or sent.
+  virtual bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                                  std::int32_t second) = 0;
 };
 
-// The local installation: "settings.cfg" and "domains.cfg" through the store.
-// A missing "settings.cfg" is a fresh installation and loads the defaults.
-class LocalSettingsSource final : public SettingsSource {
+// The settings through the console's operations: the installation's
+// settings store locally, commands 4097, 4098 and 4131 remotely.
+class OperationsSettingsSource final : public SettingsSource {
  public:
-  explicit LocalSettingsSource(SettingsStore& store) : store_(store) {}
-  SettingsLoadResult Load() override { return store_.LoadSettings(false, false); }
-  Status Save() override { return store_.SaveSettings(); }
-  SettingsRecord& Record() override { return store_.Record(); }
-  int DomainCount() override { return store_.DomainCountNow(); }
+  // `settings` is the store the operations' Store works on.
+  OperationsSettingsSource(Operations& operations, SettingsStore& settings)
+      : operations_(operations), settings_(settings) {}
+  bool Load() override { return operations_.LoadSettings(); }
+  bool Save() override { return operations_.SaveSettings(); }
+  SettingsRecord& Record() override { return settings_.Record(); }
+  int DomainCount() override { return settings_.DomainCountNow(); }
+  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                          std::int32_t second) override {
+    return operations_.PostServiceMessage(service, message, first, second);
+  }
 
  private:
-  SettingsStore& store_;
+  Operations& operations_;
+  SettingsStore& settings_;
 };
 
 }  // namespace corvanta

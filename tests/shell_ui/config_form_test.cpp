@@ -187,10 +187,9 @@ TEST_F(ConsoleFixture, AccountsViewCanKeepTheWindowOpen) {
 }
 
 TEST_F(ConsoleFixture, ApplySavesTheRealSettingsFile) {
-  SettingsStore store(layout, locks);
-  LocalSettingsSource source(store);
-  auto form = StartOn(source);
-  Find<QAction>(form.get(), "RequireAuthItem")->trigger();
+  ConsoleOperations local(layout, locks, prompt, strings);
+  auto form = StartOn(local.source);
+  Find<QAction>(form.get(), "RequireAuthenticationToAccessTheSettings")->trigger();
   EXPECT_TRUE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
   QTest::keyClick(form.get(), Qt::Key_F2);
   EXPECT_FALSE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
@@ -208,7 +207,7 @@ TEST_F(ConsoleFixture, InterfaceModesHideAndRestoreNodes) {
     return node && !node->Visible;
   };
   EXPECT_FALSE(hidden("PatternsPanel"));
-  Find<QAction>(form.get(), "BasicItem")->trigger();
+  Find<QAction>(form.get(), "BasicMode")->trigger();
   EXPECT_EQ(settings.record.Get(s::InterfaceMode), "basic.xml");
   EXPECT_TRUE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
   EXPECT_TRUE(hidden("PatternsPanel"));
@@ -217,7 +216,7 @@ TEST_F(ConsoleFixture, InterfaceModesHideAndRestoreNodes) {
   EXPECT_EQ(Find<QLabel>(form.get(), "StatusInterface")->text(), QStringLiteral("Basic Interface"));
 
   // Basic's hidden nodes come back before Custom hides its own.
-  Find<QAction>(form.get(), "CustomItem")->trigger();
+  Find<QAction>(form.get(), "CustomMode")->trigger();
   EXPECT_FALSE(hidden("PatternsPanel"));
   EXPECT_TRUE(hidden("InstantMessagingPanel"));
   EXPECT_TRUE(hidden("FTPServicePanel"));
@@ -227,7 +226,7 @@ TEST_F(ConsoleFixture, InterfaceModesHideAndRestoreNodes) {
   settings.record.Set(s::InterfaceMode, "basic.xml");
   EXPECT_TRUE(form->FullReload());
   EXPECT_EQ(form->applied_interface(), "basic.xml");
-  EXPECT_TRUE(Find<QAction>(form.get(), "BasicItem")->isChecked());
+  EXPECT_TRUE(Find<QAction>(form.get(), "BasicMode")->isChecked());
   EXPECT_TRUE(hidden("PatternsPanel"));
   EXPECT_FALSE(hidden("FTPServicePanel"));
   EXPECT_FALSE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
@@ -237,7 +236,7 @@ TEST_F(ConsoleFixture, InterfaceFileInTheSettingsIsAppliedAtStart) {
   settings.record.Set(s::InterfaceMode, "BASIC.XML");
   auto form = Start();
   EXPECT_FALSE(form->navigation().Find("PatternsPanel")->Visible);
-  EXPECT_TRUE(Find<QAction>(form.get(), "BasicItem")->isChecked());
+  EXPECT_TRUE(Find<QAction>(form.get(), "BasicMode")->isChecked());
 }
 
 TEST_F(ConsoleFixture, InterfaceItemsReachControlsMenusAndDialogs) {
@@ -290,14 +289,14 @@ TEST_F(ConsoleFixture, SelectingAPanelNodeRunsItsEnterActionOnce) {
 
 TEST_F(ConsoleFixture, PlaceholderPanelsShowTheirTitle) {
   auto form = Start();
-  ASSERT_TRUE(form->SelectNodeById("StoragePanel"));
+  ASSERT_TRUE(form->SelectNodeById("BackupPanel"));
   QWidget* panel = form->shown_panel();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->objectName(), QStringLiteral("StoragePanel"));
-  EXPECT_EQ(Find<QLabel>(panel, "StoragePanelTitle")->text(), QStringLiteral("Storage & Paths"));
-  EXPECT_NE(Find<QLabel>(panel, "StoragePanelNotAvailable"), nullptr);
-  EXPECT_EQ(Find<QLabel>(form.get(), "TitleLabel")->text(), QStringLiteral("Storage & Paths"));
-  EXPECT_EQ(Find<QLabel>(form.get(), "StatusNode")->text(), QStringLiteral("Storage & Paths"));
+  EXPECT_EQ(panel->objectName(), QStringLiteral("BackupPanel"));
+  EXPECT_EQ(Find<QLabel>(panel, "BackupPanelTitle")->text(), QStringLiteral("System Backup"));
+  EXPECT_NE(Find<QLabel>(panel, "BackupPanelNotAvailable"), nullptr);
+  EXPECT_EQ(Find<QLabel>(form.get(), "TitleLabel")->text(), QStringLiteral("System Backup"));
+  EXPECT_EQ(Find<QLabel>(form.get(), "StatusNode")->text(), QStringLiteral("System Backup"));
 }
 
 TEST_F(ConsoleFixture, FunctionNodesAndChildrenList) {
@@ -432,7 +431,7 @@ TEST_F(ConsoleFixture, ConsoleLoginAcceptedOnceAndNameRemembered) {
   EXPECT_TRUE(prompt.shown().empty());
   EXPECT_EQ(form->options().Get(f::LastLoginName), "admin");
   EXPECT_TRUE(form->FullReload());  // no second login in this run
-  EXPECT_TRUE(Find<QAction>(form.get(), "RequireAuthItem")->isChecked());
+  EXPECT_TRUE(Find<QAction>(form.get(), "RequireAuthenticationToAccessTheSettings")->isChecked());
 }
 
 TEST_F(ConsoleFixture, SwitchesForceConnectAndNoAntivirus) {

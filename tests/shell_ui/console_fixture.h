@@ -7,48 +7,97 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "link/link_session.h"
+#include "link/operations.h"
 #include "platform/share_connection.h"
 #include "shell/console_environment.h"
 #include "shell/installation_seed.h"
+#include "shell/prompt_operation_messages.h"
 #include "shell/scripted_prompt.h"
 #include "shell/ui/config_form.h"
+#include "store/account_db_library.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+#include "support/recording_service_channel.h"
 #include "support/temp_dir.h"
 
 namespace corvanta::testing {
 
-// Settings in memory; Save can be made to fail.
+// Settings in memory; Load and Save can be made to fail; service messages
+// are recorded.
 class MemorySettings final : public SettingsSource {
  public:
+  struct Posted {
+    std::uint8_t service;
+    std::int32_t message, first, second;
+    friend bool operator==(const Posted&, const Posted&) = default;
+  };
   MemorySettings() { record.Set(settings_fields::HostName, "mail.example.com"); }
-  SettingsLoadResult Load() override {
+  bool Load() override {
     ++loads;
-    SettingsLoadResult result;
-    result.ok = true;
-    return result;
+    return !fail_load;
   }
-  Status Save() override {
+  bool Save() override {
     ++saves;
-    return fail_save ? Status::Error("disk full") : Status::Ok();
+    saved.push_back(record);
+    return !fail_save;
   }
   SettingsRecord& Record() override { return record; }
   int DomainCount() override { return domains; }
+  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                          std::int32_t second) override {
+    posted.push_back({service, message, first, second});
+    return true;
+  }
 
   SettingsRecord record;
+  std::vector<SettingsRecord> saved;  // the record at each save
+  std::vector<Posted> posted;
   int domains = 0;
   int loads = 0, saves = 0;
-  bool fail_save = false;
+  bool fail_load = false, fail_save = false;
+};
+
+// The console's own settings path on an installation: its settings store and
+// store, a link session (idle until a test logs on) and the operations, with
+// the service messages recorded.
+struct ConsoleOperations {
+  ConsoleOperations(ServerLayout& layout, StoreLocks& locks, Prompt& prompt,
+                    TConsoleStrings& strings)
+      : settings(layout, locks),
+        store(settings, locks, no_db, channel, mirror),
+        link(locks),
+        messages(prompt, strings),
+        operations(link, store, channel, messages),
+        source(operations, settings) {}
+
+  SettingsStore settings;
+  AbsentAccountDbLibrary no_db;
+  RecordingServiceChannel channel;
+  NullDirectoryMirror mirror;
+  Store store;
+  LinkSession link;
+  PromptOperationMessages messages;
+  Operations operations;
+  OperationsSettingsSource source;
 };
 
 struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, AntivirusProbe {
   bool CanClose() override { return can_close; }
   void NewDomain() override { ++new_domains; }
   void NewAccount(int kind) override { new_accounts.push_back(kind); }
+  void MarkNeedsReload() override { ++reload_marks; }
+  void SetControlEnabled(std::string_view control, bool enabled) override {
+    account_controls[std::string(control)] = enabled;
+  }
+  void DomainExpirationSwitched() override { ++expiration_switches; }
   void RefreshServiceStates() override { ++state_refreshes; }
   void RefreshServiceCounters() override { ++counter_refreshes; }
   void RefreshServerMonitor() override { ++monitor_refreshes; }
@@ -63,6 +112,8 @@ struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, 
   std::vector<int> new_accounts;
   int state_refreshes = 0, counter_refreshes = 0, monitor_refreshes = 0;
   int connection_managers = 0, antivirus_probes = 0;
+  int reload_marks = 0, expiration_switches = 0;
+  std::map<std::string, bool> account_controls;  // enabled states the settings rules set
 };
 
 class AcceptingLogin final : public ConsoleLoginCheck {
@@ -90,7 +141,7 @@ class ConsoleFixture : public ::testing::Test {
     env.login = login;
     env.accounts = &hooks;
     env.services = &hooks;
-    env.connection = &hooks;
+    env.connection = connection ? connection : &hooks;
     env.antivirus = &hooks;
     env.command_line = command_line;
     env.open_url = [this](const std::string& address) { opened.push_back(address); };
@@ -125,6 +176,7 @@ class ConsoleFixture : public ::testing::Test {
   RefusingLoginCheck refusing;
   ConsoleLoginCheck* login = &refusing;
   RecordingHooks hooks;
+  ConnectionHooks* connection = nullptr;  // the hooks' (local mode) when null
   ConsoleCommandLine command_line;
   std::vector<std::string> opened;
 };

@@ -19,7 +19,8 @@
 #include "link/login_sequence.h"
 #include "platform/file_io.h"
 #include "shell/conn_mgr.h"
-#include "shell/console_operations.h"
+#include "shell/prompt_operation_messages.h"
+#include "shell/settings_source.h"
 #include "shell/ui/qsettings_registry.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
@@ -107,7 +108,7 @@ class RemoteConnectionTest : public ConsoleFixture {
   LinkSession link{locks};
   PromptOperationMessages messages{prompt, strings};
   Operations operations{link, accounts, channel, messages};
-  OperationsSettingsSource source{operations, local_settings, link};
+  OperationsSettingsSource source{operations, local_settings};
   TRemoteConnection connection{link, operations, registry, prompt, strings};
   std::unique_ptr<TConfigForm> form;
 };

@@ -264,6 +264,10 @@ inline constexpr char kDefaultToolbarText[] =
   X(ChartCount2Hour, "Count (2 hours)")                                                            \
   X(DefaultToolbar, kDefaultToolbarText)                                                           \
   X(ToolbarDivider, "Divider")                                                                     \
+  X(cNotAvailableYet, "This function is not available yet.")                                      \
+  X(cSettingsNotLoaded,                                                                            \
+    "The configuration of this server has not been loaded. Please, reload the configuration "     \
+    "before saving.")                                                                              \
   X(DefaultHost, "[Default]")                                                                      \
   X(WebUser, "User")                                                                               \
   X(WebUserName, "Username")                                                                       \

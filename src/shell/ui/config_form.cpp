@@ -93,6 +93,7 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   BuildCentre();
   BuildStatusBar();
   BuildPlaceholders();
+  BuildSettingsPanels();
 
   login_form_ = new TConfigLoginForm(*env_.login, *env_.prompt, *env_.strings, this);
   customize_form_ = new TCustomizeToolbarForm(this);
@@ -220,24 +221,21 @@ void TConfigForm::BuildMenus() {
       AddItem(options, "AutoRefreshItem", tr("Automatically refresh selected statistics panel"));
   no_version_check_item_ =
       AddItem(options, "NoVersionCheckItem", tr("Do not check for new version on the Internet"));
-  require_auth_item_ = AddItem(options, "RequireAuthItem",
+  // Settings of the server, bound to the record like the panels' controls.
+  require_auth_item_ = AddItem(options, "RequireAuthenticationToAccessTheSettings",
                                tr("Require authentication to access the system configuration"));
+  safe_confirm_item_ = AddItem(options, "SafeConfirm", tr("Use safe delete confirmation"));
   for (QAction* item : {show_splash_item_, systray_item_, auto_refresh_item_,
-                        no_version_check_item_, require_auth_item_})
+                        no_version_check_item_, require_auth_item_, safe_confirm_item_})
     item->setCheckable(true);
   connect(systray_item_, &QAction::toggled, this, &TConfigForm::SetTrayEnabled);
-  connect(require_auth_item_, &QAction::toggled, this, [this](bool checked) {
-    if (loading_guard_) return;
-    env_.settings->Record().Set(s::RequireAuthentication, checked);
-    ConfigChange();
-  });
   options->addSeparator();
   QMenu* mode = options->addMenu(tr("&Interface mode"));
   mode->setObjectName(QStringLiteral("InterfaceModeItem"));
   auto* mode_group = new QActionGroup(this);
-  advanced_item_ = AddItem(mode, "AdvancedItem", tr("&Advanced"));
-  basic_item_ = AddItem(mode, "BasicItem", tr("&Basic"));
-  custom_item_ = AddItem(mode, "CustomItem", tr("&Custom"));
+  advanced_item_ = AddItem(mode, "AdvancedMode", tr("&Advanced"));
+  basic_item_ = AddItem(mode, "BasicMode", tr("&Basic"));
+  custom_item_ = AddItem(mode, "CustomMode", tr("&Custom"));
   for (auto [item, which] : {std::pair{advanced_item_, InterfaceMode::Advanced},
                              std::pair{basic_item_, InterfaceMode::Basic},
                              std::pair{custom_item_, InterfaceMode::Custom}}) {
@@ -568,104 +566,6 @@ bool TConfigForm::ConsoleLogin() {
   console_login_done_ = true;
   options_.Set(f::LastLoginName, login_form_->user_name());
   return true;
-}
-
-bool TConfigForm::FullReload() {
-  accounts().MarkNeedsReload();
-  SettingsLoadResult loaded = env_.settings->Load();
-  for (const std::string& message : loaded.messages)
-    env_.prompt->Message(PromptKind::Error, message);
-  if (!loaded.ok) Say(PromptKind::Error, "cCommandErr");
-  accounts().SettingsChanged();
-  if (!ConsoleLogin()) return false;
-
-  SettingsRecord& record = env_.settings->Record();
-  loading_guard_ = true;
-  SetInterfaceMarks(InterfaceModeOf(record.Get(s::InterfaceMode)));
-  require_auth_item_->setChecked(record.Get(s::RequireAuthentication));
-  loading_guard_ = false;
-  ConfigChange();
-
-  services().RefreshServiceStates();
-  ApplyInterfaceInForce();
-  // The panel on show enters again, so its view shows the data just loaded.
-  if (auto action = enter_actions_.find(shown_panel_);
-      action != enter_actions_.end() && action->second)
-    action->second();
-
-  apply_button_->setEnabled(false);
-  if (paste_item_) paste_item_->setEnabled(false);
-  const bool any_domain = env_.settings->DomainCount() > 0;
-  for (QAction* item : new_account_items_) item->setEnabled(any_domain);
-  UpdateStatusBar();
-  node_menu_->setFocus();
-  return true;
-}
-
-void TConfigForm::ConfigChange() {
-  if (loading_guard_) return;
-  const bool local = !connection().RemoteMode();
-  if (NavigationNode* wizard = tree_.Find("WizardPanel")) {
-    if (QTreeWidgetItem* item = ItemOf(wizard)) item->setHidden(!local || !wizard->Visible);
-  }
-  apply_button_->setEnabled(true);
-}
-
-bool TConfigForm::Apply(bool enable_first, bool force_reload) {
-  if (enable_first) apply_button_->setEnabled(true);
-  operation_failed_ = false;
-  SettingsRecord& record = env_.settings->Record();
-  const std::string host = record.Get(s::HostName);
-  const std::string trimmed = TrimAscii(host);
-  if (trimmed.empty() || host.find(' ') != std::string::npos ||
-      host.find(';') != std::string::npos) {
-    operation_failed_ = true;
-    Say(PromptKind::Warning, "cErrHostName");
-    return false;
-  }
-  const Status saved = env_.settings->Save();
-  if (!saved.ok()) {
-    operation_failed_ = true;
-    Say(PromptKind::Error, "cCommandErr");
-  }
-  services().NotifyServices();
-  if (operation_failed_) return false;
-  apply_button_->setEnabled(false);
-  if (force_reload) ReloadConfig();
-  services().RefreshServiceStates();
-  accounts().SettingsChanged();
-  return true;
-}
-
-void TConfigForm::ReloadConfig() {
-  if (!accounts().CanClose()) return;
-  if (apply_button_->isEnabled()) {
-    switch (Say(PromptKind::Question, "cSaveAll", PromptButtons::YesNoCancel)) {
-      case PromptAnswer::Cancel:
-        return;
-      case PromptAnswer::Yes:
-        if (!Apply()) return;
-        break;
-      default:
-        break;
-    }
-  }
-  FullReload();
-}
-
-bool TConfigForm::CloseQuery() {
-  if (!accounts().CanClose()) return false;
-  if (!apply_button_->isEnabled()) return true;
-  switch (Say(PromptKind::Question, "cSaveAll", PromptButtons::YesNoCancel)) {
-    case PromptAnswer::Yes:
-      // A failed apply (invalid input, a write that failed) keeps the
-      // window open with the changes, so nothing is lost unseen.
-      return Apply();
-    case PromptAnswer::No:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void TConfigForm::closeEvent(QCloseEvent* event) {

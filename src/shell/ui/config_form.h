@@ -27,8 +27,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "shell/branding_info.h"
 #include "shell/console_environment.h"
+#include "shell/embedded_views.h"
 #include "shell/console_options.h"
 #include "shell/housekeeping.h"
 #include "shell/interface_file.h"
@@ -54,6 +56,7 @@ namespace corvanta {
 class TConfigLoginForm;
 class TCustomizeToolbarForm;
 class TRemoteConnection;
+class TSettingsBinder;
 
 class TConfigForm : public QMainWindow {
   Q_OBJECT
@@ -73,17 +76,36 @@ class TConfigForm : public QMainWindow {
   // "Show splash screen at startup" mark.
   void SetSplash(QWidget* splash, bool shown);
 
-  // Settings cycle. FullReload loads the settings (asking for the console
-  // login when required) and leaves the window clean; false when it ended
-  // early because the login failed. Apply validates and saves; false, with
-  // the window still changed, when it failed.
+  // Settings cycle (config_form_settings.cpp). FullReload loads the
+  // settings and every view's data and leaves the window clean; false when
+  // it ended early because the console login failed. Apply validates and
+  // saves; false, with the window still changed, when anything failed.
   bool FullReload();
   bool Apply(bool enable_first = false, bool force_reload = false);
   void ReloadConfig();
-  // The change handler of every settings control: marks the window changed.
+  // The change handler of every settings control: marks the window changed
+  // and evaluates the enabling rules.
   void ConfigChange();
   // The close query: true when the window may close.
   bool CloseQuery();
+  // True when "settings.cfg" is as the last local load or save left it, or
+  // the user chose to overwrite it; asks otherwise.
+  bool CheckSettingsFileUnchanged();
+  // Tells the running services to reload their configuration.
+  void NotifyServices();
+  // Whether the settings shown were loaded from the server (or the local
+  // installation) the console works on now; Apply is refused otherwise.
+  bool SettingsLoadedFromCurrentServer();
+  // Views with files of their own join the Apply and the full reload here.
+  void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks);
+  // Adds a view's widget to a settings panel (below its group boxes) and
+  // runs `on_enter` too when the panel is entered. False when there is no
+  // such settings panel.
+  bool EmbedInPanel(std::string_view panel, QWidget* view, std::function<void()> on_enter = {});
+  // What a button of the settings panels does; until set, the button says
+  // that the function is not available yet.
+  void SetButtonAction(std::string_view button, std::function<void()> action);
+  TSettingsBinder& settings_binder() { return *binder_; }
   bool loading() const { return loading_guard_; }
   bool operation_failed() const { return operation_failed_; }
 
@@ -208,6 +230,14 @@ class TConfigForm : public QMainWindow {
   void UpdateHelpCommands();
   void SetTrayEnabled(bool enabled);
   void ExportLanguage();
+  void BuildSettingsPanels();
+  void SettingsControlChanged(const QString& control);
+  void SettingsButtonClicked(const QString& button);
+  void EvaluateEnablingRules();
+  void CopySettingsToControls();
+  std::string ServerIdentity();
+  void TakeSettingsStamp();
+  bool SaveSettingsNow(bool force_reload);
   void VersionCheck();
   void VersionDocumentArrived(const std::optional<std::string>& document);
   double Now() const;
@@ -241,6 +271,14 @@ class TConfigForm : public QMainWindow {
   QTimer timer_;
   QPointer<QWidget> splash_;
   QNetworkAccessManager* network_ = nullptr;
+
+  // Settings cycle.
+  TSettingsBinder* binder_ = nullptr;
+  EmbeddedViews embedded_views_;
+  std::map<std::string, std::function<void()>, std::less<>> button_actions_;
+  std::optional<std::string> settings_loaded_from_;  // ServerIdentity() of the last good load
+  bool stamp_taken_ = false;                  // a local load or save noted the file
+  std::optional<FileStamp> settings_stamp_;   // as noted; nothing: there was no file
 
   bool first_show_queued_ = false;
   bool first_show_done_ = false;
@@ -285,6 +323,7 @@ class TConfigForm : public QMainWindow {
   QAction* auto_refresh_item_ = nullptr;
   QAction* no_version_check_item_ = nullptr;
   QAction* require_auth_item_ = nullptr;
+  QAction* safe_confirm_item_ = nullptr;
   QAction* advanced_item_ = nullptr;
   QAction* basic_item_ = nullptr;
   QAction* custom_item_ = nullptr;

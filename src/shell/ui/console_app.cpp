@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "link/link_session.h"
+#include "link/operations.h"
 #include "platform/directory_bind.h"
 #include "platform/os_logon.h"
 #include "platform/service_channel.h"
@@ -18,8 +20,8 @@
 #include "platform/win_path.h"
 #include "shell/command_line.h"
 #include "shell/console_environment.h"
-#include "shell/console_operations.h"
 #include "shell/installation_seed.h"
+#include "shell/prompt_operation_messages.h"
 #include "shell/registry.h"
 #include "shell/settings_source.h"
 #include "shell/store_login_check.h"
@@ -154,7 +156,7 @@ int RunConsole(int argc, char** argv) {
   link.SetProgramDir(layout.Paths.ProgramDir);
   PromptOperationMessages operation_messages(prompt, strings);
   Operations operations(link, accounts, services, operation_messages, &resolver);
-  OperationsSettingsSource settings(operations, store, link);
+  OperationsSettingsSource settings(operations, store);
   TRemoteConnection connection(link, operations, registry, prompt, strings);
 
   ConsoleEnvironment environment;

@@ -1,11 +1,9 @@
-#include "shell/console_operations.h"
-
-#include "store/settings/settings_record.h"
+#include "shell/prompt_operation_messages.h"
 
 namespace corvanta {
 
 std::string PromptOperationMessages::Text(OperationText id) const {
-  const char* key = "cCommandErr";
+  std::string_view key;
   switch (id) {
     case OperationText::kFileIOError:
       key = "cCommandErr";
@@ -36,24 +34,6 @@ void PromptOperationMessages::ShowInformation(std::string_view text) {
 
 bool PromptOperationMessages::AskYesNo(std::string_view text) {
   return prompt_.Message(PromptKind::Question, text, PromptButtons::YesNo) == PromptAnswer::Yes;
-}
-
-SettingsLoadResult OperationsSettingsSource::Load() {
-  if (!operations_.RemoteMode()) {
-    SettingsLoadResult loaded = store_.LoadSettings(false, false);
-    link_.SetReplyWaitFromSettings(store_.Record().Get(settings_fields::SessionTimeout));
-    return loaded;
-  }
-  SettingsLoadResult result;
-  result.ok = operations_.LoadSettings();
-  if (!result.ok) result.error = "the server's settings could not be read";
-  return result;
-}
-
-Status OperationsSettingsSource::Save() {
-  if (!operations_.RemoteMode()) return store_.SaveSettings();
-  if (!operations_.SaveSettings()) return Status::Error("the server did not save the settings");
-  return Status::Ok();
 }
 
 }  // namespace corvanta
