@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class MemorySettings final : public SettingsSource {
   bool Save() override {
     ++saves;
     saved.push_back(record);
+    if (during_save) during_save();
     return !fail_save;
   }
   SettingsRecord& Record() override { return record; }
@@ -63,6 +65,8 @@ class MemorySettings final : public SettingsSource {
   int domains = 0;
   int loads = 0, saves = 0;
   bool fail_load = false, fail_save = false;
+  // Runs inside Save, as the user's events do while a remote save waits.
+  std::function<void()> during_save;
 };
 
 // The console's own settings path on an installation: its settings store and

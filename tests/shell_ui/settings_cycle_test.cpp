@@ -414,6 +414,26 @@ TEST_F(SettingsCycleTest, AnyFailedStepKeepsTheEditsAndApply) {
   EXPECT_TRUE(settings.record.Get(s::TunnelActive));
 }
 
+// A remote save keeps the window live while it waits; the user's own
+// commands arriving meanwhile neither save twice nor reload over the edits.
+TEST_F(SettingsCycleTest, CommandsDuringASaveWaitForIt) {
+  auto form = StartOn(settings);
+  const int loads = settings.loads;
+  settings.during_save = [&] {
+    PressApply(form.get());
+    Find<QAction>(form.get(), "SaveConfigItem")->trigger();
+    Find<QAction>(form.get(), "ReloadConfigItem")->trigger();
+    EXPECT_FALSE(form->close());
+  };
+  Click(form.get(), "TunnelBox");
+  PressApply(form.get());
+  EXPECT_EQ(settings.saves, 1);
+  EXPECT_EQ(settings.loads, loads);
+  EXPECT_TRUE(prompt.shown().empty());
+  EXPECT_FALSE(ApplyEnabled(form.get()));
+  EXPECT_FALSE(form->settings_busy());
+}
+
 TEST_F(SettingsCycleTest, ChangingTheStorageReloadsEverythingAfterTheSave) {
   settings.record.Set(s::AccountStorage, kStorageFiles);
   auto form = StartOn(settings);

@@ -153,17 +153,21 @@ void TConfigForm::BuildMenus() {
       AddItem(file, "OpenFileItem", tr("&Open File..."), QKeySequence(tr("Ctrl+O")));
   open_file->setEnabled(false);  // the text file editor opens files
   QAction* save = AddItem(file, "SaveConfigItem", tr("&Save Config"), QKeySequence(tr("Ctrl+S")));
-  connect(save, &QAction::triggered, this, [this] { Apply(); });
+  connect(save, &QAction::triggered, this, [this] {
+    if (!settings_busy()) Apply();
+  });
   QAction* reload =
       AddItem(file, "ReloadConfigItem", tr("&Reload Config"), QKeySequence(Qt::Key_F5));
-  connect(reload, &QAction::triggered, this, &TConfigForm::ReloadConfig);
+  connect(reload, &QAction::triggered, this, [this] {
+    if (!settings_busy()) ReloadConfig();
+  });
   file->addSeparator();
   connect_item_ = AddItem(file, "ConnectItem", tr("&Connect..."));
   connect(connect_item_, &QAction::triggered, this,
           [this] { connection().OpenConnectionManager(); });
   disconnect_item_ = AddItem(file, "DisconnectItem", tr("&Disconnect"));
   connect(disconnect_item_, &QAction::triggered, this, [this] {
-    if (CloseQuery()) connection().Disconnect();
+    if (!settings_busy() && CloseQuery()) connection().Disconnect();
   });
   file->addSeparator();
   QAction* exit = AddItem(file, "ExitItem", tr("E&xit"), QKeySequence(tr("Alt+X")));
@@ -266,7 +270,9 @@ void TConfigForm::BuildMenus() {
 
   auto* apply_key = new QShortcut(QKeySequence(Qt::Key_F2), this);
   apply_key->setObjectName(QStringLiteral("ApplyShortcut"));
-  connect(apply_key, &QShortcut::activated, this, [this] { Apply(); });
+  connect(apply_key, &QShortcut::activated, this, [this] {
+    if (!settings_busy()) Apply();
+  });
 }
 
 void TConfigForm::BuildToolPanel() {
@@ -394,7 +400,9 @@ void TConfigForm::BuildCentre() {
   apply_button_->setObjectName(QStringLiteral("ApplyButton"));
   apply_button_->setEnabled(false);
   apply_button_->setMinimumWidth(96);
-  connect(apply_button_, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(apply_button_, &QPushButton::clicked, this, [this] {
+    if (!settings_busy()) Apply();
+  });
   button_layout->addWidget(apply_button_);
   right_layout->addWidget(button_panel);
 
@@ -569,7 +577,7 @@ bool TConfigForm::ConsoleLogin() {
 }
 
 void TConfigForm::closeEvent(QCloseEvent* event) {
-  if (!terminated_ && !CloseQuery()) {
+  if (!terminated_ && (settings_busy() || !CloseQuery())) {
     event->ignore();
     return;
   }

@@ -107,6 +107,9 @@ class TConfigForm : public QMainWindow {
   void SetButtonAction(std::string_view button, std::function<void()> action);
   TSettingsBinder& settings_binder() { return *binder_; }
   bool loading() const { return loading_guard_; }
+  // True while a reload, Apply or "Reload Config" runs. Remote exchanges
+  // keep the window live, so the user's own commands wait until it ends.
+  bool settings_busy() const { return settings_busy_ > 0; }
   bool operation_failed() const { return operation_failed_; }
 
   // Navigation.
@@ -283,6 +286,7 @@ class TConfigForm : public QMainWindow {
   bool first_show_queued_ = false;
   bool first_show_done_ = false;
   bool loading_guard_ = false;
+  int settings_busy_ = 0;  // depth of running reloads and saves
   bool operation_failed_ = false;
   bool console_login_done_ = false;
   bool terminated_ = false;

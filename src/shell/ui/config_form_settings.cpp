@@ -43,6 +43,18 @@ class FlagGuard {
   bool& flag_;
 };
 
+// Counts a running reload or save for as long as it lives.
+class BusyScope {
+ public:
+  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
+  ~BusyScope() { --depth_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -150,6 +162,7 @@ void TConfigForm::CopySettingsToControls() {
 }
 
 bool TConfigForm::FullReload() {
+  const BusyScope busy(settings_busy_);
   try {
     accounts().MarkNeedsReload();
     bool loaded = false;
@@ -210,6 +223,7 @@ bool TConfigForm::CheckSettingsFileUnchanged() {
 }
 
 bool TConfigForm::Apply(bool enable_first, bool force_reload) {
+  const BusyScope busy(settings_busy_);
   if (enable_first) apply_button_->setEnabled(true);
   // Settings that were not read from this server are never sent to it, and
   // defaults never replace a file that could not be read.
@@ -275,6 +289,7 @@ void TConfigForm::NotifyServices() {
 }
 
 void TConfigForm::ReloadConfig() {
+  const BusyScope busy(settings_busy_);
   if (!accounts().CanClose()) return;
   if (apply_button_->isEnabled()) {
     switch (Say(PromptKind::Question, "cSaveAll", PromptButtons::YesNoCancel)) {
