@@ -8,6 +8,10 @@
 namespace corvanta {
 namespace {
 
+// The share of an announced payload (1/16) that must have arrived before
+// the decoder holds room for all of it.
+constexpr std::size_t kWholeBufferShare = 16;
+
 std::span<std::uint8_t> Writable(Bytes& bytes, std::size_t offset) {
   return {reinterpret_cast<std::uint8_t*>(bytes.data()) + offset, bytes.size() - offset};
 }
@@ -107,7 +111,7 @@ std::size_t FrameDecoder::BytesWanted() const {
 void FrameDecoder::Reset() {
   prefix_size_ = 0;
   frame_length_ = 0;
-  payload_ = Bytes();
+  Bytes().swap(payload_);  // an empty string assigned would keep the buffer
   deciphering_.reset();
 }
 
@@ -134,10 +138,15 @@ std::size_t FrameDecoder::Feed(std::string_view bytes) {
   if (now == 0) return taken;
   // Grow with what actually arrives, doubling, but never past the announced
   // length: a peer that only claims a large frame gets no large buffer.
+  // Once a share of the payload is in, the buffer takes the announced length
+  // at once, so a large transfer does not pay the copies (and the fresh
+  // pages) of every doubling.
   const std::size_t payload_length = frame_length_ - kFrameLengthSize;
   if (payload_.capacity() < payload_.size() + now) {
-    payload_.reserve(
-        std::min(payload_length, std::max(payload_.size() + now, 2 * payload_.capacity())));
+    const std::size_t arrived = payload_.size() + now;
+    payload_.reserve(arrived >= payload_length / kWholeBufferShare
+                         ? payload_length
+                         : std::min(payload_length, std::max(arrived, 2 * payload_.capacity())));
   }
   payload_.append(bytes.substr(taken, now));
   taken += now;

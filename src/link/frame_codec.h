@@ -72,7 +72,8 @@ enum class FrameStatus {
 // Reassembles frames from bytes as they arrive (in any split) and yields their
 // command buffers. It holds at most one frame at a time, checks the length
 // prefix before holding any payload byte, and sizes its buffer by the bytes
-// that arrived (never past the checked length), so memory stays within
+// that arrived (doubling, and all of the checked length once a sixteenth of
+// it is in, never past it), so memory stays within
 // kMaxFrameLength plus kMaxCommandBuffer whatever the peer sends or claims.
 // Payload bytes are deciphered as they are fed (whole blocks at once, the
 // tail byte by byte), so deciphering a large frame overlaps its transfer;

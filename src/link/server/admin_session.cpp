@@ -114,7 +114,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     state.reply_delay = Milliseconds(0);
     state.close_after_reply = false;
     state.log_note.clear();
-    state.reply_content = Bytes();
+    Bytes().swap(state.reply_content);
     const auto started = std::chrono::steady_clock::now();
     const DispatchOutcome outcome = Dispatch(context, request);
     const double ms =
@@ -145,7 +145,8 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
       const std::string_view failure_part = failure;
       sent = WriteFrame(std::span(&failure_part, 1), compressed, cipher, write);
     }
-    state.reply_content = Bytes();
+    // Swapped, not assigned: an empty string assigned keeps the old buffer.
+    Bytes().swap(state.reply_content);
     if (sent == FrameWriteResult::kRefused) {
       end = "reply could not be framed";
       break;

@@ -141,7 +141,7 @@ DispatchOutcome Dispatch(CommandContext& context, std::string_view request) {
   outcome.served = true;
   if (outcome.reply.size() < kResultCodeSize) {
     outcome.reply = FailureReply(outcome.code, 0);
-    context.session.reply_content = Bytes();
+    Bytes().swap(context.session.reply_content);
   }
   outcome.result =
       LoadLE<std::int32_t>(reinterpret_cast<const std::uint8_t*>(outcome.reply.data()));
