@@ -138,9 +138,9 @@ std::size_t FrameDecoder::Feed(std::string_view bytes) {
   if (now == 0) return taken;
   // Grow with what actually arrives, doubling, but never past the announced
   // length: a peer that only claims a large frame gets no large buffer.
-  // Once a share of the payload is in, the buffer takes the announced length
-  // at once, so a large transfer does not pay the copies (and the fresh
-  // pages) of every doubling.
+  // Once a sixteenth of the payload is in, the buffer takes the announced
+  // length at once, so a large transfer does not pay the copies (and the
+  // fresh pages) of every doubling.
   const std::size_t payload_length = frame_length_ - kFrameLengthSize;
   if (payload_.capacity() < payload_.size() + now) {
     const std::size_t arrived = payload_.size() + now;
