@@ -7,7 +7,8 @@
 //                   open, which the server answers without touching a file.
 //   Download        LinkSession::DownloadFile of a 200 MB file in the config
 //                   folder, as a fraction of CipherBaseline (CAST-256 of the
-//                   link enciphering 200 MB in this process), with the growth
+//                   link enciphering 200 MB in this process, the best of runs
+//                   taken between the downloads), with the growth
 //                   of the resident set size from before a download to its
 //                   peak during it, relative to the payload (the kernel's
 //                   peak is reset before each download), and admind's.
@@ -200,7 +201,7 @@ struct Context {
   int command_fd = -1;
   int report_fd = -1;
 
-  // Baselines and results, measured once each.
+  // Baselines and results.
   std::optional<double> cipher_seconds;
   std::optional<double> round_trip_seconds;
   double walk_seconds = 0;
@@ -216,21 +217,24 @@ Context& Ctx() {
 
 // ---- Download against the raw cipher ----------------------------------------------------
 
+// One run of the cipher over the payload's size. The baseline is the best
+// run; runs are taken between the downloads as well, so that a burst of
+// other work on the machine sets neither side of the ratio alone.
+void SampleCipher() {
+  Context& c = Ctx();
+  const LinkCipher cipher;
+  Bytes buffer(kDownloadSize, '\x5a');
+  auto bytes = std::span(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+  const auto start = std::chrono::steady_clock::now();
+  cipher.EncipherInPlace(bytes);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  benchmark::DoNotOptimize(buffer.data());
+  c.cipher_seconds = std::min(c.cipher_seconds.value_or(seconds), seconds);
+}
+
 double CipherSeconds() {
   Context& c = Ctx();
-  if (!c.cipher_seconds) {
-    const LinkCipher cipher;
-    Bytes buffer(kDownloadSize, '\x5a');
-    auto bytes = std::span(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      cipher.EncipherInPlace(bytes);
-      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    c.cipher_seconds = best;
-  }
+  if (!c.cipher_seconds) SampleCipher();
   return *c.cipher_seconds;
 }
 
@@ -254,6 +258,7 @@ void BM_Download(benchmark::State& state) {
     rss_growth_kb = std::max(rss_growth_kb, StatusKb("VmHWM") - before);
     best = std::min(best, seconds);
     state.SetIterationTime(seconds);
+    SampleCipher();  // manual time: not counted
   }
   const double cipher = CipherSeconds();
   c.download_seconds = best;
@@ -263,7 +268,7 @@ void BM_Download(benchmark::State& state) {
   state.counters["rss_growth_vs_payload"] = c.download_rss_ratio;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDownloadSize));
 }
-BENCHMARK(BM_Download)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CipherBaseline(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(CipherSeconds());
