@@ -7,23 +7,25 @@
 //                   open, which the server answers without touching a file.
 //   Download        LinkSession::DownloadFile of a 200 MB file in the config
 //                   folder, as a fraction of CipherBaseline (CAST-256 of the
-//                   link enciphering 200 MB in this process), with the growth
-//                   of the peak resident set size relative to the payload.
+//                   link enciphering 200 MB in this process, the best of runs
+//                   taken between the downloads), with the growth
+//                   of the resident set size from before a download to its
+//                   peak during it, relative to the payload (the kernel's
+//                   peak is reset before each download), and admind's.
 //
 // The server runs in a child process forked before any thread exists, so
 // the console's memory and CPU are measured apart from admind's. The link
 // runs without compression, so both sides of each ratio carry frames of
-// the same size. Download runs first: the peak resident set size only grows,
-// and nothing else in this process may have raised it before.
+// the same size.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bench_support.h"
 #include "link/account_commands.h"
@@ -76,10 +79,22 @@ class QuietMessages final : public OperationMessages {
 
 using bench::Seconds;
 
-long MaxRssKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// A size from /proc/self/status in kB: "VmRSS" (resident now) or "VmHWM"
+// (the peak since the start or the last ResetPeakRss); 0 when not found.
+long StatusKb(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  }
+  return 0;
+}
+
+// Makes the peak resident size the current one, so VmHWM then tells the
+// peak of what follows (Linux 4.0 and later), not of the set-up before.
+void ResetPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // One installation in a temporary folder: one domain whose "users.cfg"
@@ -126,10 +141,12 @@ struct BenchInstallation : bench::BenchStore {
 };
 
 // The admind child: serves the installation until the parent closes
-// `command_fd`, then writes its own peak resident set size (kB) to
-// `report_fd`.
+// `command_fd`, then writes the growth of its resident set size (kB) from
+// its start to its peak to `report_fd`.
 [[noreturn]] void RunServerChild(BenchInstallation& installation, int port_fd, int command_fd,
                                  int report_fd) {
+  ResetPeakRss();
+  const long start_kb = StatusKb("VmRSS");
   AddressResolver resolver(installation.store);
   ResolverAddressChecks checks(resolver);
   ServedInstallation served(installation.store, installation.locks, checks, installation.channel);
@@ -150,7 +167,7 @@ struct BenchInstallation : bench::BenchStore {
     server.Stop();
     if (port == 0) exit_code = 1;
   }
-  const long peak = MaxRssKb();
+  const long peak = StatusKb("VmHWM") - start_kb;
   (void)!::write(report_fd, &peak, sizeof peak);
   ::_exit(exit_code);
 }
@@ -184,7 +201,7 @@ struct Context {
   int command_fd = -1;
   int report_fd = -1;
 
-  // Baselines and results, measured once each.
+  // Baselines and results.
   std::optional<double> cipher_seconds;
   std::optional<double> round_trip_seconds;
   double walk_seconds = 0;
@@ -200,21 +217,24 @@ Context& Ctx() {
 
 // ---- Download against the raw cipher ----------------------------------------------------
 
+// One run of the cipher over the payload's size. The baseline is the best
+// run; runs are taken between the downloads as well, so that a burst of
+// other work on the machine sets neither side of the ratio alone.
+void SampleCipher() {
+  Context& c = Ctx();
+  const LinkCipher cipher;
+  Bytes buffer(kDownloadSize, '\x5a');
+  auto bytes = std::span(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+  const auto start = std::chrono::steady_clock::now();
+  cipher.EncipherInPlace(bytes);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  benchmark::DoNotOptimize(buffer.data());
+  c.cipher_seconds = std::min(c.cipher_seconds.value_or(seconds), seconds);
+}
+
 double CipherSeconds() {
   Context& c = Ctx();
-  if (!c.cipher_seconds) {
-    const LinkCipher cipher;
-    Bytes buffer(kDownloadSize, '\x5a');
-    auto bytes = std::span(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
-    double best = 1e9;
-    for (int run = 0; run < 2; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      cipher.EncipherInPlace(bytes);
-      best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    c.cipher_seconds = best;
-  }
+  if (!c.cipher_seconds) SampleCipher();
   return *c.cipher_seconds;
 }
 
@@ -222,10 +242,11 @@ void BM_Download(benchmark::State& state) {
   Context& c = Ctx();
   const std::string path =
       EncodeServerPath(c.installation->BigFileLocal(), c.installation->layout.Paths);
-  long rss_growth_kb = -1;
+  long rss_growth_kb = 0;
   double best = 1e9;
   for (auto _ : state) {
-    const long before = MaxRssKb();
+    ResetPeakRss();
+    const long before = StatusKb("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     std::optional<Bytes> content = c.console->link.DownloadFile(path, true);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
@@ -234,9 +255,10 @@ void BM_Download(benchmark::State& state) {
       return;
     }
     content.reset();
-    if (rss_growth_kb < 0) rss_growth_kb = MaxRssKb() - before;
+    rss_growth_kb = std::max(rss_growth_kb, StatusKb("VmHWM") - before);
     best = std::min(best, seconds);
     state.SetIterationTime(seconds);
+    SampleCipher();  // manual time: not counted
   }
   const double cipher = CipherSeconds();
   c.download_seconds = best;
@@ -246,7 +268,7 @@ void BM_Download(benchmark::State& state) {
   state.counters["rss_growth_vs_payload"] = c.download_rss_ratio;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDownloadSize));
 }
-BENCHMARK(BM_Download)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CipherBaseline(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(CipherSeconds());
@@ -365,7 +387,7 @@ void PrintSummary() {
         kDownloadSize / c.download_seconds / 1e6, 100.0 * *c.cipher_seconds / c.download_seconds,
         kDownloadSize / *c.cipher_seconds / 1e6, c.download_rss_ratio);
   if (c.server_peak_kb > 0)
-    std::printf("admind peak RSS: %.2fx the payload\n",
+    std::printf("admind peak RSS growth: %.2fx the payload\n",
                 static_cast<double>(c.server_peak_kb) * 1024.0 / kDownloadSize);
 }
 

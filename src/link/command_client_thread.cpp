@@ -1,7 +1,7 @@
 #include "link/command_client_thread.h"
 
 #include <algorithm>
-#include <new>
+#include <exception>
 
 namespace corvanta {
 
@@ -10,13 +10,14 @@ namespace {
 constexpr std::size_t kHeaderReadChunk = 255;
 }  // namespace
 
-TCommandClientThread::TCommandClientThread(TCustomWinSocket& socket,
+TCommandClientThread::TCommandClientThread(WorkerThread& worker, TCustomWinSocket& socket,
                                            std::recursive_mutex& files_lock,
                                            const LinkCipher& cipher,
                                            const std::atomic<bool>& cancel, Bytes frame,
                                            const ExchangeSettings& settings,
                                            std::function<void()> on_finish)
-    : socket_(socket),
+    : worker_(worker),
+      socket_(socket),
       files_lock_(files_lock),
       cancel_(cancel),
       frame_(std::move(frame)),
@@ -24,7 +25,16 @@ TCommandClientThread::TCommandClientThread(TCustomWinSocket& socket,
       decoder_(cipher) {
   decoder_.SetCompression(settings_.compression);
   decoder_.SetBufferLimit(settings_.reply_limit);
-  worker_ = std::make_unique<WorkerThread>([this] { Execute(); }, std::move(on_finish));
+  ticket_ = worker_.Post([this] { Execute(); }, std::move(on_finish));
+}
+
+TCommandClientThread::~TCommandClientThread() {
+  worker_.Wait(ticket_);
+}
+
+void TCommandClientThread::Wait(const std::function<void()>& process_events,
+                                std::chrono::milliseconds slice) {
+  WaitProcessingEvents(worker_, ticket_, process_events, slice);
 }
 
 void TCommandClientThread::Execute() {
@@ -32,8 +42,9 @@ void TCommandClientThread::Execute() {
   if (!socket_.IsOpen()) return;
   try {
     if (Send() && Receive()) return_value_ = 0;
-  } catch (const std::bad_alloc&) {
-    // No memory for the reply: the stream cannot be kept in step.
+  } catch (const std::exception&) {
+    // No memory for the reply, or another failure in the middle of the
+    // exchange: the stream cannot be kept in step.
     socket_.Close();
   }
 }

@@ -21,27 +21,40 @@ Bytef* Writable(Bytes& bytes, std::size_t offset) {
 }  // namespace
 
 std::optional<Bytes> Deflate(std::string_view data) {
+  return Deflate(std::span<const std::string_view>(&data, 1));
+}
+
+std::optional<Bytes> Deflate(std::span<const std::string_view> parts) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
     return std::nullopt;
   }
+  std::size_t total = 0;
+  for (std::string_view part : parts) total += part.size();
   Bytes out;
   // deflateBound is exact enough for one pass in the common case; the loop
   // below grows the buffer should it ever not be.
-  out.resize(deflateBound(&stream, static_cast<uLong>(std::min(data.size(), kMaxChunk))));
+  out.resize(deflateBound(&stream, static_cast<uLong>(std::min(total, kMaxChunk))));
   std::size_t produced = 0;
-  std::size_t consumed = 0;
+  std::size_t part = 0;      // the part being fed
+  std::size_t consumed = 0;  // bytes of it fed so far
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
+    while (part < parts.size() && consumed == parts[part].size()) {
+      ++part;
+      consumed = 0;
+    }
     if (produced == out.size()) out.resize(out.size() + out.size() / 2 + 256);
+    const std::string_view data = part < parts.size() ? parts[part] : std::string_view();
     const std::size_t in_now = std::min(data.size() - consumed, kMaxChunk);
     const std::size_t out_now = std::min(out.size() - produced, kMaxChunk);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
     stream.avail_in = static_cast<uInt>(in_now);
     stream.next_out = Writable(out, produced);
     stream.avail_out = static_cast<uInt>(out_now);
-    const bool last = consumed + in_now == data.size();
+    const bool last =
+        part >= parts.size() || (part + 1 == parts.size() && consumed + in_now == data.size());
     rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
       deflateEnd(&stream);

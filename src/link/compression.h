@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -14,6 +15,9 @@ namespace corvanta {
 // Compresses `data` into one complete zlib stream. Nothing only when zlib
 // itself fails (out of memory).
 std::optional<Bytes> Deflate(std::string_view data);
+// The same for the bytes of `parts` one after the other, without joining
+// them first.
+std::optional<Bytes> Deflate(std::span<const std::string_view> parts);
 
 enum class InflateStatus {
   kOk,

@@ -68,10 +68,10 @@ FileRead FileAccess::Read(std::string_view path, bool remote) {
   const auto encoded = Encoded(path);
   const auto request = encoded ? BuildDownloadFileRequest(*encoded) : std::nullopt;
   if (!request) return read;
-  const auto reply = link_.Exchange(request->View());
+  auto reply = link_.Exchange(request->View());
   // No reply, or one too short to hold a ResultCode: the exchange failed.
   if (!reply || !ResultCodeOf(*reply)) return read;
-  auto content = ReplyContent(*reply);
+  auto content = ReplyContent(std::move(*reply));
   if (!content) {
     read.outcome = FileReadOutcome::kRefused;
     return read;

@@ -59,10 +59,11 @@ std::optional<DeleteFolderTreeBuffer> BuildDeleteFolderTreeRequest(std::string_v
   return buffer;
 }
 
-std::optional<Bytes> ReplyContent(std::string_view reply) {
+std::optional<Bytes> ReplyContent(Bytes reply) {
   const auto result = ResultCodeOf(reply);
   if (!result || *result != 0) return std::nullopt;
-  return Bytes(reply.substr(kResultCodeSize));
+  reply.erase(0, kResultCodeSize);
+  return reply;
 }
 
 FreeFileName ReadFindFreeFileNameReply(const FindFreeFileNameBuffer& reply) {

@@ -116,8 +116,9 @@ std::optional<DeleteFolderTreeBuffer> BuildDeleteFolderTreeRequest(std::string_v
 // The content of a download or extract reply: the bytes after the
 // ResultCode. Nothing when the reply is shorter than the ResultCode or the
 // ResultCode is not 0 (the server could not read the file), so a failure is
-// never mistaken for an empty file.
-std::optional<Bytes> ReplyContent(std::string_view reply);
+// never mistaken for an empty file. The content stays in `reply`'s own
+// storage (a download may be large), so pass it as an rvalue.
+std::optional<Bytes> ReplyContent(Bytes reply);
 
 struct FreeFileName {
   std::string name;  // encoded like a server path

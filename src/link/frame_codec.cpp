@@ -1,83 +1,167 @@
 #include "link/frame_codec.h"
 
 #include <algorithm>
-#include <optional>
-#include <span>
+#include <vector>
 
 #include "link/compression.h"
 
 namespace corvanta {
 namespace {
 
+// The share of an announced payload (1/16) that must have arrived before
+// the decoder holds room for all of it.
+constexpr std::size_t kWholeBufferShare = 16;
+
 std::span<std::uint8_t> Writable(Bytes& bytes, std::size_t offset) {
   return {reinterpret_cast<std::uint8_t*>(bytes.data()) + offset, bytes.size() - offset};
+}
+
+// The plain payload of a frame, before enciphering: the caller's parts as
+// they are, or the zlib stream made of them.
+struct PlainPayload {
+  std::optional<Bytes> compressed;
+  std::vector<std::string_view> parts;
+  std::size_t size = 0;
+};
+
+Status PreparePayload(std::span<const std::string_view> parts, bool compress,
+                      PlainPayload& payload) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  if (size > kMaxCommandBuffer) return Status::Error("command buffer too large");
+  if (compress) {
+    payload.compressed = Deflate(parts);
+    if (!payload.compressed) return Status::Error("compression failed");
+    payload.parts = {*payload.compressed};
+    size = payload.compressed->size();
+  } else {
+    payload.parts.assign(parts.begin(), parts.end());
+  }
+  if (size == 0) return Status::Error("empty command buffer");
+  if (size > kMaxFramePayload) return Status::Error("frame payload too large");
+  payload.size = size;
+  return Status::Ok();
+}
+
+// Writes the length prefix and the payload, kFramePiece plain bytes at a
+// time, each piece enciphered in a buffer of its own just before it goes.
+bool StreamFrame(const PlainPayload& payload, const LinkCipher& cipher,
+                 const std::function<bool(std::string_view)>& write) {
+  LinkCipherStream stream(cipher, LinkCipherStream::Direction::kEncipher, payload.size);
+  Bytes piece;
+  piece.reserve(kFrameLengthSize + std::min(payload.size, kFramePiece));
+  piece.resize(kFrameLengthSize);
+  StoreLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(piece.data()),
+                         static_cast<std::uint32_t>(kFrameLengthSize + payload.size));
+  std::size_t part = 0;
+  std::size_t offset = 0;  // into parts[part]
+  do {
+    const std::size_t start = piece.size();  // after the length prefix in the first piece
+    std::size_t room = std::min(kFramePiece, payload.size - stream.Processed());
+    while (room > 0) {
+      const std::string_view from = payload.parts[part];
+      const std::size_t now = std::min(room, from.size() - offset);
+      piece.append(from.substr(offset, now));
+      room -= now;
+      offset += now;
+      if (offset == from.size()) {
+        ++part;
+        offset = 0;
+      }
+    }
+    // Whole blocks but for the message's tail, so the piece goes all at once.
+    stream.Process(Writable(piece, start));
+    if (!write(piece)) return false;
+    piece.clear();
+  } while (!stream.Done());
+  return true;
 }
 
 }  // namespace
 
 Status EncodeFrame(std::string_view buffer, bool compress, const LinkCipher& cipher, Bytes& frame) {
   frame.clear();
-  if (buffer.size() > kMaxCommandBuffer) return Status::Error("command buffer too large");
-  std::optional<Bytes> compressed;
-  if (compress) {
-    compressed = Deflate(buffer);
-    if (!compressed) return Status::Error("compression failed");
+  PlainPayload payload;
+  if (Status prepared = PreparePayload(std::span(&buffer, 1), compress, payload); !prepared) {
+    return prepared;
   }
-  const std::string_view payload = compressed ? std::string_view(*compressed) : buffer;
-  if (payload.empty()) return Status::Error("empty command buffer");
-  if (payload.size() > kMaxFramePayload) return Status::Error("frame payload too large");
-
-  frame.resize(kFrameLengthSize + payload.size());
-  StoreLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(frame.data()),
-                         static_cast<std::uint32_t>(frame.size()));
-  std::copy(payload.begin(), payload.end(), frame.begin() + kFrameLengthSize);
-  cipher.EncipherInPlace(Writable(frame, kFrameLengthSize));
+  frame.reserve(kFrameLengthSize + payload.size);
+  StreamFrame(payload, cipher, [&frame](std::string_view piece) {
+    frame.append(piece);
+    return true;
+  });
   return Status::Ok();
+}
+
+FrameWriteResult WriteFrame(std::span<const std::string_view> parts, bool compress,
+                            const LinkCipher& cipher,
+                            const std::function<bool(std::string_view)>& write) {
+  PlainPayload payload;
+  if (!PreparePayload(parts, compress, payload).ok()) return FrameWriteResult::kRefused;
+  return StreamFrame(payload, cipher, write) ? FrameWriteResult::kWritten
+                                             : FrameWriteResult::kWriteFailed;
 }
 
 std::size_t FrameDecoder::BytesWanted() const {
   if (broken_) return 0;
-  if (frame_length_ == 0) return kFrameLengthSize - frame_.size();
-  return frame_length_ - frame_.size();
+  if (frame_length_ == 0) return kFrameLengthSize - prefix_size_;
+  return frame_length_ - kFrameLengthSize - payload_.size();
+}
+
+void FrameDecoder::Reset() {
+  prefix_size_ = 0;
+  frame_length_ = 0;
+  Bytes().swap(payload_);  // an empty string assigned would keep the buffer
+  deciphering_.reset();
 }
 
 std::size_t FrameDecoder::Feed(std::string_view bytes) {
   std::size_t taken = 0;
-  while (taken < bytes.size()) {
-    const std::size_t wanted = BytesWanted();
-    if (wanted == 0) break;
-    const std::size_t now = std::min(wanted, bytes.size() - taken);
-    // Grow with what actually arrives, doubling, but never past the announced
-    // length: a peer that only claims a large frame gets no large buffer.
-    if (frame_length_ != 0 && frame_.capacity() < frame_.size() + now) {
-      frame_.reserve(std::min<std::size_t>(frame_length_,
-                                           std::max(frame_.size() + now, 2 * frame_.capacity())));
+  if (frame_length_ == 0 && !broken_) {
+    const std::size_t now = std::min(kFrameLengthSize - prefix_size_, bytes.size());
+    std::copy_n(bytes.data(), now, prefix_.data() + prefix_size_);
+    prefix_size_ += now;
+    taken = now;
+    if (prefix_size_ < kFrameLengthSize) return taken;
+    const auto length =
+        LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(prefix_.data()));
+    if (length <= kFrameLengthSize || length > kMaxFrameLength) {
+      broken_ = true;
+      Reset();
+      return taken;
     }
-    frame_.append(bytes.substr(taken, now));
-    taken += now;
-    if (frame_length_ == 0 && frame_.size() == kFrameLengthSize) {
-      const auto length =
-          LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(frame_.data()));
-      if (length <= kFrameLengthSize || length > kMaxFrameLength) {
-        broken_ = true;
-        frame_ = Bytes();
-        break;
-      }
-      frame_length_ = length;
-    }
+    frame_length_ = length;
+    deciphering_.emplace(cipher_, LinkCipherStream::Direction::kDecipher,
+                         length - kFrameLengthSize);
   }
+  const std::size_t now = std::min(BytesWanted(), bytes.size() - taken);
+  if (now == 0) return taken;
+  // Grow with what actually arrives, doubling, but never past the announced
+  // length: a peer that only claims a large frame gets no large buffer.
+  // Once a sixteenth of the payload is in, the buffer takes the announced
+  // length at once, so a large transfer does not pay the copies (and the
+  // fresh pages) of every doubling.
+  const std::size_t payload_length = frame_length_ - kFrameLengthSize;
+  if (payload_.capacity() < payload_.size() + now) {
+    const std::size_t arrived = payload_.size() + now;
+    payload_.reserve(arrived >= payload_length / kWholeBufferShare
+                         ? payload_length
+                         : std::min(payload_length, std::max(arrived, 2 * payload_.capacity())));
+  }
+  payload_.append(bytes.substr(taken, now));
+  taken += now;
+  // Decipher what can be deciphered now; the start of a block waits for
+  // its other bytes.
+  deciphering_->Process(Writable(payload_, deciphering_->Processed()));
   return taken;
 }
 
 FrameStatus FrameDecoder::Next(Bytes& buffer) {
   if (broken_) return FrameStatus::kBadLength;
-  if (frame_length_ == 0 || frame_.size() < frame_length_) return FrameStatus::kIncomplete;
+  if (frame_length_ == 0 || !deciphering_->Done()) return FrameStatus::kIncomplete;
 
-  Bytes payload = std::move(frame_);
-  frame_ = Bytes();
-  frame_length_ = 0;
-  payload.erase(0, kFrameLengthSize);
-  cipher_.DecipherInPlace(Writable(payload, 0));
+  Bytes payload = std::move(payload_);
+  Reset();
   if (!compression_) {
     if (payload.size() > buffer_limit_) payload.resize(buffer_limit_);
     buffer = std::move(payload);

@@ -11,8 +11,12 @@
 // length prefix outside that range can only come from a broken stream. An
 // inflated command buffer is capped at kMaxCommandBuffer bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "link/link_cipher.h"
@@ -36,6 +40,26 @@ inline constexpr std::size_t kMaxCommandBuffer = 209'715'200;
 [[nodiscard]] Status EncodeFrame(std::string_view buffer, bool compress, const LinkCipher& cipher,
                                  Bytes& frame);
 
+// Plain payload bytes enciphered per piece of WriteFrame (a multiple of the
+// cipher block, so no piece but the last carries a partial block): small
+// enough that the peer deciphers one piece while the next is enciphered,
+// large enough that system calls do not count.
+inline constexpr std::size_t kFramePiece = 256 * 1024;
+
+enum class FrameWriteResult {
+  kWritten,
+  kRefused,      // the frame could not be built (as EncodeFrame fails); nothing was written
+  kWriteFailed,  // `write` failed: the frame is cut short and the stream out of step
+};
+
+// Sends one frame through `write` in pieces, each enciphered just before it
+// goes, so a large payload is never copied whole and the receiver works on
+// one piece while the next is made. The command buffer is `parts` one after
+// the other; the bytes written are exactly EncodeFrame's for that buffer.
+[[nodiscard]] FrameWriteResult WriteFrame(std::span<const std::string_view> parts, bool compress,
+                                          const LinkCipher& cipher,
+                                          const std::function<bool(std::string_view)>& write);
+
 enum class FrameStatus {
   kIncomplete,  // no whole frame yet: feed more bytes
   kReady,       // the next command buffer was taken
@@ -48,8 +72,12 @@ enum class FrameStatus {
 // Reassembles frames from bytes as they arrive (in any split) and yields their
 // command buffers. It holds at most one frame at a time, checks the length
 // prefix before holding any payload byte, and sizes its buffer by the bytes
-// that arrived (never past the checked length), so memory stays within
+// that arrived (doubling, and all of the checked length once a sixteenth of
+// it is in, never past it), so memory stays within
 // kMaxFrameLength plus kMaxCommandBuffer whatever the peer sends or claims.
+// Payload bytes are deciphered as they are fed (whole blocks at once, the
+// tail byte by byte), so deciphering a large frame overlaps its transfer;
+// only inflating waits for the whole frame.
 class FrameDecoder {
  public:
   // `cipher` must outlive the decoder.
@@ -83,16 +111,21 @@ class FrameDecoder {
   [[nodiscard]] FrameStatus Next(Bytes& buffer);
 
   // Bytes held of the frame being read, length prefix included.
-  std::size_t Buffered() const { return frame_.size(); }
+  std::size_t Buffered() const { return prefix_size_ + payload_.size(); }
   bool broken() const { return broken_; }
 
  private:
+  void Reset();
+
   const LinkCipher& cipher_;
   bool compression_ = false;
   bool broken_ = false;
   std::size_t buffer_limit_ = kMaxCommandBuffer;
-  Bytes frame_;                     // the frame read so far, length prefix included
+  std::array<char, kFrameLengthSize> prefix_{};
+  std::size_t prefix_size_ = 0;     // bytes of the length prefix read so far
   std::uint32_t frame_length_ = 0;  // 0 until a valid length prefix is in
+  Bytes payload_;                   // the payload read so far, deciphered up to deciphering_
+  std::optional<LinkCipherStream> deciphering_;  // set with a valid length prefix
 };
 
 }  // namespace corvanta

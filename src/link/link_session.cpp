@@ -59,11 +59,9 @@ bool LinkSession::ConnectToServer(std::string_view host, std::uint16_t port, boo
   socket_.Close();
   compression_on_ = false;
   Status result;
-  {
-    WorkerThread worker([&] { result = Connect(host, port, use_proxy, proxy_host, proxy_port); },
-                        Hooks.WakeEvents);
-    WaitProcessingEvents(worker, Hooks.ProcessEvents, Limits.event_slice);
-  }
+  const WorkerThread::Ticket ticket = worker_.Post(
+      [&] { result = Connect(host, port, use_proxy, proxy_host, proxy_port); }, Hooks.WakeEvents);
+  WaitProcessingEvents(worker_, ticket, Hooks.ProcessEvents, Limits.event_slice);
   connecting_ = false;
   last_error_ = result.message();
   return result.ok();
@@ -130,12 +128,12 @@ std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t
 
   std::optional<Bytes> reply;
   {
-    TCommandClientThread worker(socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
-                                std::move(frame), settings, Hooks.WakeEvents);
-    WaitProcessingEvents(worker.Worker(), Hooks.ProcessEvents, Limits.event_slice);
-    if (worker.ReturnValue() == 0) {
+    TCommandClientThread exchange(worker_, socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
+                                  std::move(frame), settings, Hooks.WakeEvents);
+    exchange.Wait(Hooks.ProcessEvents, Limits.event_slice);
+    if (exchange.ReturnValue() == 0) {
       Bytes buffer;
-      if (worker.Reply().Next(buffer) == FrameStatus::kReady) {
+      if (exchange.Reply().Next(buffer) == FrameStatus::kReady) {
         reply = std::move(buffer);
       } else {
         ReportCommandError();  // the frame arrived whole but did not inflate
@@ -181,9 +179,9 @@ bool LinkSession::UploadFile(std::string_view server_path, std::string_view data
 std::optional<Bytes> LinkSession::DownloadFile(std::string_view server_path, bool as_text) {
   const auto request = BuildDownloadFileRequest(server_path);
   if (!request) return std::nullopt;
-  const auto reply = Exchange(request->View());
+  auto reply = Exchange(request->View());
   if (!reply) return std::nullopt;
-  auto content = ReplyContent(*reply);
+  auto content = ReplyContent(std::move(*reply));
   if (!content || as_text) return content;
   return WritePrivateTempFile(TempFolder(), *content);
 }
@@ -191,9 +189,9 @@ std::optional<Bytes> LinkSession::DownloadFile(std::string_view server_path, boo
 bool LinkSession::ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
                              std::uint8_t flag, std::string_view local_file) {
   const ExtractLogBuffer request = BuildExtractLogRequest(from, to, filter, flag);
-  const auto reply = Exchange(request.View());
+  auto reply = Exchange(request.View());
   if (!reply) return false;
-  const auto content = ReplyContent(*reply);
+  const auto content = ReplyContent(std::move(*reply));
   return content && WriteFileAtomic(local_file, *content).ok();
 }
 

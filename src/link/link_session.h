@@ -3,13 +3,14 @@
 // one server: the connection, the compression switch, TLS, the cancel flag,
 // the cipher, and the exchanges built on them.
 //
-// Every exchange is one request frame and one reply frame, carried by a
-// short-lived worker (TCommandClientThread) that holds lock 0 of the store
-// while it runs. The calling thread waits for the worker; when a
+// Every exchange is one request frame and one reply frame, carried by the
+// session's worker thread (kept between exchanges, so an exchange costs no
+// thread start), which holds lock 0 of the store while it runs the exchange
+// (TCommandClientThread). The calling thread waits for it; when a
 // ProcessEvents hook is installed it calls it between short waits, so the
 // user interface stays live (and its Cancel button can act) while the
-// worker's end is noticed at once. At most one exchange is in flight; a
-// second one started from an event handler waits for lock 0.
+// exchange's end is noticed at once. At most one exchange is in flight; a
+// second one started from an event handler runs after it.
 //
 // A network failure (write or read error, silence longer than the reply
 // wait, a reply length out of range, a cancel) closes the socket; the
@@ -36,6 +37,7 @@
 #include "link/frame_codec.h"
 #include "link/link_cipher.h"
 #include "link/tls_client_context.h"
+#include "link/worker_thread.h"
 #include "platform/bytes.h"
 #include "platform/status.h"
 #include "store/store_locks.h"
@@ -190,6 +192,7 @@ class LinkSession {
   std::string temp_folder_;
   std::string program_dir_;
   std::string last_error_;
+  WorkerThread worker_;  // last: its work uses the members above
 };
 
 }  // namespace corvanta

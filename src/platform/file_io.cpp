@@ -53,13 +53,18 @@ FileContent ReadFileBytes(std::string_view path, std::size_t max_bytes) {
     result.error = ErrnoText("Cannot open", native);
     return result;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {
     ::close(fd);
     result.outcome = ReadOutcome::Error;
     result.error = "\"" + native + "\" is a folder, not a file";
     return result;
   }
+  // A regular file says its size: one allocation instead of a doubling
+  // buffer (which would copy, and briefly hold, half as much again).
+  if (stated && S_ISREG(st.st_mode) && st.st_size > 0)
+    result.data.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), max_bytes));
   char buffer[65536];
   while (result.data.size() < max_bytes) {
     const std::size_t want = std::min(sizeof buffer, max_bytes - result.data.size());
@@ -141,7 +146,9 @@ bool CreateFolder(std::string_view path) {
   return errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RemoveFile(std::string_view path) { return ::unlink(NativePath(path).c_str()) == 0; }
+bool RemoveFile(std::string_view path) {
+  return ::unlink(NativePath(path).c_str()) == 0;
+}
 
 bool RenameFile(std::string_view from, std::string_view to) {
   return ::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
@@ -152,7 +159,8 @@ std::optional<FileStamp> StatFile(std::string_view path) {
   if (::stat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
   FileStamp stamp;
   stamp.size = static_cast<std::uint64_t>(st.st_size);
-  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.modified_ns =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   stamp.inode = st.st_ino;
   return stamp;
 }

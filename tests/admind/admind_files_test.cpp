@@ -8,6 +8,7 @@
 
 #include "admind_test_support.h"
 #include "link/file_commands.h"
+#include "link/frame_codec.h"
 #include "link/server_path.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
@@ -64,6 +65,29 @@ TEST_F(AdmindFilesTest, DownloadUploadAndDeleteRoundTrip) {
   EXPECT_FALSE(console_.link.UploadFile("1relay.dat", "", true, true));    // gone already
   EXPECT_FALSE(console_.link.UploadFile("3example.com", "", true, true));  // a folder stays
   EXPECT_TRUE(std::filesystem::is_directory(Native("mail/example.com")));
+}
+
+TEST_F(AdmindFilesTest, LargeDownloadsArriveWholeOnPlainAndCompressedLinks) {
+  // Several frame pieces and a tail, sent as they are enciphered; bytes
+  // that deflate only a little, so the compressed frame has pieces too.
+  Bytes content(3 * kFramePiece + 5, '\0');
+  std::uint32_t state = 1;
+  for (char& c : content) {
+    state = state * 1103515245 + 12345;
+    c = static_cast<char>((state >> 16) & 0x3F);
+  }
+  Write("config/large.dat", content);
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    ConsoleSide console;
+    ASSERT_TRUE(console.LogOn(server_.Port(), compressed));
+    EXPECT_EQ(console.link.CompressionOn(), compressed);
+    const auto downloaded = console.link.DownloadFile("1large.dat", true);
+    ASSERT_TRUE(downloaded.has_value());
+    EXPECT_TRUE(*downloaded == content);
+    // The session goes on in step after the large reply.
+    EXPECT_EQ(console.link.DownloadFile("1large.dat", true).value_or("").size(), content.size());
+  }
 }
 
 TEST_F(AdmindFilesTest, PathsOutsideTheInstallationAreRefused) {

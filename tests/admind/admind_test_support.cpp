@@ -152,8 +152,9 @@ bool ConsoleSide::Connect(std::uint16_t port) {
   return link.ConnectToServer("127.0.0.1", port, false, "", 0);
 }
 
-std::optional<std::int32_t> ConsoleSide::Login(std::string_view name, std::string_view password) {
-  if (!link.NegotiateCompression()) return std::nullopt;
+std::optional<std::int32_t> ConsoleSide::Login(std::string_view name, std::string_view password,
+                                               bool offer_compression) {
+  if (offer_compression && !link.NegotiateCompression()) return std::nullopt;
   GetServerVersionBuffer version = BuildGetServerVersionRequest();
   if (!link.SendCommand(version)) return std::nullopt;
   const std::string text = ReadServerVersionReply(version).value_or("");
@@ -163,8 +164,8 @@ std::optional<std::int32_t> ConsoleSide::Login(std::string_view name, std::strin
   return login.ResultCode();
 }
 
-bool ConsoleSide::LogOn(std::uint16_t port) {
-  return Connect(port) && Login(kAdminName, kAdminPassword) == 0;
+bool ConsoleSide::LogOn(std::uint16_t port, bool offer_compression) {
+  return Connect(port) && Login(kAdminName, kAdminPassword, offer_compression) == 0;
 }
 
 RawClient::RawClient(std::uint16_t port) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "link/cast256.h"
 #include "link/compression.h"
 #include "link_test_support.h"
@@ -191,6 +194,94 @@ TEST_F(FrameCodecTest, CompressionSettingAppliesToFramesTakenAfterTheChange) {
   ASSERT_EQ(decoder_.Feed(packed), packed.size());
   ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
   EXPECT_EQ(out, AccountSizedBuffer());
+}
+
+TEST_F(FrameCodecTest, DecoderGivesTheOneShotBufferWhereverTheFrameSplits) {
+  // 37 payload bytes plain (two blocks and a 5-byte tail) and a compressed
+  // frame, cut into three pieces at every pair of offsets: inside the length
+  // prefix, inside and between blocks, and inside the tail.
+  Bytes plain_buffer = AccountSizedBuffer().substr(0, 37);
+  plain_buffer[20] = 'x';
+  for (bool compressed : {false, true}) {
+    const Bytes buffer = compressed ? AccountSizedBuffer() : plain_buffer;
+    const Bytes frame = Encode(buffer, compressed);
+    for (std::size_t i = 0; i <= frame.size(); ++i) {
+      for (std::size_t j = i; j <= frame.size(); ++j) {
+        SCOPED_TRACE("compressed " + std::to_string(compressed) + ", cut at " + std::to_string(i) +
+                     " and " + std::to_string(j));
+        FrameDecoder decoder(cipher_);
+        decoder.SetCompression(compressed);
+        const std::string_view whole = frame;
+        Bytes out;
+        ASSERT_EQ(decoder.Feed(whole.substr(0, i)), i);
+        ASSERT_EQ(decoder.Feed(whole.substr(i, j - i)), j - i);
+        if (j < frame.size()) {
+          ASSERT_EQ(decoder.Next(out), FrameStatus::kIncomplete);
+        }
+        ASSERT_EQ(decoder.Feed(whole.substr(j)), frame.size() - j);
+        ASSERT_EQ(decoder.Next(out), FrameStatus::kReady);
+        ASSERT_EQ(out, buffer);
+      }
+    }
+  }
+}
+
+// A buffer of several pieces with a tail, in parts that do not line up with
+// the pieces.
+Bytes MultiPieceBuffer() {
+  Bytes buffer(2 * kFramePiece + 21, '\0');
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<char>(i * 131 + i / 977);
+  return buffer;
+}
+
+TEST_F(FrameCodecTest, WriteFrameSendsTheBytesOfEncodeFramePieceByPiece) {
+  const Bytes buffer = MultiPieceBuffer();
+  const std::string_view whole = buffer;
+  const std::string_view parts[] = {whole.substr(0, 4), whole.substr(4, kFramePiece),
+                                    whole.substr(4 + kFramePiece, 3),
+                                    whole.substr(7 + kFramePiece)};
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    std::vector<Bytes> pieces;
+    ASSERT_EQ(WriteFrame(parts, compressed, cipher_,
+                         [&](std::string_view piece) {
+                           pieces.emplace_back(piece);
+                           return true;
+                         }),
+              FrameWriteResult::kWritten);
+    Bytes joined;
+    for (const Bytes& piece : pieces) joined += piece;
+    const Bytes frame = Encode(buffer, compressed);
+    ASSERT_EQ(joined.size(), frame.size());
+    EXPECT_TRUE(joined == frame);
+    if (!compressed) {
+      // The length prefix rides with the first piece; only the last is short.
+      ASSERT_EQ(pieces.size(), 3u);
+      EXPECT_EQ(pieces[0].size(), kFrameLengthSize + kFramePiece);
+      EXPECT_EQ(pieces[1].size(), kFramePiece);
+      EXPECT_EQ(pieces[2].size(), 21u);
+    }
+  }
+}
+
+TEST_F(FrameCodecTest, WriteFrameStopsAtAFailedWriteAndRefusesBeforeWriting) {
+  const Bytes buffer = MultiPieceBuffer();
+  const std::string_view whole = buffer;
+  int writes = 0;
+  const auto fail_second = [&](std::string_view) { return ++writes < 2; };
+  EXPECT_EQ(WriteFrame(std::span(&whole, 1), false, cipher_, fail_second),
+            FrameWriteResult::kWriteFailed);
+  EXPECT_EQ(writes, 2);
+
+  // Refused frames write nothing: an empty buffer, and one over the limit
+  // (made of views of one block, so nothing that large is allocated).
+  writes = 0;
+  const std::string_view empty;
+  EXPECT_EQ(WriteFrame(std::span(&empty, 1), false, cipher_, fail_second),
+            FrameWriteResult::kRefused);
+  const std::vector<std::string_view> too_large(kMaxCommandBuffer / buffer.size() + 1, whole);
+  EXPECT_EQ(WriteFrame(too_large, true, cipher_, fail_second), FrameWriteResult::kRefused);
+  EXPECT_EQ(writes, 0);
 }
 
 }  // namespace

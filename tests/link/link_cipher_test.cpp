@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "link/cast256.h"
 #include "link_test_support.h"
@@ -106,6 +109,64 @@ TEST_F(LinkCipherTest, EveryMessageStartsFromTheInitialVector) {
   EXPECT_EQ(cipher_.Encipher(first), a);
   EXPECT_EQ(cipher_.Decipher(a), first);
   EXPECT_EQ(cipher_.Decipher(other), Pattern(23));
+}
+
+// A message processed by a LinkCipherStream fed the pieces that `cuts` (sorted
+// offsets) make of it, each call given what the previous one left over
+// followed by the next piece, as a reader gives what has arrived.
+Bytes ProcessInPieces(const LinkCipher& cipher, LinkCipherStream::Direction direction,
+                      std::string_view message, const std::vector<std::size_t>& cuts) {
+  LinkCipherStream stream(cipher, direction, message.size());
+  Bytes out(message);
+  std::size_t arrived = 0;
+  std::vector<std::size_t> ends = cuts;
+  ends.push_back(message.size());
+  for (std::size_t end : ends) {
+    arrived = std::max(arrived, end);
+    const std::size_t before = stream.Processed();
+    const std::size_t done =
+        stream.Process({reinterpret_cast<std::uint8_t*>(out.data()) + before, arrived - before});
+    EXPECT_EQ(stream.Processed(), before + done);
+    // Only the start of a whole block may wait; the tail never does.
+    if (arrived > stream.Processed()) {
+      EXPECT_LT(arrived - stream.Processed(), Cast256::kBlockSize);
+      EXPECT_LE(stream.Processed() + Cast256::kBlockSize, message.size());
+    }
+  }
+  EXPECT_TRUE(stream.Done());
+  return out;
+}
+
+TEST_F(LinkCipherTest, StreamGivesTheOneShotBytesWhereverThePiecesSplit) {
+  // Every split into two and three pieces, for lengths that end on a block,
+  // just after one (a one-byte tail) and just before one (a 15-byte tail),
+  // so cuts fall inside blocks, between them, and inside the tail.
+  for (std::size_t n : {16, 17, 31, 32, 47, 50}) {
+    const Bytes plain = Pattern(n);
+    const Bytes enciphered = cipher_.Encipher(plain);
+    for (std::size_t i = 0; i <= n; ++i) {
+      for (std::size_t j = i; j <= n; ++j) {
+        SCOPED_TRACE(std::to_string(n) + " bytes cut at " + std::to_string(i) + " and " +
+                     std::to_string(j));
+        const std::vector<std::size_t> cuts = {i, j};
+        ASSERT_EQ(ProcessInPieces(cipher_, LinkCipherStream::Direction::kEncipher, plain, cuts),
+                  enciphered);
+        ASSERT_EQ(
+            ProcessInPieces(cipher_, LinkCipherStream::Direction::kDecipher, enciphered, cuts),
+            plain);
+      }
+    }
+  }
+}
+
+TEST_F(LinkCipherTest, StreamLeavesBytesPastTheMessageAlone) {
+  Bytes buffer = Pattern(20) + "after";
+  LinkCipherStream stream(cipher_, LinkCipherStream::Direction::kEncipher, 20);
+  EXPECT_EQ(stream.Process({reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()}), 20u);
+  EXPECT_TRUE(stream.Done());
+  EXPECT_EQ(buffer.substr(0, 20), cipher_.Encipher(Pattern(20)));
+  EXPECT_EQ(buffer.substr(20), "after");
+  EXPECT_EQ(stream.Process({reinterpret_cast<std::uint8_t*>(buffer.data()) + 20, 5}), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/command_buffer.h"
@@ -226,6 +227,44 @@ TEST_F(LinkExchangeTest, EventsAreProcessedWhileTheWorkerHoldsLockZero) {
   // Released after the exchange: a local routine can take it again.
   ASSERT_TRUE(locks_.Get(StoreLock::Files).try_lock());
   locks_.Get(StoreLock::Files).unlock();
+}
+
+TEST_F(LinkExchangeTest, ExchangeStartedFromAnEventHandlerRunsAfterTheOneWaiting) {
+  // The session's worker carries every exchange: one started from the event
+  // processing of another's wait is queued behind it and runs once the
+  // first is done, neither beside it nor dead-locked.
+  std::promise<void> nested_started;
+  std::vector<Bytes> requests;
+  peer_.Serve([&](PeerConnection& peer) {
+    requests.push_back(peer.ReadRequest().value_or(""));
+    // The first reply waits until the nested exchange is on its way.
+    if (nested_started.get_future().wait_for(PeerConnection::kPeerWait) ==
+        std::future_status::ready) {
+      std::this_thread::sleep_for(50ms);
+      peer.SendReply(ReplyBuffer(0, 8));
+    }
+    requests.push_back(peer.ReadRequest().value_or(""));
+    peer.SendReply(ReplyBuffer(0, 12));
+  });
+  ASSERT_TRUE(Connect());
+  int calls = 0;
+  bool nested_ok = false;
+  CommandBuffer<12> nested(CmdServiceStates);
+  session_.Hooks.ProcessEvents = [&] {
+    if (calls++ > 0) return;  // only the outer wait starts the nested exchange
+    nested_started.set_value();
+    nested_ok = session_.SendCommand(nested);
+  };
+  CommandBuffer<8> outer(CmdPrepareBackup);
+  EXPECT_TRUE(session_.SendCommand(outer));
+  peer_.Join();
+  EXPECT_TRUE(nested_ok);
+  EXPECT_EQ(outer.View(), ReplyBuffer(0, 8));
+  EXPECT_EQ(nested.View(), ReplyBuffer(0, 12));
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], CommandBuffer<8>(CmdPrepareBackup).View());
+  EXPECT_EQ(requests[1], CommandBuffer<12>(CmdServiceStates).View());
+  EXPECT_EQ(disconnects_, 0);
 }
 
 TEST_F(LinkExchangeTest, CompressionIsNegotiatedAndResetByReconnecting) {

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <future>
+#include <iterator>
+
 #include "link/file_commands.h"
+#include "link/frame_codec.h"
 #include "link/link_session.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
@@ -124,6 +129,70 @@ TEST_F(LinkFileTransferTest, DownloadToAPrivateTemporaryCopy) {
     ASSERT_EQ(::stat(NativePath(path).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
+}
+
+// A download reply of several frame pieces.
+Bytes LargeContent() {
+  Bytes content(3 * kFramePiece + 9, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  return content;
+}
+
+std::size_t FilesIn(const std::string& native_folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(native_folder),
+                                                std::filesystem::directory_iterator()));
+}
+
+TEST_F(LinkFileTransferTest, DownloadCutShortIsAFailureNotAShortFile) {
+  // The peer closes after part of the reply frame: right after the length
+  // prefix, in the middle, and inside the cipher's tail (the last 9 bytes).
+  const Bytes content = LargeContent();
+  const std::size_t frame_size = kFrameLengthSize + kResultCodeSize + content.size();
+  for (std::size_t sent : {kFrameLengthSize, frame_size / 2, frame_size - 3}) {
+    SCOPED_TRACE(sent);
+    peer_.Serve([&](PeerConnection& peer) {
+      if (!peer.ReadRequest()) return;
+      peer.Write(peer.ReplyFrame(WithResult(0, content)).substr(0, sent));
+      peer.Close();
+    });
+    ASSERT_TRUE(session_.ConnectToServer("127.0.0.1", peer_.Port(), false, "", 0));
+    EXPECT_EQ(session_.DownloadFile("1big.dat", false), std::nullopt);
+    EXPECT_FALSE(session_.IsConnected());
+    peer_.Join();
+    EXPECT_EQ(FilesIn(temp_.Native()), 0u);
+  }
+}
+
+TEST_F(LinkFileTransferTest, CancelEndsALongDownload) {
+  // The peer sends the first half of a large reply and then stalls; the
+  // Cancel button acts from the event processing of the wait. The reply
+  // wait is far longer than the peer waits for the console to close.
+  session_.Limits.io = 60s;
+  session_.SetReplyWaitPolls(60000);
+  const Bytes content = LargeContent();
+  std::promise<void> half_sent;
+  bool saw_close = false;
+  peer_.Serve([&](PeerConnection& peer) {
+    if (!peer.ReadRequest()) return;
+    const Bytes frame = peer.ReplyFrame(WithResult(0, content));
+    peer.Write(frame.substr(0, frame.size() / 2));
+    half_sent.set_value();
+    saw_close = peer.WaitForClientClose();
+  });
+  ASSERT_TRUE(session_.ConnectToServer("127.0.0.1", peer_.Port(), false, "", 0));
+  std::shared_future<void> sent = half_sent.get_future().share();
+  session_.Hooks.ProcessEvents = [&] {
+    if (sent.wait_for(0s) == std::future_status::ready) session_.RequestCancel();
+  };
+  int disconnects = 0;
+  session_.Hooks.OnDisconnect = [&] { ++disconnects; };
+  EXPECT_EQ(session_.DownloadFile("1big.dat", false), std::nullopt);
+  EXPECT_TRUE(session_.CancelRequested());
+  EXPECT_FALSE(session_.IsConnected());
+  EXPECT_EQ(disconnects, 1);
+  peer_.Join();
+  EXPECT_TRUE(saw_close);
+  EXPECT_EQ(FilesIn(temp_.Native()), 0u);
 }
 
 TEST_F(LinkFileTransferTest, ExtractLogWritesTheReplyContentToTheLocalFile) {

@@ -114,6 +114,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     state.reply_delay = Milliseconds(0);
     state.close_after_reply = false;
     state.log_note.clear();
+    Bytes().swap(state.reply_content);
     const auto started = std::chrono::steady_clock::now();
     const DispatchOutcome outcome = Dispatch(context, request);
     const double ms =
@@ -130,15 +131,27 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
       break;
     }
     // The reply travels as its request did, even when the command changed
-    // the compression for the next one.
-    Bytes frame;
-    if (!EncodeFrame(outcome.reply, compressed, cipher, frame).ok() &&
-        !EncodeFrame(FailureReply(outcome.code, 0), compressed, cipher, frame).ok()) {
+    // the compression for the next one. It is enciphered and sent piece by
+    // piece, so the client deciphers while the rest is still being made.
+    IoResult written = IoResult::kDone;
+    const auto write = [&](std::string_view bytes) {
+      written = connection.WriteAll(bytes, idle);
+      return written == IoResult::kDone;
+    };
+    const std::string_view parts[] = {outcome.reply, state.reply_content};
+    FrameWriteResult sent = WriteFrame(parts, compressed, cipher, write);
+    if (sent == FrameWriteResult::kRefused) {
+      const Bytes failure = FailureReply(outcome.code, 0);
+      const std::string_view failure_part = failure;
+      sent = WriteFrame(std::span(&failure_part, 1), compressed, cipher, write);
+    }
+    // Swapped, not assigned: an empty string assigned keeps the old buffer.
+    Bytes().swap(state.reply_content);
+    if (sent == FrameWriteResult::kRefused) {
       end = "reply could not be framed";
       break;
     }
-    const IoResult written = connection.WriteAll(frame, idle);
-    if (written != IoResult::kDone) {
+    if (sent == FrameWriteResult::kWriteFailed) {
       end = std::string("reply not sent (") + Describe(written) + ")";
       break;
     }

@@ -139,7 +139,10 @@ DispatchOutcome Dispatch(CommandContext& context, std::string_view request) {
     outcome.reply = entry->handler(context, request);
   }
   outcome.served = true;
-  if (outcome.reply.size() < kResultCodeSize) outcome.reply = FailureReply(outcome.code, 0);
+  if (outcome.reply.size() < kResultCodeSize) {
+    outcome.reply = FailureReply(outcome.code, 0);
+    Bytes().swap(context.session.reply_content);
+  }
   outcome.result =
       LoadLE<std::int32_t>(reinterpret_cast<const std::uint8_t*>(outcome.reply.data()));
   return outcome;

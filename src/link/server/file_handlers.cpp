@@ -48,7 +48,8 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
   FileContent file = ReadFileBytes(*path, kMaxCommandBuffer - kResultCodeSize + 1);
   if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxCommandBuffer - kResultCodeSize)
     return ResultOnly(false);
-  return ResultOnly(true) + file.data;
+  context.session.reply_content = std::move(file.data);
+  return ResultOnly(true);
 }
 
 Bytes UploadFile(CommandContext& context, std::string_view request) {

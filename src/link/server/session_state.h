@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/bytes.h"
 #include "store/storage/store.h"
 
 namespace corvanta {
@@ -26,6 +27,10 @@ struct SessionState {
   std::chrono::milliseconds reply_delay{0};
   bool close_after_reply = false;
   std::string log_note;  // a few words for the log line; never a secret
+  // Bytes that follow the handler's reply buffer in the same frame (the
+  // content of a download), kept apart so a large reply is never joined
+  // into one copy before it is sent.
+  Bytes reply_content;
 };
 
 }  // namespace corvanta
