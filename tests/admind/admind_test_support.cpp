@@ -6,12 +6,10 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -121,17 +119,7 @@ AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, Serve
                                                  *answering, installation_->channel);
   options.log = log.Sink();
   server_ = std::make_unique<AdminServer>(*served_, options);
-  // corvanta-admind ignores SIGPIPE. Here its threads start with the signal
-  // blocked (they inherit the mask), so a client that goes away while the
-  // server writes (TLS writes use write()) is an error result, as in the
-  // program, and not the end of the test process.
-  sigset_t pipe_signal;
-  sigset_t previous;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
   const Status started = server_->Start();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (!started.ok()) std::fprintf(stderr, "admind did not start: %s\n", started.message().c_str());
 }
 

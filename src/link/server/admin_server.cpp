@@ -3,11 +3,13 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstring>
 
@@ -97,7 +99,17 @@ Status AdminServer::Start() {
 
   wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   stopping_ = false;
+  // The server's threads run with SIGPIPE blocked (session threads inherit
+  // the accept thread's mask): a client that goes away while a reply is
+  // written (TLS writes go through write()) is then a failed write, not the
+  // end of whatever program hosts the server.
+  sigset_t pipe_signal;
+  sigset_t previous;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
   accept_thread_ = std::thread([this] { AcceptLoop(); });
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   Log("listening on " + options_.listen_address.substr(0, options_.listen_address.rfind(':')) +
       ":" + std::to_string(port_) + (use_tls_ ? " (TLS)" : ""));
   return Status::Ok();
