@@ -33,6 +33,9 @@ struct ConsoleEnvironment {
   // Opens a web address outside the console; empty: the desktop's browser.
   // Only http and https addresses are ever passed.
   std::function<void(const std::string& address)> open_url;
+  // Opens a local folder (native path) in the desktop's file manager;
+  // empty: the desktop's default handler.
+  std::function<void(const std::string& folder)> open_folder;
   // Fetches a document for the version check and calls back with its text,
   // or nothing on failure; empty: an HTTP request of the window's own.
   using FetchDone = std::function<void(std::optional<std::string>)>;

@@ -149,6 +149,7 @@ class ConsoleFixture : public ::testing::Test {
     env.antivirus = &hooks;
     env.command_line = command_line;
     env.open_url = [this](const std::string& address) { opened.push_back(address); };
+    env.open_folder = [this](const std::string& folder) { opened.push_back(folder); };
     env.program_path = home.Native() + "/corvanta-console";
     return env;
   }
@@ -182,7 +183,7 @@ class ConsoleFixture : public ::testing::Test {
   RecordingHooks hooks;
   ConnectionHooks* connection = nullptr;  // the hooks' (local mode) when null
   ConsoleCommandLine command_line;
-  std::vector<std::string> opened;
+  std::vector<std::string> opened;  // web addresses and folders, as opened
 };
 
 }  // namespace corvanta::testing

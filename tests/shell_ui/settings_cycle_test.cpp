@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/win_path.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/settings_binder.h"
 #include "shell_ui/console_fixture.h"
@@ -412,6 +413,16 @@ TEST_F(SettingsCycleTest, AnyFailedStepKeepsTheEditsAndApply) {
   EXPECT_FALSE(ApplyEnabled(form.get()));
   EXPECT_FALSE(form->operation_failed());
   EXPECT_TRUE(settings.record.Get(s::TunnelActive));
+}
+
+TEST_F(SettingsCycleTest, ServerFoldersOpenLocally) {
+  auto form = StartLocal();
+  ASSERT_TRUE(Find<QAction>(form.get(), "OpenLogDirectoryItem")->isEnabled());
+  Find<QAction>(form.get(), "OpenLogDirectoryItem")->trigger();
+  Find<QAction>(form.get(), "OpenArchiveDirectoryItem")->trigger();
+  const std::vector<std::string> folders = {NativePath(layout.Paths.LogDir),
+                                            NativePath(layout.Paths.ArchiveDir)};
+  EXPECT_EQ(opened, folders);
 }
 
 // A remote save keeps the window live while it waits; the user's own

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,7 +79,9 @@ TEST_F(SettingsRemoteTest, LoadsAndStoresTheServersSettings) {
   EXPECT_EQ(Find<QLineEdit>(form.get(), "HostNameEdit")->text(), "server.example.net");
   EXPECT_EQ(Find<QLineEdit>(form.get(), "MaxMailSizeEdit")->text(), "1024");
   EXPECT_FALSE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
-  // Local-only controls are off in remote mode.
+  // Local-only controls and commands are off in remote mode.
+  EXPECT_FALSE(Find<QAction>(form.get(), "OpenLogDirectoryItem")->isEnabled());
+  EXPECT_FALSE(Find<QAction>(form.get(), "OpenArchiveDirectoryItem")->isEnabled());
   Find<QAbstractButton>(form.get(), "ODBC")->click();
   EXPECT_TRUE(Find(form.get(), "DBODBCSettings")->isEnabled());
   EXPECT_FALSE(Find(form.get(), "ConvertToODBCBut")->isEnabled());

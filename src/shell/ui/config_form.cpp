@@ -162,6 +162,15 @@ void TConfigForm::BuildMenus() {
     if (!settings_busy()) ReloadConfig();
   });
   file->addSeparator();
+  // The server's folders on this machine: local mode only.
+  open_log_dir_item_ = AddItem(file, "OpenLogDirectoryItem", tr("Open &Log Directory..."));
+  connect(open_log_dir_item_, &QAction::triggered, this,
+          [this] { OpenServerFolder(env_.layout->Paths.LogDir); });
+  open_archive_dir_item_ =
+      AddItem(file, "OpenArchiveDirectoryItem", tr("Open Message &Archive Directory..."));
+  connect(open_archive_dir_item_, &QAction::triggered, this,
+          [this] { OpenServerFolder(env_.layout->Paths.ArchiveDir); });
+  file->addSeparator();
   connect_item_ = AddItem(file, "ConnectItem", tr("&Connect..."));
   connect(connect_item_, &QAction::triggered, this,
           [this] { connection().OpenConnectionManager(); });
@@ -486,6 +495,16 @@ void TConfigForm::OpenAddress(const std::string& address) {
     env_.open_url(address);
   } else {
     QDesktopServices::openUrl(QUrl(FromAnsi(address)));
+  }
+}
+
+void TConfigForm::OpenServerFolder(const std::string& folder) {
+  if (connection().RemoteMode() || folder.empty()) return;
+  const std::string native = NativePath(folder);
+  if (env_.open_folder) {
+    env_.open_folder(native);
+  } else {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(native)));
   }
 }
 

@@ -203,6 +203,8 @@ class TConfigForm : public QMainWindow {
   PromptAnswer Say(PromptKind kind, std::string_view id, PromptButtons buttons = PromptButtons::Ok);
   std::string Text(std::string_view id) const;
   void OpenAddress(const std::string& address);
+  // Opens one of the server's folders (Windows form) on this machine.
+  void OpenServerFolder(const std::string& folder);
   void Terminate(int exit_code);
   AccountsViewHooks& accounts();
   ServiceHooks& services();
@@ -332,6 +334,8 @@ class TConfigForm : public QMainWindow {
   QAction* basic_item_ = nullptr;
   QAction* custom_item_ = nullptr;
   QAction* paste_item_ = nullptr;
+  QAction* open_log_dir_item_ = nullptr;
+  QAction* open_archive_dir_item_ = nullptr;
   std::vector<QAction*> new_account_items_;
   std::vector<std::pair<QAction*, std::string BrandingInfo::*>> help_items_;
 };

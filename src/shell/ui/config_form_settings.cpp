@@ -120,6 +120,8 @@ void TConfigForm::ConfigChange() {
   if (NavigationNode* wizard = tree_.Find("WizardPanel")) {
     if (QTreeWidgetItem* item = ItemOf(wizard)) item->setHidden(!local || !wizard->Visible);
   }
+  open_log_dir_item_->setEnabled(local);
+  open_archive_dir_item_->setEnabled(local);
   apply_button_->setEnabled(true);
   EvaluateEnablingRules();
 }
