@@ -6,7 +6,7 @@
 // the controls from these rows and moves values through the functions
 // below; nothing here knows a widget.
 //
-// Which panel holds which controls is the table in settings_binding.cpp.
+// Which panel holds which controls is the table in settings_binding_table.cpp.
 
 #include <cstdint>
 #include <optional>
