@@ -54,12 +54,11 @@ void TRemoteConnection::Attach(ConnectionWindow window) {
 }
 
 void TRemoteConnection::OpenConnectionManager() {
-  if (manager_ && !connected_) manager_->Open();
+  if (manager_ && !RemoteMode()) manager_->Open();
 }
 
 bool TRemoteConnection::LoggedOn(const std::string& host, std::uint16_t /*port*/) {
   operations_.SetRemoteMode(true);
-  connected_ = true;
   idle_timer_.start();
   if (window_.after_logon) window_.after_logon(host);
   return operations_.RemoteMode();
@@ -71,7 +70,7 @@ void TRemoteConnection::Disconnect() {
 }
 
 void TRemoteConnection::IdleCheck() {
-  if (!connected_) {
+  if (!RemoteMode()) {
     idle_timer_.stop();
     return;
   }
@@ -83,7 +82,6 @@ void TRemoteConnection::HandleDisconnect() {
   handling_disconnect_ = true;
   idle_timer_.stop();
   operations_.SetRemoteMode(false);
-  connected_ = false;
   server_text_.clear();
   if (window_.after_disconnect) window_.after_disconnect();
   handling_disconnect_ = false;

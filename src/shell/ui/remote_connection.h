@@ -68,7 +68,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   // close query first).
   void Disconnect() override;
   bool RemoteMode() const override { return operations_.RemoteMode(); }
-  bool Connected() const override { return connected_; }
+  bool Connected() const override { return RemoteMode(); }
   std::string RemoteServerText() const override { return server_text_; }
 
   TConnMgrForm* manager() const { return manager_; }
@@ -92,7 +92,6 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   QPointer<TConnectForm> connect_form_;
   QPointer<TConnMgrForm> manager_;
   QTimer idle_timer_;
-  bool connected_ = false;
   bool handling_disconnect_ = false;
   std::string server_text_;
 };
