@@ -23,7 +23,9 @@ void AddField(std::string& line, std::string_view value) {
   line += ';';
 }
 
-std::span<std::uint8_t> RecentHostSlot(ConsoleOptions& options, std::size_t i) {
+// Slot `i` of the recent hosts, writable or not as `options` is.
+template <typename Options>
+auto RecentHostSlot(Options& options, std::size_t i) {
   return options.Span().subspan(f::RecentHosts.offset + i * kRecentHostSlot, kRecentHostSlot);
 }
 
@@ -106,9 +108,7 @@ void WriteLastConnection(ConsoleOptions& options, const LastConnection& last) {
 std::vector<std::string> ReadRecentHosts(const ConsoleOptions& options) {
   std::vector<std::string> hosts;
   for (std::size_t i = 0; i < kRecentHostCount; ++i) {
-    const auto slot =
-        options.Span().subspan(f::RecentHosts.offset + i * kRecentHostSlot, kRecentHostSlot);
-    std::string host = Trim(ReadTextSlot(slot));
+    std::string host = Trim(ReadTextSlot(RecentHostSlot(options, i)));
     if (!host.empty()) hosts.push_back(std::move(host));
   }
   return hosts;
