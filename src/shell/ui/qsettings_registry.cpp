@@ -81,7 +81,6 @@ bool QSettingsRegistry::Store(std::string_view key, std::string_view name, const
   MakeOwnerOnly(settings_->fileName());
   settings_->setValue(ValuePath(key, name), value);
   settings_->sync();
-  MakeOwnerOnly(settings_->fileName());
   return settings_->status() == QSettings::NoError;
 }
 
