@@ -282,8 +282,8 @@ class TConfigForm : public QMainWindow {
   EmbeddedViews embedded_views_;
   std::map<std::string, std::function<void()>, std::less<>> button_actions_;
   std::optional<std::string> settings_loaded_from_;  // ServerIdentity() of the last good load
-  bool stamp_taken_ = false;                  // a local load or save noted the file
-  std::optional<FileStamp> settings_stamp_;   // as noted; nothing: there was no file
+  // "settings.cfg" as the last local load or save found it; nothing: no file.
+  std::optional<FileStamp> settings_stamp_;
 
   bool first_show_queued_ = false;
   bool first_show_done_ = false;

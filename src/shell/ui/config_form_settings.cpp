@@ -146,9 +146,8 @@ bool TConfigForm::SettingsLoadedFromCurrentServer() {
 
 void TConfigForm::TakeSettingsStamp() {
   // Remotely there is no file of ours to compare: no check.
-  stamp_taken_ = !connection().RemoteMode();
   settings_stamp_.reset();
-  if (stamp_taken_)
+  if (!connection().RemoteMode())
     settings_stamp_ =
         StatFile(IncludeTrailingBackslash(env_.layout->Paths.ConfigDir) + "settings.cfg");
 }
@@ -173,7 +172,6 @@ bool TConfigForm::FullReload() {
       loaded = env_.settings->Load();
     }
     settings_loaded_from_.reset();
-    stamp_taken_ = false;
     settings_stamp_.reset();
     if (loaded) {
       settings_loaded_from_ = ServerIdentity();
@@ -209,7 +207,9 @@ bool TConfigForm::FullReload() {
 // Saving
 
 bool TConfigForm::CheckSettingsFileUnchanged() {
-  if (!stamp_taken_ || connection().RemoteMode()) return true;
+  // The stamp belongs to a good local load (and the saves after it);
+  // remotely, or without such a load, there is nothing to compare.
+  if (connection().RemoteMode() || !SettingsLoadedFromCurrentServer()) return true;
   const std::optional<FileStamp> now =
       StatFile(IncludeTrailingBackslash(env_.layout->Paths.ConfigDir) + "settings.cfg");
   if (now == settings_stamp_) return true;
