@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "store/resolution/wildcard.h"
+#include "store/addressing/wildcard.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "store/resolution/address_list.h"
-#include "store/resolution/address_syntax.h"
+#include "store/addressing/address_list.h"
+#include "store/addressing/address_syntax.h"
+#include "store/addressing/wildcard.h"
 #include "store/resolution/idn.h"
 #include "store/resolution/punycode.h"
 #include "store/resolution/subdomain_map.h"
-#include "store/resolution/wildcard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

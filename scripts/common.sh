@@ -9,7 +9,7 @@ export CCACHE_NOHASHDIR=1
 
 # Everything the build, the programs and the tests need on Debian 12.
 PACKAGES=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
   libpam0g-dev libldap2-dev slapd

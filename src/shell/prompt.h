@@ -2,8 +2,9 @@
 // Prompt: the one way the console asks the user something or tells them
 // something: message boxes, file dialogs and input boxes. Views never open a
 // message box or a file dialog themselves. The console uses the Qt
-// implementation (shell/ui/qt_prompt.h); tests use ScriptedPrompt, which
-// answers from a script, so no modal dialog ever waits for a person.
+// implementation (shell/ui/qt_prompt.h); tests use ScriptedPrompt
+// (tests/support/scripted_prompt.h), which answers from a script, so no modal
+// dialog ever waits for a person.
 //
 // Texts are Windows-1252, like every other text of the console. Message
 // texts come from the string table (LookupString), so a language file can

@@ -20,7 +20,6 @@ enum class StoreLock { Files = 0, Mirror = 1, Caches = 4, AccountDb = 5 };
 class StoreLocks {
  public:
   std::recursive_mutex& Get(StoreLock which) { return locks_[static_cast<int>(which)]; }
-  std::recursive_mutex& Get(int index) { return locks_.at(static_cast<std::size_t>(index)); }
 
  private:
   std::array<std::recursive_mutex, 8> locks_;

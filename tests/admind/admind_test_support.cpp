@@ -1,11 +1,9 @@
 #include "admind_test_support.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "platform/ansi_text.h"
 #include "platform/share_connection.h"
 #include "store/resolution/login_digests.h"
+#include "support/test_certificate.h"
 
 namespace corvanta::testing {
 namespace {
@@ -243,26 +242,8 @@ std::map<std::string, Bytes> SnapshotFiles(const std::string& native_folder) {
 }
 
 void WriteTestCertificate(const std::string& native_folder) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* certificate = X509_new();
-  X509_set_version(certificate, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-  X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-  X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
-  X509_set_pubkey(certificate, key);
-  X509_NAME* name = X509_get_subject_name(certificate);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("admind-test"), -1, -1, 0);
-  X509_set_issuer_name(certificate, name);
-  X509_sign(certificate, key, EVP_sha256());
-  FILE* out = std::fopen((native_folder + "/admind.crt").c_str(), "w");
-  PEM_write_X509(out, certificate);
-  std::fclose(out);
-  out = std::fopen((native_folder + "/admind.key").c_str(), "w");
-  PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
-  std::fclose(out);
-  X509_free(certificate);
-  EVP_PKEY_free(key);
+  const TestCertificate certificate("admind-test");
+  ASSERT_TRUE(certificate.WritePem(native_folder + "/admind.crt", native_folder + "/admind.key"));
 }
 
 Bytes CommandBytes(std::int32_t code, std::size_t length) {

@@ -19,7 +19,6 @@
 #include "shell/console_environment.h"
 #include "shell/installation_seed.h"
 #include "shell/prompt_operation_messages.h"
-#include "shell/scripted_prompt.h"
 #include "shell/ui/config_form.h"
 #include "store/account_db_library.h"
 #include "store/server_layout.h"
@@ -27,6 +26,7 @@
 #include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
 #include "support/recording_service_channel.h"
+#include "support/scripted_prompt.h"
 #include "support/temp_dir.h"
 
 namespace corvanta::testing {

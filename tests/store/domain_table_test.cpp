@@ -8,6 +8,7 @@
 #include "store/domain_table.h"
 #include "store/settings/scramble.h"
 #include "store/settings/settings_defaults.h"
+#include "support/record_builders.h"
 #include "support/temp_dir.h"
 
 namespace corvanta {
@@ -15,14 +16,7 @@ namespace {
 
 namespace f = settings_fields;
 
-// One 96-byte entry as "domains.cfg" holds it.
-std::string Entry(std::string_view name, std::array<std::uint8_t, 4> bind = {}) {
-  std::string e(kDomainEntrySize, '\0');
-  e[0] = static_cast<char>(name.size());
-  e.replace(1, name.size(), name);
-  for (int i = 0; i < 4; ++i) e[92 + i] = static_cast<char>(bind[i]);
-  return e;
-}
+using testing::DomainEntry;
 
 class DomainTableTest : public ::testing::Test {
  protected:
@@ -40,7 +34,7 @@ class DomainTableTest : public ::testing::Test {
 };
 
 TEST_F(DomainTableTest, LoadLowerCasesAndLeavesMissingEntriesEmpty) {
-  LoadTable(3, Entry("Example.COM", {192, 168, 1, 10}) + Entry("Other.org"));
+  LoadTable(3, DomainEntry("Example.COM", {192, 168, 1, 10}) + DomainEntry("Other.org"));
   EXPECT_EQ(table.Count(), 3);
   EXPECT_EQ(table.Allocated(), 3);
   EXPECT_EQ(table.AllocatedBytes(), 288u);
@@ -51,7 +45,7 @@ TEST_F(DomainTableTest, LoadLowerCasesAndLeavesMissingEntriesEmpty) {
 
 TEST_F(DomainTableTest, DamagedCountIsReadAsZero) {
   for (std::int32_t count : {-1, kMaxDomainCount + 1, 0x7FFFFFFF}) {
-    LoadTable(count, Entry("a.com"));
+    LoadTable(count, DomainEntry("a.com"));
     EXPECT_EQ(table.Count(), 0) << count;
     EXPECT_EQ(table.Allocated(), 0) << count;
     EXPECT_EQ(settings.Get(f::DomainCount), 0) << count;
@@ -61,15 +55,15 @@ TEST_F(DomainTableTest, DamagedCountIsReadAsZero) {
 // Bytes that no operation interprets (the rest of a name slot) are written
 // back as they were read.
 TEST_F(DomainTableTest, SerializeKeepsEntryBytes) {
-  std::string first = Entry("a.com", {10, 0, 0, 1});
+  std::string first = DomainEntry("a.com", {10, 0, 0, 1});
   first[50] = '\x77';  // behind the name
-  const std::string data = first + Entry("b.com");
+  const std::string data = first + DomainEntry("b.com");
   LoadTable(2, data);
   EXPECT_EQ(table.Serialize(), data);
 }
 
 TEST_F(DomainTableTest, IndexesOutsideTheTable) {
-  LoadTable(1, Entry("a.com"));
+  LoadTable(1, DomainEntry("a.com"));
   for (int index : {-1, 1, 1000}) {
     EXPECT_EQ(table.GetDomainName(index), "");
     EXPECT_FALSE(table.SetDomainName(index, "x.com"));
@@ -85,7 +79,7 @@ TEST_F(DomainTableTest, IndexesOutsideTheTable) {
 }
 
 TEST_F(DomainTableTest, LongNameNeverReachesTheBindAddress) {
-  LoadTable(1, Entry("a.com", {1, 2, 3, 4}));
+  LoadTable(1, DomainEntry("a.com", {1, 2, 3, 4}));
   const std::string long_name(120, 'N');
   ASSERT_TRUE(table.SetDomainName(0, long_name));
   EXPECT_EQ(table.GetDomainName(0), std::string(91, 'n'));
@@ -96,7 +90,7 @@ TEST_F(DomainTableTest, LongNameNeverReachesTheBindAddress) {
 }
 
 TEST_F(DomainTableTest, BindAddressText) {
-  LoadTable(1, Entry("a.com"));
+  LoadTable(1, DomainEntry("a.com"));
   const struct {
     const char* text;
     bool accepted;
@@ -144,7 +138,7 @@ TEST_F(DomainTableTest, AddDomainGrowsTheAllocation) {
 // After a removal the allocation exceeds the count; growing by more than one
 // must still cover every entry it claims.
 TEST_F(DomainTableTest, AddAfterRemoveKeepsAllocationConsistent) {
-  LoadTable(3, Entry("a.com") + Entry("b.com") + Entry("c.com"));
+  LoadTable(3, DomainEntry("a.com") + DomainEntry("b.com") + DomainEntry("c.com"));
   ASSERT_TRUE(table.RemoveDomain(2));
   ASSERT_TRUE(table.AddDomain("", 2));
   EXPECT_EQ(table.Allocated(), 5);
@@ -155,7 +149,8 @@ TEST_F(DomainTableTest, AddAfterRemoveKeepsAllocationConsistent) {
 }
 
 TEST_F(DomainTableTest, RemovePrimaryMovesTheOthersUp) {
-  LoadTable(3, Entry("a.com", {1, 1, 1, 1}) + Entry("b.com", {2, 2, 2, 2}) + Entry("c.com"));
+  LoadTable(3, DomainEntry("a.com", {1, 1, 1, 1}) + DomainEntry("b.com", {2, 2, 2, 2}) +
+                   DomainEntry("c.com"));
   ASSERT_TRUE(table.RemoveDomain(0));
   EXPECT_EQ(Names(), (std::vector<std::string>{"b.com", "c.com"}));
   EXPECT_EQ(table.GetDomainBindAddress(0), "2.2.2.2");
@@ -163,11 +158,11 @@ TEST_F(DomainTableTest, RemovePrimaryMovesTheOthersUp) {
   EXPECT_EQ(settings.Get(f::DomainCount), 2);
   EXPECT_EQ(table.Allocated(), 3);
   EXPECT_EQ(table.GetDomainName(2), "");  // the vacated entry holds no stale copy
-  EXPECT_EQ(table.Serialize(), Entry("b.com", {2, 2, 2, 2}) + Entry("c.com"));
+  EXPECT_EQ(table.Serialize(), DomainEntry("b.com", {2, 2, 2, 2}) + DomainEntry("c.com"));
 }
 
 TEST_F(DomainTableTest, GenerationChangesWithEveryEdit) {
-  LoadTable(1, Entry("a.com"));
+  LoadTable(1, DomainEntry("a.com"));
   std::uint64_t seen = table.Generation();
   const auto changed = [&] {
     const bool moved = table.Generation() != seen;
@@ -219,7 +214,7 @@ TEST_F(DomainTableTest, PostLoadLegacyCountCutAndEmptyLegacyList) {
 
 TEST_F(DomainTableTest, PostLoadKeepsAPopulatedTable) {
   SetLegacyName(settings, 0, "legacy.com");
-  LoadTable(1, Entry("current.com"));
+  LoadTable(1, DomainEntry("current.com"));
   table.PostLoad();
   EXPECT_EQ(Names(), (std::vector<std::string>{"current.com"}));
 }
@@ -240,8 +235,8 @@ TEST_F(DomainTableTest, PostLoadWidensNarrowEntries) {
   table.PostLoad();
   EXPECT_EQ(Names(), (std::vector<std::string>{"one.com", "two.com", "three.com", "four.com"}));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(table.GetDomainBindAddress(i), "") << i;
-  EXPECT_EQ(table.Serialize(),
-            Entry("one.com") + Entry("two.com") + Entry("three.com") + Entry("four.com"));
+  EXPECT_EQ(table.Serialize(), DomainEntry("one.com") + DomainEntry("two.com") +
+                                   DomainEntry("three.com") + DomainEntry("four.com"));
   EXPECT_TRUE(settings.Get(f::DomainTableConverted));
 
   table.PostLoad();  // converted once only
@@ -252,20 +247,20 @@ TEST(DomainTableBytesTest, DomainsFileOrTheTableBehindTheSettings) {
   testing::TempDir dir;
   const std::string config = dir.Folder();
   std::string settings_file(kLegacyTableOffset, 'S');
-  settings_file += ScrambledCopy(Entry("old.com") + Entry("older.com"), 8);
+  settings_file += ScrambledCopy(DomainEntry("old.com") + DomainEntry("older.com"), 8);
 
   DomainTableBytes behind = ReadDomainTableBytes(config, settings_file, 2);
   ASSERT_TRUE(behind.status.ok());
   EXPECT_EQ(behind.source, DomainTableSource::SettingsFile);
-  EXPECT_EQ(behind.data, Entry("old.com") + Entry("older.com"));
-  EXPECT_EQ(ReadDomainTableBytes(config, settings_file, 1).data, Entry("old.com"));
+  EXPECT_EQ(behind.data, DomainEntry("old.com") + DomainEntry("older.com"));
+  EXPECT_EQ(ReadDomainTableBytes(config, settings_file, 1).data, DomainEntry("old.com"));
   EXPECT_EQ(ReadDomainTableBytes(config, settings_file.substr(0, 100), 2).data, "");
 
-  dir.Write("domains.cfg", Entry("new.com") + Entry("b.com") + Entry("c.com"));
+  dir.Write("domains.cfg", DomainEntry("new.com") + DomainEntry("b.com") + DomainEntry("c.com"));
   DomainTableBytes file = ReadDomainTableBytes(config, settings_file, 2);
   ASSERT_TRUE(file.status.ok());
   EXPECT_EQ(file.source, DomainTableSource::DomainsFile);
-  EXPECT_EQ(file.data, Entry("new.com") + Entry("b.com"));  // no more than the count
+  EXPECT_EQ(file.data, DomainEntry("new.com") + DomainEntry("b.com"));  // no more than the count
 }
 
 TEST(DomainTableBytesTest, UnreadableDomainsFileIsAnError) {

@@ -9,6 +9,7 @@
 #include "store/records/account_conversions.h"
 #include "store/records/account_record.h"
 #include "store/records/value_conversions.h"
+#include "support/record_builders.h"
 
 namespace corvanta {
 namespace {
@@ -18,6 +19,7 @@ namespace c = account::common;
 namespace u = account::user;
 namespace ml = account::mailing_list;
 namespace ls = account::list_server;
+using testing::StoredByte;
 
 std::uint16_t U16At(const AccountRecord& r, std::size_t offset) {
   return LoadLE<std::uint16_t>(&r.bytes[offset]);
@@ -46,19 +48,19 @@ Offsets Differences(const AccountRecord& a, const AccountRecord& b) {
 TEST(AccountRecord, VariantFollowsKindAndIsListServer) {
   AccountRecord r;
   EXPECT_EQ(VariantOf(r), AccountVariant::User);
-  r.bytes[0] = 1;
+  StoredByte(r, c::AccountKind) = 1;
   EXPECT_EQ(VariantOf(r), AccountVariant::MailingList);
-  r.bytes[1030] = 2;  // any non-zero value
+  StoredByte(r, ml::IsListServer) = 2;  // any non-zero value
   EXPECT_EQ(VariantOf(r), AccountVariant::ListServer);
-  r.bytes[0] = 5;
+  StoredByte(r, c::AccountKind) = 5;
   EXPECT_EQ(VariantOf(r), AccountVariant::Catalog);
-  r.bytes[0] = 6;
+  StoredByte(r, c::AccountKind) = 6;
   EXPECT_EQ(VariantOf(r), AccountVariant::Unknown);
   SetVariant(r, AccountVariant::Unknown);  // changes nothing
-  EXPECT_EQ(r.bytes[0], 6);
+  EXPECT_EQ(StoredByte(r, c::AccountKind), 6);
   SetVariant(r, AccountVariant::MailingList);
-  EXPECT_EQ(r.bytes[0], 1);
-  EXPECT_EQ(r.bytes[1030], 0);
+  EXPECT_EQ(StoredByte(r, c::AccountKind), 1);
+  EXPECT_EQ(StoredByte(r, ml::IsListServer), 0);
 }
 
 TEST(AccountRecord, NewUserHasOnlyItsPassword) {
@@ -129,11 +131,11 @@ TEST(AccountRecord, StoredBytesRoundTripAndClampTexts) {
   std::string bytes(2848, '\0');
   for (char& ch : bytes) ch = static_cast<char>(rng() & 0xFF);
   EXPECT_EQ(AccountRecord::FromBytes(bytes).View(), bytes);
-  bytes[4] = static_cast<char>(255);    // Name: text[254]
-  bytes[666] = static_cast<char>(200);  // IMAPMailbox: text[91]
+  StoredByte(bytes, c::Name) = static_cast<char>(255);         // text[254]
+  StoredByte(bytes, u::IMAPMailbox) = static_cast<char>(200);  // text[91]
   const AccountRecord r = AccountRecord::FromBytes(bytes);
   EXPECT_EQ(r.Get(c::Name).size(), 254u);
-  EXPECT_EQ(r.Get(u::IMAPMailbox), bytes.substr(667, 91));
+  EXPECT_EQ(r.Get(u::IMAPMailbox), bytes.substr(u::IMAPMailbox.offset + 1, 91));
   const AccountRecord short_record = AccountRecord::FromBytes(bytes.substr(0, 100));
   EXPECT_EQ(short_record.View().substr(100), std::string(2748, '\0'));
 }
@@ -212,19 +214,19 @@ TEST(AccountConversions, BlackAndWhiteListActive) {
 
 TEST(AccountConversions, UserTypeWritesBothBytesForEveryChoice) {
   AccountRecord r;
-  r.bytes[1022] = 1;
-  r.bytes[1284] = 1;
+  StoredByte(r, u::DomainAdmin) = 1;
+  StoredByte(r, u::Administrator) = 1;
   EXPECT_EQ(UserTypeIndex(r), 1);  // DomainAdmin wins
   ASSERT_TRUE(SetUserType(r, 1));
-  EXPECT_EQ(r.bytes[1022], 1);
-  EXPECT_EQ(r.bytes[1284], 0);  // demoted: the Administrator byte really goes
+  EXPECT_EQ(StoredByte(r, u::DomainAdmin), 1);
+  EXPECT_EQ(StoredByte(r, u::Administrator), 0);  // demoted: the Administrator byte really goes
   ASSERT_TRUE(SetUserType(r, 2));
-  EXPECT_EQ(r.bytes[1022], 0);
-  EXPECT_EQ(r.bytes[1284], 1);
+  EXPECT_EQ(StoredByte(r, u::DomainAdmin), 0);
+  EXPECT_EQ(StoredByte(r, u::Administrator), 1);
   EXPECT_EQ(UserTypeIndex(r), 2);
   ASSERT_TRUE(SetUserType(r, 0));
-  EXPECT_EQ(r.bytes[1022], 0);
-  EXPECT_EQ(r.bytes[1284], 0);
+  EXPECT_EQ(StoredByte(r, u::DomainAdmin), 0);
+  EXPECT_EQ(StoredByte(r, u::Administrator), 0);
   EXPECT_FALSE(SetUserType(r, 3));
 }
 
@@ -374,17 +376,17 @@ TEST(AccountConversions, UserServicesList) {
 TEST(AccountConversions, MailTypeWritesBothBytesForEveryChoice) {
   AccountRecord r = NewAccountRecord(AccountVariant::MailingList);
   ASSERT_TRUE(SetMailType(r, 1));
-  EXPECT_EQ(r.bytes[1801], 1);
-  EXPECT_EQ(r.bytes[2460], 1);
+  EXPECT_EQ(StoredByte(r, ml::Moderated), 1);
+  EXPECT_EQ(StoredByte(r, ml::ServerModerated), 1);
   EXPECT_EQ(MailTypeIndex(r), 1);
   ASSERT_TRUE(SetMailType(r, 2));
-  EXPECT_EQ(r.bytes[1801], 1);
-  EXPECT_EQ(r.bytes[2460], 0);
+  EXPECT_EQ(StoredByte(r, ml::Moderated), 1);
+  EXPECT_EQ(StoredByte(r, ml::ServerModerated), 0);
   EXPECT_EQ(MailTypeIndex(r), 2);
   ASSERT_TRUE(SetMailType(r, 0));
-  EXPECT_EQ(r.bytes[1801], 0);
-  EXPECT_EQ(r.bytes[2460], 0);
-  r.bytes[2460] = 1;  // ServerModerated alone still shows as server moderated
+  EXPECT_EQ(StoredByte(r, ml::Moderated), 0);
+  EXPECT_EQ(StoredByte(r, ml::ServerModerated), 0);
+  StoredByte(r, ml::ServerModerated) = 1;  // ServerModerated alone still shows as server moderated
   EXPECT_EQ(MailTypeIndex(r), 1);
   EXPECT_FALSE(SetMailType(r, 3));
 }
@@ -492,14 +494,14 @@ TEST(AccountConversions, NotifyOwnerAndRefusedCommandBits) {
   EXPECT_EQ(WithBit(0x80, kNotifyOnJoin, true), 0x81);
   EXPECT_EQ(WithBit(0x83, kNotifyOnLeave, false), 0x81);
   AccountRecord r = NewAccountRecord(AccountVariant::ListServer);
-  r.bytes[2468] = 0x06;
+  StoredByte(r, ls::RefusedCommands) = 0x06;
   EXPECT_FALSE(ListServerCommandAllowed(r, kRefuseBlackList));
   EXPECT_FALSE(ListServerCommandAllowed(r, kRefuseWhiteList));
   SetListServerCommandAllowed(r, kRefuseBlackList, true);
-  EXPECT_EQ(r.bytes[2468], 0x04);
-  r.bytes[2468] |= 0x01;  // an unknown bit survives
+  EXPECT_EQ(StoredByte(r, ls::RefusedCommands), 0x04);
+  StoredByte(r, ls::RefusedCommands) |= 0x01;  // an unknown bit survives
   SetListServerCommandAllowed(r, kRefuseWhiteList, true);
-  EXPECT_EQ(r.bytes[2468], 0x01);
+  EXPECT_EQ(StoredByte(r, ls::RefusedCommands), 0x01);
 }
 
 // ---- Load and save without edits keeps every byte ---------------------------------------

@@ -9,6 +9,7 @@
 #include "store/records/domain_conversions.h"
 #include "store/records/domain_record.h"
 #include "store/records/value_conversions.h"
+#include "support/record_builders.h"
 
 namespace corvanta {
 namespace {
@@ -81,8 +82,8 @@ TEST(DomainRecord, LongerInputIsCutAtTheRecord) {
 
 TEST(DomainRecord, TextLengthAboveCapacityIsClamped) {
   std::string bytes(913, 'x');
-  bytes[0] = static_cast<char>(255);    // Description claims 255 characters in a text[56]
-  bytes[641] = static_cast<char>(250);  // ForwardTo claims 250 in a text[234]
+  testing::StoredByte(bytes, domain::Description) = static_cast<char>(255);  // in a text[56]
+  testing::StoredByte(bytes, domain::ForwardTo) = static_cast<char>(250);    // in a text[234]
   const DomainRecord r = DomainRecord::FromBytes(bytes);
   EXPECT_EQ(r.Get(domain::Description), std::string(56, 'x'));
   EXPECT_EQ(r.Get(domain::ForwardTo), std::string(234, 'x'));

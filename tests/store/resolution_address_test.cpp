@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "store/resolution/address_list.h"
-#include "store/resolution/address_syntax.h"
+#include "store/addressing/address_list.h"
+#include "store/addressing/address_syntax.h"
+#include "store/addressing/wildcard.h"
 #include "store/resolution/subdomain_map.h"
-#include "store/resolution/wildcard.h"
 #include "support/temp_dir.h"
 
 namespace corvanta {

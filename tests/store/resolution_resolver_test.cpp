@@ -10,6 +10,7 @@
 #include "storage_test_support.h"
 #include "store/records/account_conversions.h"
 #include "store/resolution/address_resolver.h"
+#include "support/fake_account_db.h"
 
 namespace corvanta {
 namespace {
@@ -346,14 +347,9 @@ TEST_F(ResolverTest, MailboxConflictsOnlyAmongDomainsSharingAnAddress) {
 
 // ---- database storage --------------------------------------------------------------------
 
-class ResolutionDb final : public AccountDbLibrary {
+// Canned answers to the login questions; the calls are recorded.
+class ResolutionDb final : public testing::FakeAccountDb {
  public:
-  bool Load(std::string_view) override { return true; }
-  bool IsAvailable() const override { return true; }
-  bool Connect(std::string_view) override { return true; }
-  std::optional<std::vector<DomainListEntry>> GetDomains() override { return std::nullopt; }
-  std::string LastError() override { return {}; }
-
   std::optional<AccountRecord> GetLocalUser(std::string_view address) override {
     calls.push_back("local " + std::string(address));
     if (address != "ann@example.com") return std::nullopt;
@@ -375,7 +371,6 @@ class ResolutionDb final : public AccountDbLibrary {
                     std::string(aliases) + " " + std::string(domain));
     return true;
   }
-  std::vector<std::string> calls;
 };
 
 TEST(ResolverDatabase, TheDatabaseAnswers) {

@@ -12,22 +12,17 @@
 #include "store/settings/settings_defaults.h"
 #include "store/settings/settings_store.h"
 #include "store/settings_test_support.h"
+#include "support/fake_account_db.h"
+#include "support/record_builders.h"
 
 namespace corvanta {
 namespace {
 
 namespace f = settings_fields;
+using testing::DomainEntry;
 using testing::Installation;
 using testing::ReadStoredSettings;
 using testing::StoredSettings;
-
-std::string Entry(std::string_view name, std::array<std::uint8_t, 4> bind = {}) {
-  std::string e(kDomainEntrySize, '\0');
-  e[0] = static_cast<char>(name.size());
-  e.replace(1, name.size(), name);
-  for (int i = 0; i < 4; ++i) e[92 + i] = static_cast<char>(bind[i]);
-  return e;
-}
 
 std::vector<std::string> Names(const DomainTable& table) {
   std::vector<std::string> names;
@@ -86,7 +81,7 @@ TEST_F(SettingsStoreTest, UnreadableSettingsFileBlocksSaving) {
   stored.Set(f::HostName, std::string_view("kept.example.net"));
   stored.Set(f::DomainCount, std::int32_t{1});
   inst.WriteConfig("settings.cfg", StoredSettings(stored));
-  inst.WriteConfig("domains.cfg", Entry("a.com"));
+  inst.WriteConfig("domains.cfg", DomainEntry("a.com"));
   ASSERT_TRUE(Load().ok);
 
   std::filesystem::remove(inst.dir.Native() + "/config/settings.cfg");
@@ -97,7 +92,7 @@ TEST_F(SettingsStoreTest, UnreadableSettingsFileBlocksSaving) {
   EXPECT_EQ(store.Record().Get(f::HostName), "kept.example.net");  // previous values stay
   EXPECT_FALSE(store.SaveAllowed());
   EXPECT_FALSE(store.SaveSettings().ok());
-  EXPECT_EQ(inst.ReadConfig("domains.cfg"), Entry("a.com"));
+  EXPECT_EQ(inst.ReadConfig("domains.cfg"), DomainEntry("a.com"));
 }
 
 TEST_F(SettingsStoreTest, UnreadableDomainsFileChangesNothing) {
@@ -125,7 +120,7 @@ TEST_F(SettingsStoreTest, LoadAndSaveKeepReservedBytesAndTextTails) {
       b = static_cast<std::uint8_t>(x >> 16);
     }
     original.Set(f::DomainCount, std::int32_t{2});
-    const std::string table = Entry("a.com", {1, 2, 3, 4}) + Entry("b.com");
+    const std::string table = DomainEntry("a.com", {1, 2, 3, 4}) + DomainEntry("b.com");
     inst.WriteConfig("settings.cfg", StoredSettings(original));
     inst.WriteConfig("domains.cfg", table);
 
@@ -255,8 +250,8 @@ TEST_F(SettingsStoreTest, OlderLayoutWithTheTableBehindTheSettings) {
   SettingsRecord stored = DefaultSettingsRecord();
   stored.Set(f::HostName, std::string_view("old.example.net"));
   stored.Set(f::DomainCount, std::int32_t{3});
-  const std::string table =
-      Entry("Primary.COM", {10, 0, 0, 1}) + Entry("second.org") + Entry("third.net");
+  const std::string table = DomainEntry("Primary.COM", {10, 0, 0, 1}) + DomainEntry("second.org") +
+                            DomainEntry("third.net");
   inst.WriteConfig("settings.cfg", StoredSettings(stored, 20344) + ScrambledCopy(table, 8));
   ASSERT_TRUE(Load().ok);
   EXPECT_EQ(Names(store.Domains()),
@@ -275,8 +270,9 @@ TEST_F(SettingsStoreTest, OlderLayoutWithTheTableBehindTheSettings) {
   EXPECT_EQ(store.Record().Get(f::LoginPolicyAttempts), 5u);
 
   ASSERT_TRUE(store.SaveSettings().ok());
-  EXPECT_EQ(inst.ReadConfig("domains.cfg"),
-            Entry("primary.com", {10, 0, 0, 1}) + Entry("second.org") + Entry("third.net"));
+  EXPECT_EQ(inst.ReadConfig("domains.cfg"), DomainEntry("primary.com", {10, 0, 0, 1}) +
+                                                DomainEntry("second.org") +
+                                                DomainEntry("third.net"));
   EXPECT_EQ(inst.ReadConfig("settings.cfg").size(), kSettingsRecordSize);
 
   SettingsStore again(inst.layout, inst.locks);
@@ -327,7 +323,7 @@ TEST_F(SettingsStoreTest, DamagedDomainCountSizesNothing) {
     SettingsRecord stored = DefaultSettingsRecord();
     stored.Set(f::DomainCount, count);
     inst.WriteConfig("settings.cfg", StoredSettings(stored));
-    inst.WriteConfig("domains.cfg", Entry("a.com"));
+    inst.WriteConfig("domains.cfg", DomainEntry("a.com"));
     ASSERT_TRUE(Load().ok);
     EXPECT_EQ(store.Domains().Count(), 0);
     EXPECT_EQ(store.Domains().Allocated(), 0);
@@ -402,7 +398,7 @@ TEST_F(SettingsStoreTest, FailedWritesAreReported) {
   stored.Set(f::DomainCount, std::int32_t{1});
   const std::string stored_file = StoredSettings(stored);
   inst.WriteConfig("settings.cfg", stored_file);
-  inst.WriteConfig("domains.cfg", Entry("a.com"));
+  inst.WriteConfig("domains.cfg", DomainEntry("a.com"));
   ASSERT_TRUE(Load().ok);
   ASSERT_TRUE(store.Domains().AddDomain("b.com"));
   const SettingsRecord before = store.Record();
@@ -418,40 +414,13 @@ TEST_F(SettingsStoreTest, FailedWritesAreReported) {
   inst.WriteConfig("settings.cfg/inside", "x");
   EXPECT_FALSE(store.SaveSettings().ok());
   EXPECT_EQ(store.Record(), before);
-  EXPECT_EQ(inst.ReadConfig("domains.cfg"), Entry("a.com") + Entry("b.com"));
+  EXPECT_EQ(inst.ReadConfig("domains.cfg"), DomainEntry("a.com") + DomainEntry("b.com"));
 
   inst.layout.Paths.ConfigDir = inst.dir.Folder() + "config\\settings.cfg\\inside\\sub\\";
   EXPECT_FALSE(store.SaveSettings().ok());  // the folder cannot be made
 }
 
 // ---- run-time set-up ------------------------------------------------------
-
-class FakeAccountDb final : public AccountDbLibrary {
- public:
-  explicit FakeAccountDb(bool loadable) : loadable_(loadable) {}
-  bool Load(std::string_view program_dir) override {
-    load_calls.emplace_back(program_dir);
-    loaded_ = loadable_;
-    return loaded_;
-  }
-  bool IsAvailable() const override { return loaded_; }
-  bool Connect(std::string_view connection) override {
-    connections.emplace_back(connection);
-    return loaded_;
-  }
-  std::optional<std::vector<DomainListEntry>> GetDomains() override {
-    if (!loaded_) return std::nullopt;
-    return domains;
-  }
-  std::string LastError() override { return {}; }
-
-  std::vector<std::string> load_calls, connections;
-  std::vector<DomainListEntry> domains;
-
- private:
-  bool loadable_;
-  bool loaded_ = false;
-};
 
 class FakeAffinity final : public ProcessorAffinity {
  public:
@@ -497,10 +466,10 @@ TEST_F(SettingsRuntimeTest, MissingLibraryReportedOnlyWhenTheDatabaseIsNeeded) {
 }
 
 TEST_F(SettingsRuntimeTest, DatabaseConnectedAndDomainTableRefreshed) {
-  FakeAccountDb db(true);
+  testing::FakeAccountDb db;
   DomainListEntry entry;
   entry.Set(domain_entry_fields::EntryName, std::string_view("db.example.com"));
-  db.domains = {entry, entry};
+  db.domain_list = std::vector<DomainListEntry>{entry, entry};
   SettingsRecord r = DefaultSettingsRecord();
   r.Set(f::AccountStorage, kStorageDatabase);
   r.Set(f::AccountDBConnection, std::string_view("MailDSN, admin, secret"));

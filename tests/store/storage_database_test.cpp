@@ -6,102 +6,15 @@
 
 #include "storage_test_support.h"
 #include "store/storage/store.h"
+#include "support/fake_account_db.h"
 
 namespace corvanta {
 namespace {
 
+using testing::FakeAccountDb;
 using testing::StoreInstallation;
 using testing::UserAccount;
 using Strings = std::vector<std::string>;
-
-// An in-memory account database: domains hold account records; a walk's
-// filter text keeps accounts whose alias contains it.
-class MemoryAccountDb final : public AccountDbLibrary {
- public:
-  bool Load(std::string_view) override { return true; }
-  bool IsAvailable() const override { return true; }
-  bool Connect(std::string_view) override { return true; }
-  std::optional<std::vector<DomainListEntry>> GetDomains() override { return std::nullopt; }
-  std::string LastError() override { return {}; }
-
-  std::optional<DomainRecord> GetDomain(std::string_view domain) override {
-    const auto found = domains.find(std::string(domain));
-    if (found == domains.end()) return std::nullopt;
-    return found->second;
-  }
-  bool SetDomain(std::string_view domain, const DomainRecord& record) override {
-    domains[std::string(domain)] = record;
-    return true;
-  }
-  bool AddDomain(std::string_view domain) override { return domain != "taken.com"; }
-  bool RenameDomain(std::string_view from, std::string_view to) override {
-    calls.push_back("rename " + std::string(from) + " " + std::string(to));
-    return true;
-  }
-  bool MakeDomainPrimary(std::string_view domain) override {
-    calls.push_back("primary " + std::string(domain));
-    return true;
-  }
-
-  class Walk final : public AccountDbWalk {
-   public:
-    Walk(const std::vector<AccountRecord>& accounts, std::string filter, std::int64_t start)
-        : accounts_(accounts), filter_(std::move(filter)), next_(start) {}
-    bool Next(AccountRecord& record, std::int64_t& index) override {
-      while (next_ < static_cast<std::int64_t>(accounts_.size())) {
-        const AccountRecord& r = accounts_[static_cast<std::size_t>(next_++)];
-        if (r.Get(account::common::Alias).find(filter_) == std::string::npos) continue;
-        record = r;
-        index = next_ - 1;
-        return true;
-      }
-      return false;
-    }
-    std::int64_t Count() const override { return static_cast<std::int64_t>(accounts_.size()); }
-
-   private:
-    const std::vector<AccountRecord>& accounts_;
-    std::string filter_;
-    std::int64_t next_;
-  };
-  std::unique_ptr<AccountDbWalk> InitUsers(std::string_view domain, std::uint8_t,
-                                           std::string_view filter, std::int64_t start) override {
-    const std::vector<AccountRecord>& list = accounts[std::string(domain)];
-    if (start >= static_cast<std::int64_t>(list.size())) start = 0;
-    return std::make_unique<Walk>(list, std::string(filter), start);
-  }
-  std::int64_t GetUsersIndex(std::string_view domain, std::string_view name) override {
-    const std::vector<AccountRecord>& list = accounts[std::string(domain)];
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].Get(account::common::Alias) == name) return static_cast<std::int64_t>(i);
-    return -1;
-  }
-  bool SaveUsers(std::string_view domain, const AccountRecord& record,
-                 std::int64_t index) override {
-    std::vector<AccountRecord>& list = accounts[std::string(domain)];
-    if (index == -1) {
-      list.push_back(record);
-      return true;
-    }
-    if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return false;
-    list[static_cast<std::size_t>(index)] = record;
-    return true;
-  }
-  std::optional<AccountRecord> GetUsers(std::string_view domain, std::int64_t index) override {
-    const std::vector<AccountRecord>& list = accounts[std::string(domain)];
-    if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return std::nullopt;
-    return list[static_cast<std::size_t>(index)];
-  }
-  bool DeleteUsers(std::string_view domain, std::int64_t index) override {
-    std::vector<AccountRecord>& list = accounts[std::string(domain)];
-    list.erase(list.begin() + index);
-    return true;
-  }
-
-  std::map<std::string, DomainRecord> domains;
-  std::map<std::string, std::vector<AccountRecord>> accounts;
-  Strings calls;
-};
 
 Strings Aliases(const std::vector<AccountRecord>& list) {
   Strings out;
@@ -110,7 +23,7 @@ Strings Aliases(const std::vector<AccountRecord>& list) {
 }
 
 TEST(DatabaseStorageTest, AccountsLiveInTheDatabase) {
-  MemoryAccountDb db;
+  FakeAccountDb db;
   StoreInstallation inst(&db);
   inst.AddDomains({"example.com", "other.org"});
   inst.Record().Set(settings_fields::AccountStorage, kStorageDatabase);
@@ -143,7 +56,7 @@ TEST(DatabaseStorageTest, AccountsLiveInTheDatabase) {
 }
 
 TEST(DatabaseStorageTest, DomainsGoToTheDatabaseAndTheFiles) {
-  MemoryAccountDb db;
+  FakeAccountDb db;
   StoreInstallation inst(&db);
   inst.AddDomains({"example.com", "other.org"});
   inst.Record().Set(settings_fields::AccountStorage, kStorageDatabase);

@@ -3,8 +3,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,53 +12,20 @@
 #include <thread>
 
 #include "link/frame_codec.h"
+#include "support/test_certificate.h"
 
 namespace corvanta::testing {
-namespace {
-
-std::string Sha256Hex(X509* certificate) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
-  std::string out;
-  for (unsigned i = 0; i < length; ++i) {
-    out.push_back(kDigits[digest[i] >> 4]);
-    out.push_back(kDigits[digest[i] & 15]);
-  }
-  return out;
-}
-
-}  // namespace
 
 TestTlsServerContext::TestTlsServerContext() {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* certificate = X509_new();
-  if (key == nullptr || certificate == nullptr) {
-    EVP_PKEY_free(key);
-    X509_free(certificate);
-    return;
+  const TestCertificate certificate;
+  if (!certificate.Valid()) return;
+  context_ = SSL_CTX_new(TLS_server_method());
+  if (context_ != nullptr && (SSL_CTX_use_certificate(context_, certificate.Certificate()) != 1 ||
+                              SSL_CTX_use_PrivateKey(context_, certificate.Key()) != 1)) {
+    SSL_CTX_free(context_);
+    context_ = nullptr;
   }
-  X509_set_version(certificate, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-  X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
-  X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
-  X509_set_pubkey(certificate, key);
-  X509_NAME* name = X509_get_subject_name(certificate);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("corvanta-test"), -1, -1, 0);
-  X509_set_issuer_name(certificate, name);
-  if (X509_sign(certificate, key, EVP_sha256()) > 0) {
-    context_ = SSL_CTX_new(TLS_server_method());
-    if (context_ != nullptr && (SSL_CTX_use_certificate(context_, certificate) != 1 ||
-                                SSL_CTX_use_PrivateKey(context_, key) != 1)) {
-      SSL_CTX_free(context_);
-      context_ = nullptr;
-    }
-    fingerprint_ = Sha256Hex(certificate);
-  }
-  X509_free(certificate);
-  EVP_PKEY_free(key);
+  fingerprint_ = certificate.Sha256Hex();
 }
 
 TestTlsServerContext::~TestTlsServerContext() {

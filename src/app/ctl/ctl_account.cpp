@@ -15,8 +15,8 @@
 #include "app/ctl/record_printer.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
+#include "store/addressing/wildcard.h"
 #include "store/records/account_conversions.h"
-#include "store/resolution/wildcard.h"
 
 namespace corvanta::ctl {
 namespace {

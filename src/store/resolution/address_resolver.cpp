@@ -8,8 +8,8 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/local_addresses.h"
+#include "store/addressing/address_syntax.h"
 #include "store/file_catalogue.h"
-#include "store/resolution/address_syntax.h"
 #include "store/resolution/idn.h"
 #include "store/resolution/subdomain_map.h"
 

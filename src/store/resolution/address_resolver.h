@@ -31,9 +31,9 @@
 
 #include "platform/directory_bind.h"
 #include "platform/os_logon.h"
+#include "store/addressing/address_list.h"
+#include "store/addressing/groups.h"
 #include "store/records/account_record.h"
-#include "store/resolution/address_list.h"
-#include "store/resolution/groups.h"
 #include "store/resolution/login_methods.h"
 #include "store/resolution/login_policy.h"
 #include "store/storage/store.h"

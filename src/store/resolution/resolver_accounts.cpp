@@ -2,10 +2,10 @@
 // the account editor.
 
 #include "platform/ansi_text.h"
+#include "store/addressing/address_syntax.h"
 #include "store/file_catalogue.h"
 #include "store/records/account_conversions.h"
 #include "store/resolution/address_resolver.h"
-#include "store/resolution/address_syntax.h"
 #include "store/resolution/stored_accounts.h"
 #include "store/text_conventions.h"
 

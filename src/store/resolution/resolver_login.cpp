@@ -5,10 +5,10 @@
 
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
+#include "store/addressing/address_syntax.h"
 #include "store/file_catalogue.h"
 #include "store/records/account_conversions.h"
 #include "store/resolution/address_resolver.h"
-#include "store/resolution/address_syntax.h"
 #include "store/resolution/stored_accounts.h"
 
 namespace corvanta {

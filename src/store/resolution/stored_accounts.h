@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "platform/record_field.h"
+#include "store/addressing/groups.h"
 #include "store/records/account_record.h"
-#include "store/resolution/groups.h"
 #include "store/storage/record_file.h"
 
 namespace corvanta {

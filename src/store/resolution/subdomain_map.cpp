@@ -3,8 +3,8 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
-#include "store/resolution/list_text.h"
-#include "store/resolution/wildcard.h"
+#include "store/addressing/list_text.h"
+#include "store/addressing/wildcard.h"
 
 namespace corvanta {
 

@@ -6,11 +6,11 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "store/addressing/address_syntax.h"
+#include "store/addressing/alias_match.h"
 #include "store/file_catalogue.h"
 #include "store/records/account_conversions.h"
-#include "store/resolution/address_syntax.h"
 #include "store/settings/scramble.h"
-#include "store/storage/alias_match.h"
 #include "store/storage/record_descramble.h"
 #include "store/storage/store.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "store/resolution/groups.h"
+#include "store/addressing/groups.h"
 #include "support/temp_dir.h"
 
 namespace corvanta {

@@ -1,4 +1,4 @@
-#include "store/resolution/groups.h"
+#include "store/addressing/groups.h"
 
 #include <optional>
 #include <set>
@@ -7,9 +7,9 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
-#include "store/resolution/address_syntax.h"
-#include "store/resolution/list_text.h"
-#include "store/resolution/wildcard.h"
+#include "store/addressing/address_syntax.h"
+#include "store/addressing/list_text.h"
+#include "store/addressing/wildcard.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "store/storage/alias_match.h"
+#include "store/addressing/alias_match.h"
 
 #include <utility>
 

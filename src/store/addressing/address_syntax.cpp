@@ -1,4 +1,4 @@
-#include "store/resolution/address_syntax.h"
+#include "store/addressing/address_syntax.h"
 
 #include <cstdint>
 #include <optional>

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/resolution/address_list.h"
+#include "store/addressing/address_list.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "store/resolution/list_text.h"
+#include "store/addressing/list_text.h"
 
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"

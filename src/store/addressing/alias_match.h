@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/resolution/groups.h"
+#include "store/addressing/groups.h"
 
 namespace corvanta {
 

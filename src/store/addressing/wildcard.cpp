@@ -1,4 +1,4 @@
-#include "store/resolution/wildcard.h"
+#include "store/addressing/wildcard.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "store/resolution/address_list.h"
+#include "store/addressing/address_list.h"
 
 #include <optional>
 #include <utility>
@@ -6,8 +6,8 @@
 
 #include "platform/ansi_text.h"
 #include "platform/win_path.h"
-#include "store/resolution/address_syntax.h"
-#include "store/resolution/list_text.h"
+#include "store/addressing/address_syntax.h"
+#include "store/addressing/list_text.h"
 #include "store/text_conventions.h"
 
 namespace corvanta {

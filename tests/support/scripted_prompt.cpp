@@ -1,4 +1,4 @@
-#include "shell/scripted_prompt.h"
+#include "support/scripted_prompt.h"
 
 namespace corvanta {
 
