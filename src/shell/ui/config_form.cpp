@@ -1,31 +1,20 @@
 #include "shell/ui/config_form.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,7 +44,6 @@ namespace {
 
 constexpr int kHousekeepingMs = 1000;
 constexpr int kDefaultLeftPanelWidth = 240;
-constexpr std::size_t kMaxInterfaceFile = 1 << 20;
 
 // The application title, also the base caption of the window.
 const QString kApplicationTitle = QStringLiteral("Corvanta MailServer Administration");
@@ -619,78 +607,6 @@ void TConfigForm::RestoreTreeState(std::string_view state, std::string_view sele
 }
 
 // ---------------------------------------------------------------------------
-// Interface files
-
-void TConfigForm::SetInterfaceMarks(InterfaceMode mode) {
-  MenuItem("AdvancedMode")->setChecked(mode == InterfaceMode::Advanced);
-  MenuItem("BasicMode")->setChecked(mode == InterfaceMode::Basic);
-  MenuItem("CustomMode")->setChecked(mode == InterfaceMode::Custom);
-}
-
-void TConfigForm::ApplyInterfaceFile(std::string_view name, bool reset) {
-  TXMLObject document;
-  if (!document.LoadFromFile(InterfaceFilePath(env_.layout->Paths.ProgramDir, name))) return;
-  for (const InterfaceItem& item : ParseInterfaceFile(document)) {
-    const bool visible = reset || item.visible;
-    switch (item.type) {
-      case InterfaceItemType::Node:
-        if (NavigationNode* node = navigation_->tree().Find(item.id)) {
-          node->Visible = visible;
-          navigation_->SetNodeHidden(node, !visible);
-        }
-        break;
-      case InterfaceItemType::Control:
-        if (QWidget* control = FindComponent(item.id); control && control != this) {
-          control->setVisible(visible);
-          if (item.left || item.top)
-            control->move(item.left.value_or(control->x()), item.top.value_or(control->y()));
-          if (item.width || item.height)
-            control->resize(item.width.value_or(control->width()),
-                            item.height.value_or(control->height()));
-        }
-        break;
-      case InterfaceItemType::MenuItem:
-        if (QAction* action = FindMenuItem(item.id)) action->setVisible(visible);
-        break;
-      case InterfaceItemType::Sheet:
-        if (QWidget* sheet = FindComponent(item.id)) {
-          for (QWidget* up = sheet->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-              const int index = tabs->indexOf(sheet);
-              if (index >= 0) tabs->setTabVisible(index, visible);
-              break;
-            }
-          }
-        }
-        break;
-      case InterfaceItemType::Unknown:
-        break;
-    }
-  }
-}
-
-void TConfigForm::ApplyInterfaceInForce() {
-  const std::string wanted = InterfaceFileName(env_.settings->Record().Get(s::InterfaceMode));
-  if (wanted == applied_interface_) return;
-  if (!applied_interface_.empty()) ApplyInterfaceFile(applied_interface_, true);
-  ApplyInterfaceFile(wanted, false);
-  applied_interface_ = wanted;
-  if (!branding_.LoadInterface.empty()) ApplyInterfaceFile(branding_.LoadInterface, false);
-  // The selected node may have been hidden; the children list follows.
-  if (shown_panel_ == children_nodes_ && selected_) ShowChildren(selected_);
-  UpdateStatusBar();
-}
-
-void TConfigForm::SwitchInterfaceMode(InterfaceMode mode) {
-  SetInterfaceMarks(mode);
-  const std::string_view file = InterfaceFileOf(mode);
-  env_.settings->Record().Set(s::InterfaceMode, file);
-  ConfigChange();
-  ApplyInterfaceInForce();
-  UpdateStatusBar();
-}
-
-// ---------------------------------------------------------------------------
 // Tool bar
 
 QIcon TConfigForm::ButtonIcon(const ToolbarButtonDef& button) const {
@@ -774,96 +690,6 @@ void TConfigForm::RestoreFromTray() {
 
 void TConfigForm::BringToFront() {
   RestoreFromTray();
-}
-
-// ---------------------------------------------------------------------------
-// Housekeeping
-
-void TConfigForm::HousekeepingTick() {
-  timer_.stop();
-  if (splash_ && splash_->isVisible()) splash_->close();
-  const Housekeeping::Steps steps = housekeeping_.Tick();
-  if (steps.service_states) services().RefreshServiceStates();
-  if (steps.service_counters) services().RefreshServiceCounters();
-  if (steps.server_monitor) services().RefreshServerMonitor();
-  VersionCheck();
-  if (!terminated_) timer_.start();
-}
-
-void TConfigForm::VersionCheck() {
-  const double now = Now();
-  if (!VersionCheckDue(MenuItem("NoVersionCheckItem")->isChecked(), branding_.ProductsXml,
-                       options_.Get(f::LastVersionCheck), now))
-    return;
-  options_.Set(f::LastVersionCheck, now);
-  auto done = [this, guard = QPointer<TConfigForm>(this)](std::optional<std::string> document) {
-    if (guard) VersionDocumentArrived(document);
-  };
-  if (env_.fetch) {
-    env_.fetch(branding_.ProductsXml, done);
-    return;
-  }
-  if (!network_) network_ = new QNetworkAccessManager(this);
-  QNetworkRequest request(QUrl(FromAnsi(branding_.ProductsXml)));
-  request.setTransferTimeout(15000);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [reply, done] {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-      done(std::nullopt);
-      return;
-    }
-    const QByteArray body = reply->read(1 << 20);
-    done(std::string(body.constData(), static_cast<std::size_t>(body.size())));
-  });
-}
-
-void TConfigForm::VersionDocumentArrived(const std::optional<std::string>& document) {
-  if (!document) return;  // errors of the check are ignored
-  const std::optional<ProductRelease> release = ParseProductInformation(*document, kProductName);
-  if (!release || CompareVersions(release->version, kConsoleVersion) <= 0) return;
-  const std::string question =
-      FormatMessage(Text("cNewerVersion"), {kProductName, release->version});
-  if (env_.prompt->Message(PromptKind::Question, question, PromptButtons::YesNoCancel) ==
-      PromptAnswer::Yes)
-    OpenAddress(release->download);
-}
-
-// ---------------------------------------------------------------------------
-// Language export (the interface texts of the forms are added by the
-// localization step; this writes the message texts and the node titles).
-
-void TConfigForm::ExportLanguage() {
-  // A file named on the command line is a native path; the branding file
-  // names it in the installation's own form.
-  std::string file;
-  if (!env_.command_line.export_file.empty()) {
-    file = FromNativePath(env_.command_line.export_file);
-  } else if (!branding_.SaveStringsFile.empty()) {
-    file = ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.SaveStringsFile);
-  } else {
-    file = FromNativePath(env_.program_path + ".lng");
-  }
-  TXMLObject document;
-  TXMLObject& application = document.AddChild("APPLICATION");
-  application.AddChild("FORMS");
-  env_.strings->table().WriteStrings(application.AddChild("STRINGS"));
-  TXMLObject& titles = application.AddChild("MENUITEMS");
-  // Children come before their parent, as language files list them.
-  std::function<void(const std::vector<std::unique_ptr<NavigationNode>>&)> add =
-      [&](const std::vector<std::unique_ptr<NavigationNode>>& nodes) {
-        for (const auto& node : nodes) {
-          add(node->children);
-          TXMLObject& item = titles.AddChild("ITEM");
-          item.AddAttribute("ID", node->ID);
-          item.AddAttribute("TITLE", node->Title);
-        }
-      };
-  add(navigation_->tree().roots());
-  const Status written = document.SaveToFile(file, true);
-  if (!written.ok()) Say(PromptKind::Error, "cCommandErr");
 }
 
 }  // namespace corvanta
