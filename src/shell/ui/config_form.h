@@ -67,7 +67,8 @@ class TConfigForm : public QMainWindow, public ViewHost {
   explicit TConfigForm(ConsoleEnvironment env, QWidget* parent = nullptr);
   ~TConfigForm() override;
 
-  // Shows the window maximized or with its saved bounds, as the options say.
+  // Shows the window as placed when it was built: at the first start
+  // 1100 x 750 (at most the screen) and centred, later as it was saved.
   void ShowAsPlaced();
   // The first-show steps; run once, queued after the window is first shown
   // (callable directly, e.g. by tests). Does nothing the second time.
@@ -80,8 +81,11 @@ class TConfigForm : public QMainWindow, public ViewHost {
 
   // Settings cycle (config_form_settings.cpp). FullReload loads the
   // settings and every view's data and leaves the window clean; false when
-  // it ended early because the console login failed. Apply validates and
-  // saves; false, with the window still changed, when anything failed.
+  // the console login failed (the run ends) or the reload failed: the
+  // settings could not be loaded or a step threw. A failed reload is
+  // reported, and Apply is refused until a later reload succeeds. Apply
+  // validates and saves; false, with the window still changed, when
+  // anything failed.
   bool FullReload();
   bool Apply(bool enable_first = false, bool force_reload = false);
   void ReloadConfig();
