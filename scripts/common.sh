@@ -34,12 +34,18 @@ ensure_packages() {
   fi
 }
 
-# configure_and_build PRESET: configures once, then builds incrementally.
+# configure_and_build PRESET [TARGET...]: configures once, then builds
+# incrementally: the given targets, or everything.
 configure_and_build() {
   local preset="$1"
+  shift
   cd "$ROOT"
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
     cmake --preset "$preset"
   fi
-  cmake --build --preset "$preset"
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" --target "$@"
+  else
+    cmake --build --preset "$preset"
+  fi
 }

@@ -5,8 +5,9 @@
 // The installation folder is --home, else $CORVANTA_HOME, else the program's
 // own folder.
 
+#include "app/view_composition.h"
 #include "shell/ui/console_app.h"
 
 int main(int argc, char** argv) {
-  return corvanta::RunConsole(argc, argv);
+  return corvanta::RunConsole(argc, argv, corvanta::ComposeViews);
 }

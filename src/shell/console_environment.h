@@ -16,6 +16,8 @@
 
 namespace corvanta {
 
+class Operations;
+
 struct ConsoleEnvironment {
   ServerLayout* layout = nullptr;      // ProgramDir and the other folders
   SettingsSource* settings = nullptr;  // the full reload's record and Apply's save
@@ -28,6 +30,8 @@ struct ConsoleEnvironment {
   ServiceHooks* services = nullptr;
   ConnectionHooks* connection = nullptr;
   AntivirusProbe* antivirus = nullptr;
+  // The operations views call (local or remote); null in tests without views.
+  Operations* operations = nullptr;
   ConsoleCommandLine command_line;
 
   // Opens a web address outside the console; empty: the desktop's browser.

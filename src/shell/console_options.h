@@ -107,14 +107,24 @@ void PrepareConsoleOptions(ConsoleOptions& options);
 // the start position 0.
 void ApplyConsoleOptionDefaults(ConsoleOptions& options);
 
-// Where the main window starts.
-struct WindowPlacement {
-  bool maximized = true;
-  bool use_saved_bounds = false;  // left, top, width, height below are meaningful
-  int left = 0, top = 0, width = 550, height = 480;
+// The part of the screen windows may take (without panels and docks).
+struct ScreenArea {
+  int left = 0, top = 0, width = 0, height = 0;
 };
-// Height 0 means the bounds were never saved: maximized. Otherwise the saved
-// bounds when the window was not maximized, else 550 x 480 and maximized.
-WindowPlacement DecideWindowPlacement(const ConsoleOptions& options);
+
+// The size of the window at the first start: room for the settings panels.
+inline constexpr int kFirstWindowWidth = 1100;
+inline constexpr int kFirstWindowHeight = 750;
+
+// Where the main window starts: its normal bounds, and whether it is
+// maximized over them.
+struct WindowPlacement {
+  bool maximized = false;
+  int left = 0, top = 0, width = kFirstWindowWidth, height = kFirstWindowHeight;
+};
+// Height 0 (or width 0) means the bounds were never saved (the first start): 1100 x 750,
+// or the available area where that is smaller, centred on it. Otherwise the
+// saved bounds, maximized over them when the window was saved maximized.
+WindowPlacement DecideWindowPlacement(const ConsoleOptions& options, const ScreenArea& available);
 
 }  // namespace corvanta

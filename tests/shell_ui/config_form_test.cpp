@@ -6,11 +6,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -37,7 +39,7 @@ std::string KeyOf(const TAdvancedRegistry& registry) {
 TEST_F(ConsoleFixture, StartsWithDefaultsWhenNoOptionsWereSaved) {
   auto form = Start();
   ASSERT_TRUE(form->first_show_done());
-  EXPECT_TRUE(form->isMaximized());
+  EXPECT_FALSE(form->isMaximized());  // large enough, centred (see the next test)
   EXPECT_EQ(form->options().Get(f::LastServerPort), "32000");
   EXPECT_EQ(form->options().Get(f::ShowUsersEdit), 1000);
   EXPECT_EQ(form->options().Get(f::MaxHistoryEntries), 1000);
@@ -74,6 +76,32 @@ TEST_F(ConsoleFixture, StartsWithDefaultsWhenNoOptionsWereSaved) {
   const std::optional<std::string> state = registry_backend.ReadText(KeyOf(registry), "MenuState");
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->starts_with("Accounts=1;AccountsPanel=0;")) << *state;
+}
+
+TEST_F(ConsoleFixture, FirstStartFillsUpToTheScreenAndLaterStartsRestoreThePlacement) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize first(std::min(kFirstWindowWidth, screen.width()),
+                    std::min(kFirstWindowHeight, screen.height()));
+  {
+    auto form = Start();
+    EXPECT_FALSE(form->isMaximized());
+    EXPECT_EQ(form->geometry().size(), first);
+    // Centred (give or take the platform's frame).
+    EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 4);
+    form->setGeometry(screen.x() + 20, screen.y() + 10, first.width() - 100, first.height() - 50);
+    ASSERT_TRUE(form->close());
+  }
+  {
+    auto form = Start();
+    EXPECT_FALSE(form->isMaximized());
+    EXPECT_EQ(form->geometry(),
+              QRect(screen.x() + 20, screen.y() + 10, first.width() - 100, first.height() - 50));
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->close());
+  }
+  auto form = Start();
+  EXPECT_TRUE(form->isMaximized());
 }
 
 TEST_F(ConsoleFixture, StartsFromSavedOptionsAndKeepsBytesItDoesNotKnow) {

@@ -492,7 +492,7 @@ TEST_F(SettingsCycleTest, ReloadConfigAsksAboutChanges) {
 TEST_F(SettingsCycleTest, FailedLoadReleasesTheGuardAndRefusesApply) {
   auto form = StartOn(settings);
   settings.fail_load = true;
-  EXPECT_TRUE(form->FullReload());
+  EXPECT_FALSE(form->FullReload());  // a failed reload never reports success
   EXPECT_FALSE(form->loading());
   Click(form.get(), "TunnelBox");
   EXPECT_TRUE(ApplyEnabled(form.get()));

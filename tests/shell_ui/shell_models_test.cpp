@@ -52,34 +52,40 @@ TEST(ConsoleOptionsTest, DefaultsApplyOnlyToZeroValues) {
 
 TEST(ConsoleOptionsTest, WindowPlacement) {
   struct Case {
+    const char* label;
     int height, width;
     bool not_maximized;
-    bool maximized, saved;
+    ScreenArea screen;
+    WindowPlacement expected;
   };
+  const ScreenArea large{0, 30, 1920, 1050};
   const Case cases[] = {
-      {0, 0, false, true, false},      // never saved
-      {0, 700, true, true, false},     // height 0 with a width: still maximized
-      {600, 800, true, false, true},   // saved bounds
-      {600, 800, false, true, false},  // was maximized: 550 x 480, maximized
+      {"first start: centred", 0, 0, false, large, {false, 410, 180, 1100, 750}},
+      {"height 0 with a width: first start", 0, 700, true, large, {false, 410, 180, 1100, 750}},
+      {"first start, small screen: all of it",
+       0,
+       0,
+       false,
+       {5, 10, 1024, 600},
+       {false, 5, 10, 1024, 600}},
+      {"first start, unknown screen", 0, 0, false, {}, {false, 0, 0, 1100, 750}},
+      {"saved bounds", 600, 800, true, large, {false, 10, 20, 800, 600}},
+      {"saved maximized: over the saved bounds", 600, 800, false, large, {true, 10, 20, 800, 600}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     ConsoleOptions options;
     options.Set(f::WindowLeft, 10);
     options.Set(f::WindowTop, 20);
     options.Set(f::WindowHeight, c.height);
     options.Set(f::WindowWidth, c.width);
     options.Set(f::WindowNotMaximized, c.not_maximized);
-    const WindowPlacement placement = DecideWindowPlacement(options);
-    EXPECT_EQ(placement.maximized, c.maximized) << c.height << " " << c.not_maximized;
-    EXPECT_EQ(placement.use_saved_bounds, c.saved);
-    if (c.saved) {
-      EXPECT_EQ(placement.left, 10);
-      EXPECT_EQ(placement.width, 800);
-      EXPECT_EQ(placement.height, 600);
-    } else {
-      EXPECT_EQ(placement.width, 550);
-      EXPECT_EQ(placement.height, 480);
-    }
+    const WindowPlacement placement = DecideWindowPlacement(options, c.screen);
+    EXPECT_EQ(placement.maximized, c.expected.maximized);
+    EXPECT_EQ(placement.left, c.expected.left);
+    EXPECT_EQ(placement.top, c.expected.top);
+    EXPECT_EQ(placement.width, c.expected.width);
+    EXPECT_EQ(placement.height, c.expected.height);
   }
 }
 

@@ -268,6 +268,8 @@ inline constexpr char kDefaultToolbarText[] =
   X(cSettingsNotLoaded,                                                                            \
     "The configuration of this server has not been loaded. Please, reload the configuration "     \
     "before saving.")                                                                              \
+  X(cReloadFailed,                                                                                 \
+    "The configuration could not be reloaded. Changes cannot be saved until a reload succeeds.")  \
   X(DefaultHost, "[Default]")                                                                      \
   X(WebUser, "User")                                                                               \
   X(WebUserName, "Username")                                                                       \

@@ -1,30 +1,20 @@
 #include "shell/ui/config_form.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,8 +27,11 @@
 #include "shell/text_case.h"
 #include "shell/ui/config_login_form.h"
 #include "shell/ui/console_icons.h"
+#include "shell/ui/console_tray.h"
 #include "shell/ui/customize_toolbar_form.h"
+#include "shell/ui/navigation_pane.h"
 #include "shell/ui/qt_text.h"
+#include "shell/ui/tool_panel.h"
 #include "shell/version_check.h"
 #include "store/settings/settings_record.h"
 
@@ -51,7 +44,6 @@ namespace {
 
 constexpr int kHousekeepingMs = 1000;
 constexpr int kDefaultLeftPanelWidth = 240;
-constexpr std::size_t kMaxInterfaceFile = 1 << 20;
 
 // The application title, also the base caption of the window.
 const QString kApplicationTitle = QStringLiteral("Corvanta MailServer Administration");
@@ -86,7 +78,8 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   setWindowIcon(ConsoleIcon(FixedIcon::Tray));
   setProperty("helpFile", FromAnsi(IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) +
                                    "Help\\Manual.chm"));
-  for (int i = 0; i < kNavigationImageCount; ++i) navigation_images_.push_back(NavigationIcon(i));
+  if (env_.accounts) accounts_.Add(*env_.accounts);
+  if (env_.services) services_.Add(*env_.services);
 
   BuildMenus();
   BuildToolPanel();
@@ -100,19 +93,8 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   RegisterDialog(login_form_);
   RegisterDialog(customize_form_);
 
-  tray_ = new QSystemTrayIcon(this);
-  tray_->setObjectName(QStringLiteral("TrayIcon"));
-  tray_->setToolTip(kApplicationTitle);
-  auto* tray_menu = new QMenu(this);
-  tray_menu->setObjectName(QStringLiteral("TrayMenu"));
-  QAction* open = tray_menu->addAction(tr("Open"), this, &TConfigForm::RestoreFromTray);
-  open->setObjectName(QStringLiteral("TrayOpenItem"));
-  QAction* exit = tray_menu->addAction(tr("Exit"), this, &QWidget::close);
-  exit->setObjectName(QStringLiteral("TrayExitItem"));
-  tray_->setContextMenu(tray_menu);
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-    if (why == QSystemTrayIcon::DoubleClick) RestoreFromTray();
-  });
+  tray_ = new TConsoleTray(this, kApplicationTitle,
+                           [this] { Say(PromptKind::Error, "cShellIconError"); });
 
   timer_.setSingleShot(true);
   timer_.setInterval(kHousekeepingMs);
@@ -135,203 +117,23 @@ TConfigForm::~TConfigForm() {
 // ---------------------------------------------------------------------------
 // Construction
 
-QAction* TConfigForm::AddItem(QMenu* menu, const char* name, const QString& caption,
-                              const QKeySequence& shortcut) {
-  QAction* action = menu->addAction(caption);
-  action->setObjectName(QString::fromLatin1(name));
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
-}
-
-void TConfigForm::BuildMenus() {
-  main_menu_ = menuBar();
-  main_menu_->setObjectName(QStringLiteral("MainMenu"));
-
-  QMenu* file = main_menu_->addMenu(tr("&File"));
-  file->setObjectName(QStringLiteral("FileMenu"));
-  QAction* open_file =
-      AddItem(file, "OpenFileItem", tr("&Open File..."), QKeySequence(tr("Ctrl+O")));
-  open_file->setEnabled(false);  // the text file editor opens files
-  QAction* save = AddItem(file, "SaveConfigItem", tr("&Save Config"), QKeySequence(tr("Ctrl+S")));
-  connect(save, &QAction::triggered, this, [this] {
-    if (!settings_busy()) Apply();
-  });
-  QAction* reload =
-      AddItem(file, "ReloadConfigItem", tr("&Reload Config"), QKeySequence(Qt::Key_F5));
-  connect(reload, &QAction::triggered, this, [this] {
-    if (!settings_busy()) ReloadConfig();
-  });
-  file->addSeparator();
-  // The server's folders on this machine: local mode only.
-  open_log_dir_item_ = AddItem(file, "OpenLogDirectoryItem", tr("Open &Log Directory..."));
-  connect(open_log_dir_item_, &QAction::triggered, this,
-          [this] { OpenServerFolder(env_.layout->Paths.LogDir); });
-  open_archive_dir_item_ =
-      AddItem(file, "OpenArchiveDirectoryItem", tr("Open Message &Archive Directory..."));
-  connect(open_archive_dir_item_, &QAction::triggered, this,
-          [this] { OpenServerFolder(env_.layout->Paths.ArchiveDir); });
-  file->addSeparator();
-  connect_item_ = AddItem(file, "ConnectItem", tr("&Connect..."));
-  connect(connect_item_, &QAction::triggered, this,
-          [this] { connection().OpenConnectionManager(); });
-  disconnect_item_ = AddItem(file, "DisconnectItem", tr("&Disconnect"));
-  connect(disconnect_item_, &QAction::triggered, this, [this] {
-    if (!settings_busy() && CloseQuery()) connection().Disconnect();
-  });
-  file->addSeparator();
-  QAction* exit = AddItem(file, "ExitItem", tr("E&xit"), QKeySequence(tr("Alt+X")));
-  connect(exit, &QAction::triggered, this, &QWidget::close);
-
-  QMenu* accounts_menu = main_menu_->addMenu(tr("&Accounts"));
-  accounts_menu->setObjectName(QStringLiteral("AccountsMenu"));
-  QAction* new_domain =
-      AddItem(accounts_menu, "NewDomainItem", tr("New &Domain"), QKeySequence(tr("Ctrl+D")));
-  connect(new_domain, &QAction::triggered, this, [this] { RunFunction("NEWDOMAIN"); });
-  struct NewAccount {
-    const char* name;
-    const char* caption;
-    const char* shortcut;
-  };
-  static constexpr NewAccount kNewAccounts[] = {
-      {"NewUserItem", "New &User", "Ctrl+U"},
-      {"NewMailingListItem", "New &Mailing List", "Ctrl+M"},
-      {"NewListServerItem", "New &List Server", "Ctrl+L"},
-      {"NewExecutableItem", "New &Executable", "Ctrl+E"},
-      {"NewRemoteAccountItem", "New &Remote Account", "Ctrl+R"},
-      {"NewStaticRouteItem", "New &Static Route", "Ctrl+Z"},
-      {"NewNotificationItem", "New &Notification", "Ctrl+N"},
-      {"NewCatalogItem", "New &Catalog", "Ctrl+T"},
-  };
-  for (int kind = 0; kind < 8; ++kind) {
-    const NewAccount& entry = kNewAccounts[kind];
-    QAction* item = AddItem(accounts_menu, entry.name, tr(entry.caption),
-                            QKeySequence(QString::fromLatin1(entry.shortcut)));
-    connect(item, &QAction::triggered, this,
-            [this, kind] { RunFunction("NEWACCOUNT(" + std::to_string(kind) + ")"); });
-    item->setEnabled(false);  // enabled by the full reload once a domain exists
-    new_account_items_.push_back(item);
-  }
-  accounts_menu->addSeparator();
-  // Commands that act on a selected domain or account; the accounts view
-  // enables them.
-  for (auto [name, caption] :
-       {std::pair{"CutItem", tr("Cu&t")}, std::pair{"CopyItem", tr("&Copy")},
-        std::pair{"PasteItem", tr("&Paste")}, std::pair{"DeleteItem", tr("De&lete")},
-        std::pair{"MakePrimaryItem", tr("Make &Primary")},
-        std::pair{"StatisticsItem", tr("&Volume...")}}) {
-    QAction* item = AddItem(accounts_menu, name, caption);
-    item->setEnabled(false);
-    if (std::string_view(name) == "PasteItem") paste_item_ = item;
-  }
-  accounts_menu->addSeparator();
-  AddItem(accounts_menu, "FindItem", tr("&Find..."), QKeySequence(tr("Ctrl+F")))->setEnabled(false);
-
-  QMenu* options = main_menu_->addMenu(tr("&Options"));
-  options->setObjectName(QStringLiteral("OptionsMenu"));
-  show_splash_item_ = AddItem(options, "ShowSplashItem", tr("Show splash screen at startup"));
-  systray_item_ = AddItem(options, "SystrayItem", tr("Add to systray on minimize"));
-  auto_refresh_item_ =
-      AddItem(options, "AutoRefreshItem", tr("Automatically refresh selected statistics panel"));
-  no_version_check_item_ =
-      AddItem(options, "NoVersionCheckItem", tr("Do not check for new version on the Internet"));
-  // Settings of the server, bound to the record like the panels' controls.
-  require_auth_item_ = AddItem(options, "RequireAuthenticationToAccessTheSettings",
-                               tr("Require authentication to access the system configuration"));
-  safe_confirm_item_ = AddItem(options, "SafeConfirm", tr("Use safe delete confirmation"));
-  for (QAction* item : {show_splash_item_, systray_item_, auto_refresh_item_,
-                        no_version_check_item_, require_auth_item_, safe_confirm_item_})
-    item->setCheckable(true);
-  connect(systray_item_, &QAction::toggled, this, &TConfigForm::SetTrayEnabled);
-  options->addSeparator();
-  QMenu* mode = options->addMenu(tr("&Interface mode"));
-  mode->setObjectName(QStringLiteral("InterfaceModeItem"));
-  auto* mode_group = new QActionGroup(this);
-  advanced_item_ = AddItem(mode, "AdvancedMode", tr("&Advanced"));
-  basic_item_ = AddItem(mode, "BasicMode", tr("&Basic"));
-  custom_item_ = AddItem(mode, "CustomMode", tr("&Custom"));
-  for (auto [item, which] : {std::pair{advanced_item_, InterfaceMode::Advanced},
-                             std::pair{basic_item_, InterfaceMode::Basic},
-                             std::pair{custom_item_, InterfaceMode::Custom}}) {
-    item->setCheckable(true);
-    mode_group->addAction(item);
-    connect(item, &QAction::triggered, this, [this, which = which] { SwitchInterfaceMode(which); });
-  }
-  advanced_item_->setChecked(true);
-  QAction* customize = AddItem(options, "CustomizeToolbarItem", tr("Customize &toolbar..."));
-  connect(customize, &QAction::triggered, this, &TConfigForm::CustomizeToolbar);
-  AddItem(options, "LoadlanguageItem", tr("&Load language..."))->setEnabled(false);
-
-  QMenu* help = main_menu_->addMenu(tr("&Help"));
-  help->setObjectName(QStringLiteral("HelpMenu"));
-  const std::pair<const char*, std::pair<QString, std::string BrandingInfo::*>> kHelp[] = {
-      {"SupportItem", {tr("&Support"), &BrandingInfo::SupportUrl}},
-      {"WebItem", {tr("&Web Site"), &BrandingInfo::WebUrl}},
-      {"PurchaseItem", {tr("&Purchase"), &BrandingInfo::PurchaseUrl}},
-      {"AboutProductItem", {tr("&About Product"), &BrandingInfo::AboutProductUrl}},
-      {"WhatIsNewItem", {tr("&What is New"), &BrandingInfo::WhatIsNewUrl}},
-  };
-  for (const auto& [name, entry] : kHelp) {
-    QAction* item = AddItem(help, name, entry.first);
-    const auto member = entry.second;
-    connect(item, &QAction::triggered, this, [this, member] { OpenAddress(branding_.*member); });
-    help_items_.emplace_back(item, member);
-  }
-
-  auto* apply_key = new QShortcut(QKeySequence(Qt::Key_F2), this);
-  apply_key->setObjectName(QStringLiteral("ApplyShortcut"));
-  connect(apply_key, &QShortcut::activated, this, [this] {
-    if (!settings_busy()) Apply();
-  });
-}
-
 void TConfigForm::BuildToolPanel() {
-  tool_panel_ = addToolBar(tr("Tool bar"));
-  tool_panel_->setObjectName(QStringLiteral("ToolPanel"));
-  tool_panel_->setMovable(false);
-  tool_panel_->setIconSize(QSize(16, 16));
-  tool_panel_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  connect_speed_ = tool_panel_->addAction(ConsoleIcon(FixedIcon::Connect), tr("Connect"));
-  connect_speed_->setObjectName(QStringLiteral("ConnectSpeed"));
-  connect(connect_speed_, &QAction::triggered, connect_item_, &QAction::trigger);
-  disconnect_speed_ = tool_panel_->addAction(ConsoleIcon(FixedIcon::Disconnect), tr("Disconnect"));
-  disconnect_speed_->setObjectName(QStringLiteral("DisconnectSpeed"));
-  connect(disconnect_speed_, &QAction::triggered, disconnect_item_, &QAction::trigger);
-  QAction* help = tool_panel_->addAction(ConsoleIcon(FixedIcon::Help), tr("Help"));
-  help->setObjectName(QStringLiteral("HelpButton"));
-  connect(help, &QAction::triggered, this, [this] { OpenAddress(branding_.SupportUrl); });
-
-  custom_toolbar_panel_ = new QWidget(tool_panel_);
-  custom_toolbar_panel_->setObjectName(QStringLiteral("CustomToolbarPanel"));
-  custom_toolbar_layout_ = new QHBoxLayout(custom_toolbar_panel_);
-  custom_toolbar_layout_->setContentsMargins(4, 0, 0, 0);
-  custom_toolbar_layout_->setSpacing(1);
-  tool_panel_->addWidget(custom_toolbar_panel_);
-
-  tool_panel_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(tool_panel_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QMenu menu(this);
-    QAction* customize = menu.addAction(tr("Customize..."));
-    customize->setObjectName(QStringLiteral("CustomizeItem"));
-    if (menu.exec(tool_panel_->mapToGlobal(at)) == customize) CustomizeToolbar();
-  });
+  tool_panel_ =
+      new TToolPanel(this, MenuItem("ConnectItem"), MenuItem("DisconnectItem"),
+                     [this](const ToolbarButtonDef& button) { return ButtonIcon(button); });
+  addToolBar(tool_panel_);
+  connect(tool_panel_, &TToolPanel::buttonClicked, this, &TConfigForm::ToolbarButtonClick);
+  connect(tool_panel_, &TToolPanel::helpClicked, this,
+          [this] { OpenAddress(branding_.SupportUrl); });
+  connect(tool_panel_, &TToolPanel::customizeRequested, this, &TConfigForm::CustomizeToolbar);
 }
 
 void TConfigForm::BuildCentre() {
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName(QStringLiteral("Splitter"));
 
-  auto* left = new QWidget(splitter_);
-  left->setObjectName(QStringLiteral("LeftPanel"));
-  auto* left_layout = new QVBoxLayout(left);
-  left_layout->setContentsMargins(0, 0, 0, 0);
-  node_menu_ = new QTreeWidget(left);
-  node_menu_->setObjectName(QStringLiteral("NodeMenu"));
-  node_menu_->setHeaderHidden(true);
-  node_menu_->setColumnCount(1);
-  node_menu_->setIconSize(QSize(16, 16));
-  left_layout->addWidget(node_menu_);
-  connect(node_menu_, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current) { SelectNode(NodeOf(current)); });
+  navigation_ = new TNavigationPane(splitter_);
+  connect(navigation_, &TNavigationPane::nodeChosen, this, &TConfigForm::SelectNode);
 
   auto* right = new QWidget(splitter_);
   right->setObjectName(QStringLiteral("RightPanel"));
@@ -415,7 +217,7 @@ void TConfigForm::BuildCentre() {
   button_layout->addWidget(apply_button_);
   right_layout->addWidget(button_panel);
 
-  splitter_->addWidget(left);
+  splitter_->addWidget(navigation_);
   splitter_->addWidget(right);
   splitter_->setStretchFactor(1, 1);
   setCentralWidget(splitter_);
@@ -462,18 +264,19 @@ void TConfigForm::LoadOptions() {
   registry.ReadString(kRegPHPDir, php_dir_);
   registry.ReadString(kRegWizardDir, wizard_dir_);
 
-  auto_refresh_item_->setChecked(options_.Get(f::AutoRefreshStatistics));
-  no_version_check_item_->setChecked(options_.Get(f::NoVersionCheck));
-  systray_item_->setChecked(!options_.Get(f::NoTrayIcon));
-  SetTrayEnabled(systray_item_->isChecked());
+  MenuItem("AutoRefreshItem")->setChecked(options_.Get(f::AutoRefreshStatistics));
+  MenuItem("NoVersionCheckItem")->setChecked(options_.Get(f::NoVersionCheck));
+  MenuItem("SystrayItem")->setChecked(!options_.Get(f::NoTrayIcon));
+  SetTrayEnabled(MenuItem("SystrayItem")->isChecked());
 
-  const WindowPlacement placement = DecideWindowPlacement(options_);
-  start_maximized_ = placement.maximized;
-  if (placement.use_saved_bounds) {
-    setGeometry(placement.left, placement.top, placement.width, placement.height);
-  } else {
-    resize(placement.width, placement.height);
+  ScreenArea available;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    available = {area.x(), area.y(), area.width(), area.height()};
   }
+  const WindowPlacement placement = DecideWindowPlacement(options_, available);
+  start_maximized_ = placement.maximized;
+  setGeometry(placement.left, placement.top, placement.width, placement.height);
   const int left_width = options_.Get(f::LeftPanelWidth);
   splitter_->setSizes({left_width > 0 ? left_width : kDefaultLeftPanelWidth, 800});
 }
@@ -508,12 +311,6 @@ void TConfigForm::OpenServerFolder(const std::string& folder) {
   }
 }
 
-AccountsViewHooks& TConfigForm::accounts() {
-  return env_.accounts ? *env_.accounts : default_accounts_;
-}
-ServiceHooks& TConfigForm::services() {
-  return env_.services ? *env_.services : default_services_;
-}
 ConnectionHooks& TConfigForm::connection() {
   return env_.connection ? *env_.connection : default_connection_;
 }
@@ -542,7 +339,7 @@ void TConfigForm::ShowAsPlaced() {
 
 void TConfigForm::SetSplash(QWidget* splash, bool shown) {
   splash_ = splash;
-  show_splash_item_->setChecked(shown);
+  MenuItem("ShowSplashItem")->setChecked(shown);
 }
 
 void TConfigForm::showEvent(QShowEvent* event) {
@@ -560,19 +357,21 @@ void TConfigForm::RunFirstShow() {
   branding_ = LoadBrandingInfo(env_.layout->Paths.ProgramDir);
   UpdateHelpCommands();
   BuildTree();
-  tray_->setIcon(ConsoleIcon(FixedIcon::Tray));
+  tray_->SetIcon(ConsoleIcon(FixedIcon::Tray));
   env_.strings->RegisterConsoleGroup();
   if (env_.command_line.export_language) {
     ExportLanguage();
     Terminate(0);
     return;
   }
-  if (!FullReload()) return;
+  // A failed reload has said so and keeps Apply refused; the window still
+  // comes up, so the user can reload again. A refused login ends the run.
+  FullReload();
+  if (terminated_) return;
   housekeeping_.ResetCounters();
   UpdateConnectionCommands();
   RestoreTreeState(menu_state_text_, options_.Get(f::SelectedNodeID));
-  toolbar_ = ToolbarDefinitionOrDefault(toolbar_text_);
-  BuildToolbar();
+  tool_panel_->SetDefinition(ToolbarDefinitionOrDefault(toolbar_text_));
   if (env_.command_line.force_connect) connection().OpenConnectionManager();
   timer_.start();
   emit firstShowDone();
@@ -602,7 +401,7 @@ void TConfigForm::closeEvent(QCloseEvent* event) {
   }
   timer_.stop();
   SaveOptions();
-  tray_->hide();
+  tray_->HideIcon();
   if (splash_) splash_->close();
   event->accept();
 }
@@ -617,9 +416,9 @@ void TConfigForm::SaveOptions() {
   options_.Set(f::WindowHeight, bounds.height());
   options_.Set(f::WindowWidth, bounds.width());
   options_.Set(f::WindowNotMaximized, !maximized);
-  options_.Set(f::AutoRefreshStatistics, auto_refresh_item_->isChecked());
-  options_.Set(f::NoVersionCheck, no_version_check_item_->isChecked());
-  options_.Set(f::NoTrayIcon, !systray_item_->isChecked());
+  options_.Set(f::AutoRefreshStatistics, MenuItem("AutoRefreshItem")->isChecked());
+  options_.Set(f::NoVersionCheck, MenuItem("NoVersionCheckItem")->isChecked());
+  options_.Set(f::NoTrayIcon, !MenuItem("SystrayItem")->isChecked());
   const QList<int> sizes = splitter_->sizes();
   if (!sizes.isEmpty() && sizes.first() > 0) options_.Set(f::LeftPanelWidth, sizes.first());
   options_.Set(f::SelectedNodeID, selected_ ? selected_->ID : std::string());
@@ -627,7 +426,7 @@ void TConfigForm::SaveOptions() {
   // Write errors are ignored: saving the options never keeps the console open.
   TAdvancedRegistry& registry = *env_.registry;
   registry.WriteBinary(kRegSettings, options_.Span());
-  registry.WriteBool(kRegSplash, !show_splash_item_->isChecked());
+  registry.WriteBool(kRegSplash, !MenuItem("ShowSplashItem")->isChecked());
   registry.WriteString(kRegMenuState, SaveTreeState());
   registry.WriteString(kRegToolbar, toolbar_text_);
 }
@@ -635,65 +434,19 @@ void TConfigForm::SaveOptions() {
 // ---------------------------------------------------------------------------
 // Navigation tree
 
-QTreeWidgetItem* TConfigForm::ItemOf(const NavigationNode* node) const {
-  auto it = items_.find(node);
-  return it == items_.end() ? nullptr : it->second;
-}
-
-NavigationNode* TConfigForm::NodeOf(const QTreeWidgetItem* item) const {
-  if (!item) return nullptr;
-  return reinterpret_cast<NavigationNode*>(item->data(0, Qt::UserRole).value<quintptr>());
+const NavigationTree& TConfigForm::navigation() const {
+  return navigation_->tree();
 }
 
 QIcon TConfigForm::NavigationImage(int index) const {
-  if (index < 0 || index >= static_cast<int>(navigation_images_.size())) index = 0;
-  return navigation_images_[static_cast<std::size_t>(index)];
-}
-
-int TConfigForm::ResolveImage(NodeImage& image) {
-  if (image.file.empty()) return image.index;
-  // A picture file: relative names are taken from the installation's "xml" folder.
-  std::string path = image.file;
-  if (!IsAbsoluteName(path))
-    path = IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) + "xml\\" + path;
-  const QPixmap picture(QString::fromStdString(NativePath(path)));
-  if (picture.isNull()) {
-    image.index = 0;
-  } else {
-    navigation_images_.push_back(QIcon(picture));
-    image.index = static_cast<int>(navigation_images_.size()) - 1;
-  }
-  return image.index;
-}
-
-void TConfigForm::AddTreeItems(const std::vector<std::unique_ptr<NavigationNode>>& nodes,
-                               QTreeWidgetItem* parent) {
-  for (const auto& node : nodes) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(node_menu_);
-    item->setText(0, FromAnsi(node->Title));
-    item->setIcon(0, NavigationImage(ResolveImage(node->SmallImage)));
-    ResolveImage(node->LargeImage);
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node.get())));
-    items_[node.get()] = item;
-    AddTreeItems(node->children, item);
-    if (node->Expand) item->setExpanded(true);
-    item->setHidden(!node->Visible);
-  }
+  return navigation_->Image(index);
 }
 
 void TConfigForm::BuildTree() {
-  const QSignalBlocker block(node_menu_);
-  node_menu_->clear();
-  items_.clear();
+  navigation_->Build(env_.layout->Paths.ProgramDir);
   selected_ = nullptr;
-  tree_.Clear();
-  TXMLObject document;
-  const std::string menu =
-      IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) + "xml\\menu.xml";
-  if (document.LoadFromFile(menu)) tree_.Build(document);
-  AddTreeItems(tree_.roots(), nullptr);
   // Placeholders take the title the navigation gives their panel.
-  tree_.ForEach([this](NavigationNode& node) {
+  navigation_->tree().ForEach([this](NavigationNode& node) {
     if (node.PanelName.empty()) return;
     const QString name = FromAnsi(node.PanelName);
     if (auto* title = pages_->findChild<QLabel*>(name + QStringLiteral("Title")))
@@ -705,10 +458,7 @@ void TConfigForm::BuildTree() {
 
 void TConfigForm::SelectNodeOnly(NavigationNode* node) {
   selected_ = node;
-  if (QTreeWidgetItem* item = ItemOf(node)) {
-    const QSignalBlocker block(node_menu_);
-    node_menu_->setCurrentItem(item);
-  }
+  navigation_->SetCurrent(node);
   // The title is plain text, so an "&" shows as itself.
   title_label_->setText(FromAnsi(node->Title));
   setProperty("helpContext", node->HelpID);
@@ -732,7 +482,7 @@ void TConfigForm::SelectNode(NavigationNode* node) {
 }
 
 bool TConfigForm::SelectNodeById(std::string_view id) {
-  NavigationNode* node = tree_.Find(id);
+  NavigationNode* node = navigation_->tree().Find(id);
   if (!node) return false;
   SelectNode(node);
   return true;
@@ -753,7 +503,7 @@ bool TConfigForm::ShowPanel(std::string_view name) {
   if (action != enter_actions_.end() && action->second) action->second();
   // Keep the tree in step without showing the panel a second time, so the
   // enter action runs once per selection.
-  NavigationNode* node = tree_.Find(name);
+  NavigationNode* node = navigation_->tree().Find(name);
   if (node && node != selected_) SelectNodeOnly(node);
   return true;
 }
@@ -842,95 +592,18 @@ QAction* TConfigForm::FindMenuItem(std::string_view name) const {
 }
 
 std::string TConfigForm::SaveTreeState() const {
-  return SaveMenuState(tree_, [this](const NavigationNode& node) {
-    const QTreeWidgetItem* item = ItemOf(&node);
-    return item && item->isExpanded();
-  });
+  return navigation_->SaveState();
 }
 
 void TConfigForm::RestoreTreeState(std::string_view state, std::string_view selected_id) {
-  if (!tree_.empty()) SelectNode(tree_.roots().front().get());
-  const MenuState parsed = MenuState::Parse(state);
+  NavigationTree& tree = navigation_->tree();
+  if (!tree.empty()) SelectNode(tree.roots().front().get());
   if (TrimAscii(state).empty()) return;
-  tree_.ForEach([&](NavigationNode& node) {
-    if (QTreeWidgetItem* item = ItemOf(&node)) item->setExpanded(parsed.Expanded(node.ID));
-  });
-  if (NavigationNode* node = tree_.Find(selected_id); node && !selected_id.empty()) {
+  navigation_->RestoreExpanded(state);
+  if (NavigationNode* node = tree.Find(selected_id); node && !selected_id.empty()) {
     SelectNode(node);
-    if (QTreeWidgetItem* item = ItemOf(node)) node_menu_->scrollToItem(item);
+    if (QTreeWidgetItem* item = navigation_->ItemOf(node)) navigation_->view()->scrollToItem(item);
   }
-}
-
-// ---------------------------------------------------------------------------
-// Interface files
-
-void TConfigForm::SetInterfaceMarks(InterfaceMode mode) {
-  advanced_item_->setChecked(mode == InterfaceMode::Advanced);
-  basic_item_->setChecked(mode == InterfaceMode::Basic);
-  custom_item_->setChecked(mode == InterfaceMode::Custom);
-}
-
-void TConfigForm::ApplyInterfaceFile(std::string_view name, bool reset) {
-  TXMLObject document;
-  if (!document.LoadFromFile(InterfaceFilePath(env_.layout->Paths.ProgramDir, name))) return;
-  for (const InterfaceItem& item : ParseInterfaceFile(document)) {
-    const bool visible = reset || item.visible;
-    switch (item.type) {
-      case InterfaceItemType::Node:
-        if (NavigationNode* node = tree_.Find(item.id)) {
-          node->Visible = visible;
-          if (QTreeWidgetItem* tree_item = ItemOf(node)) tree_item->setHidden(!visible);
-        }
-        break;
-      case InterfaceItemType::Control:
-        if (QWidget* control = FindComponent(item.id); control && control != this) {
-          control->setVisible(visible);
-          if (item.left || item.top)
-            control->move(item.left.value_or(control->x()), item.top.value_or(control->y()));
-          if (item.width || item.height)
-            control->resize(item.width.value_or(control->width()),
-                            item.height.value_or(control->height()));
-        }
-        break;
-      case InterfaceItemType::MenuItem:
-        if (QAction* action = FindMenuItem(item.id)) action->setVisible(visible);
-        break;
-      case InterfaceItemType::Sheet:
-        if (QWidget* sheet = FindComponent(item.id)) {
-          for (QWidget* up = sheet->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
-              const int index = tabs->indexOf(sheet);
-              if (index >= 0) tabs->setTabVisible(index, visible);
-              break;
-            }
-          }
-        }
-        break;
-      case InterfaceItemType::Unknown:
-        break;
-    }
-  }
-}
-
-void TConfigForm::ApplyInterfaceInForce() {
-  const std::string wanted = InterfaceFileName(env_.settings->Record().Get(s::InterfaceMode));
-  if (wanted == applied_interface_) return;
-  if (!applied_interface_.empty()) ApplyInterfaceFile(applied_interface_, true);
-  ApplyInterfaceFile(wanted, false);
-  applied_interface_ = wanted;
-  if (!branding_.LoadInterface.empty()) ApplyInterfaceFile(branding_.LoadInterface, false);
-  // The selected node may have been hidden; the children list follows.
-  if (shown_panel_ == children_nodes_ && selected_) ShowChildren(selected_);
-  UpdateStatusBar();
-}
-
-void TConfigForm::SwitchInterfaceMode(InterfaceMode mode) {
-  SetInterfaceMarks(mode);
-  const std::string_view file = InterfaceFileOf(mode);
-  env_.settings->Record().Set(s::InterfaceMode, file);
-  ConfigChange();
-  ApplyInterfaceInForce();
-  UpdateStatusBar();
 }
 
 // ---------------------------------------------------------------------------
@@ -941,52 +614,25 @@ QIcon TConfigForm::ButtonIcon(const ToolbarButtonDef& button) const {
   return button.menu_image ? NavigationImage(button.image) : ToolbarIcon(button.image);
 }
 
-void TConfigForm::BuildToolbar() {
-  while (QLayoutItem* item = custom_toolbar_layout_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->setParent(nullptr);  // a button may be running its own click handler
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  for (std::size_t i = 0; i < toolbar_.size(); ++i) {
-    const ToolbarButtonDef& button = toolbar_[i];
-    if (button.IsDivider()) {
-      auto* divider = new QFrame(custom_toolbar_panel_);
-      divider->setObjectName(QStringLiteral("ToolDivider%1").arg(i));
-      divider->setFrameShape(QFrame::VLine);
-      divider->setFrameShadow(QFrame::Sunken);
-      divider->setFixedHeight(20);
-      custom_toolbar_layout_->addWidget(divider);
-      continue;
-    }
-    auto* tool = new QToolButton(custom_toolbar_panel_);
-    tool->setObjectName(QStringLiteral("ToolButton%1").arg(i));
-    tool->setAutoRaise(true);
-    tool->setFixedSize(24, 24);
-    tool->setIconSize(QSize(16, 16));
-    tool->setIcon(ButtonIcon(button));
-    tool->setToolTip(FromAnsi(button.caption));
-    connect(tool, &QToolButton::clicked, this, [this, i] { ToolbarButtonClick(i); });
-    custom_toolbar_layout_->addWidget(tool);
-  }
+const std::vector<ToolbarButtonDef>& TConfigForm::toolbar_definition() const {
+  return tool_panel_->definition();
 }
 
 void TConfigForm::SetToolbarDefinition(std::vector<ToolbarButtonDef> buttons) {
-  toolbar_ = std::move(buttons);
-  toolbar_text_ = FormatToolbarDefinition(toolbar_);
-  BuildToolbar();
+  toolbar_text_ = FormatToolbarDefinition(buttons);
+  tool_panel_->SetDefinition(std::move(buttons));
 }
 
 void TConfigForm::ToolbarButtonClick(std::size_t index) {
-  if (index >= toolbar_.size()) return;
-  const ToolbarButtonDef button = toolbar_[index];  // a function may rebuild the tool bar
+  const std::vector<ToolbarButtonDef>& buttons = tool_panel_->definition();
+  if (index >= buttons.size()) return;
+  const ToolbarButtonDef button = buttons[index];  // a function may rebuild the tool bar
   if (button.type == "PANEL") {
     ShowPanel(button.value);
   } else if (button.type == "URL") {
     ShowUrl(button.value);
   } else if (button.type == "LIST") {
-    if (NavigationNode* node = tree_.Find(button.value)) {
+    if (NavigationNode* node = navigation_->tree().Find(button.value)) {
       SelectNodeOnly(node);
       ShowChildren(node);
     }
@@ -997,7 +643,8 @@ void TConfigForm::ToolbarButtonClick(std::size_t index) {
 }
 
 void TConfigForm::CustomizeToolbar() {
-  customize_form_->Load(toolbar_, tree_, FromAnsi(Text("ToolbarDivider")),
+  customize_form_->Load(tool_panel_->definition(), navigation_->tree(),
+                        FromAnsi(Text("ToolbarDivider")),
                         [this](const ToolbarButtonDef& button) { return ButtonIcon(button); });
   if (customize_form_->exec() == QDialog::Accepted) SetToolbarDefinition(customize_form_->Result());
 }
@@ -1015,146 +662,34 @@ void TConfigForm::UpdateStatusBar() {
     status_node_->clear();
     status_node_icon_->clear();
   }
-  const char* id = basic_item_->isChecked()    ? "cBasicInterface"
-                   : custom_item_->isChecked() ? "cCustomInterface"
-                                               : "cAdvancedInterface";
+  const char* id = MenuItem("BasicMode")->isChecked()    ? "cBasicInterface"
+                   : MenuItem("CustomMode")->isChecked() ? "cCustomInterface"
+                                                         : "cAdvancedInterface";
   status_interface_->setText(FromAnsi(Text(id)));
 }
 
 void TConfigForm::UpdateConnectionCommands() {
   const bool connected = connection().Connected();
-  connect_item_->setEnabled(!connected);
-  connect_speed_->setEnabled(!connected);
-  disconnect_item_->setEnabled(connected);
-  disconnect_speed_->setEnabled(connected);
-}
-
-void TConfigForm::UpdateHelpCommands() {
-  for (const auto& [item, member] : help_items_) item->setEnabled(IsWebAddress(branding_.*member));
+  MenuItem("ConnectItem")->setEnabled(!connected);
+  MenuItem("DisconnectItem")->setEnabled(connected);
+  tool_panel_->SetConnected(connected);
 }
 
 void TConfigForm::SetTrayEnabled(bool enabled) {
-  tray_enabled_ = enabled;
-  if (!enabled && tray_ && tray_->isVisible() && isHidden()) RestoreFromTray();
+  tray_->SetEnabled(enabled);
 }
 
 void TConfigForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized() || !tray_enabled_) return;
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-    // Without a notification area the window stays an ordinary minimized
-    // window: hiding it would leave no way back to it.
-    if (!tray_error_shown_) {
-      tray_error_shown_ = true;
-      Say(PromptKind::Error, "cShellIconError");
-    }
-    return;
-  }
-  tray_->show();
-  QTimer::singleShot(0, this, &QWidget::hide);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) tray_->WindowMinimized();
 }
 
 void TConfigForm::RestoreFromTray() {
-  tray_->hide();
-  // Back to the state before minimizing: maximized stays maximized.
-  setWindowState(windowState() & ~Qt::WindowMinimized);
-  show();
-  raise();
-  activateWindow();
+  tray_->RestoreWindow();
 }
 
 void TConfigForm::BringToFront() {
   RestoreFromTray();
-}
-
-// ---------------------------------------------------------------------------
-// Housekeeping
-
-void TConfigForm::HousekeepingTick() {
-  timer_.stop();
-  if (splash_ && splash_->isVisible()) splash_->close();
-  const Housekeeping::Steps steps = housekeeping_.Tick();
-  if (steps.service_states) services().RefreshServiceStates();
-  if (steps.service_counters) services().RefreshServiceCounters();
-  if (steps.server_monitor) services().RefreshServerMonitor();
-  VersionCheck();
-  if (!terminated_) timer_.start();
-}
-
-void TConfigForm::VersionCheck() {
-  const double now = Now();
-  if (!VersionCheckDue(no_version_check_item_->isChecked(), branding_.ProductsXml,
-                       options_.Get(f::LastVersionCheck), now))
-    return;
-  options_.Set(f::LastVersionCheck, now);
-  auto done = [this, guard = QPointer<TConfigForm>(this)](std::optional<std::string> document) {
-    if (guard) VersionDocumentArrived(document);
-  };
-  if (env_.fetch) {
-    env_.fetch(branding_.ProductsXml, done);
-    return;
-  }
-  if (!network_) network_ = new QNetworkAccessManager(this);
-  QNetworkRequest request(QUrl(FromAnsi(branding_.ProductsXml)));
-  request.setTransferTimeout(15000);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
-  QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [reply, done] {
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-      done(std::nullopt);
-      return;
-    }
-    const QByteArray body = reply->read(1 << 20);
-    done(std::string(body.constData(), static_cast<std::size_t>(body.size())));
-  });
-}
-
-void TConfigForm::VersionDocumentArrived(const std::optional<std::string>& document) {
-  if (!document) return;  // errors of the check are ignored
-  const std::optional<ProductRelease> release = ParseProductInformation(*document, kProductName);
-  if (!release || CompareVersions(release->version, kConsoleVersion) <= 0) return;
-  const std::string question =
-      FormatMessage(Text("cNewerVersion"), {kProductName, release->version});
-  if (env_.prompt->Message(PromptKind::Question, question, PromptButtons::YesNoCancel) ==
-      PromptAnswer::Yes)
-    OpenAddress(release->download);
-}
-
-// ---------------------------------------------------------------------------
-// Language export (the interface texts of the forms are added by the
-// localization step; this writes the message texts and the node titles).
-
-void TConfigForm::ExportLanguage() {
-  // A file named on the command line is a native path; the branding file
-  // names it in the installation's own form.
-  std::string file;
-  if (!env_.command_line.export_file.empty()) {
-    file = FromNativePath(env_.command_line.export_file);
-  } else if (!branding_.SaveStringsFile.empty()) {
-    file = ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.SaveStringsFile);
-  } else {
-    file = FromNativePath(env_.program_path + ".lng");
-  }
-  TXMLObject document;
-  TXMLObject& application = document.AddChild("APPLICATION");
-  application.AddChild("FORMS");
-  env_.strings->table().WriteStrings(application.AddChild("STRINGS"));
-  TXMLObject& titles = application.AddChild("MENUITEMS");
-  // Children come before their parent, as language files list them.
-  std::function<void(const std::vector<std::unique_ptr<NavigationNode>>&)> add =
-      [&](const std::vector<std::unique_ptr<NavigationNode>>& nodes) {
-        for (const auto& node : nodes) {
-          add(node->children);
-          TXMLObject& item = titles.AddChild("ITEM");
-          item.AddAttribute("ID", node->ID);
-          item.AddAttribute("TITLE", node->Title);
-        }
-      };
-  add(tree_.roots());
-  const Status written = document.SaveToFile(file, true);
-  if (!written.ok()) Say(PromptKind::Error, "cCommandErr");
 }
 
 }  // namespace corvanta

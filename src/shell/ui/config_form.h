@@ -11,9 +11,12 @@
 // once-a-second housekeeping; closing asks about unsaved changes and the
 // shutdown writes the options back to the registry.
 //
-// Views of other parts plug in through RegisterPanel (a panel and its
-// enter action) and the hooks of ConsoleEnvironment. Until a panel is
-// registered the window shows a placeholder under its name.
+// The window is the frame and the cycle; its pieces live in classes of
+// their own: the menu bar (TMainMenu, from the table in
+// config_form_menu.cpp), the tool bar (TToolPanel), the navigation tree
+// (TNavigationPane) and the tray icon (TConsoleTray). Views join it through
+// the ViewHost interface (view_host.h) only. Until a panel is registered
+// the window shows a placeholder under its name.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,49 +26,49 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/file_io.h"
 #include "shell/branding_info.h"
 #include "shell/console_environment.h"
-#include "shell/embedded_views.h"
 #include "shell/console_options.h"
+#include "shell/embedded_views.h"
+#include "shell/hook_lists.h"
 #include "shell/housekeeping.h"
 #include "shell/interface_file.h"
 #include "shell/navigation_tree.h"
 #include "shell/toolbar_definition.h"
+#include "shell/ui/main_menu.h"
+#include "shell/ui/view_host.h"
 
 class QAction;
-class QActionGroup;
 class QLabel;
 class QListWidget;
 class QNetworkAccessManager;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
-class QSystemTrayIcon;
-class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
-class QHBoxLayout;
 
 namespace corvanta {
 
 class TConfigLoginForm;
+class TConsoleTray;
 class TCustomizeToolbarForm;
+class TNavigationPane;
 class TRemoteConnection;
 class TSettingsBinder;
+class TToolPanel;
 
-class TConfigForm : public QMainWindow {
+class TConfigForm : public QMainWindow, public ViewHost {
   Q_OBJECT
 
  public:
   explicit TConfigForm(ConsoleEnvironment env, QWidget* parent = nullptr);
   ~TConfigForm() override;
 
-  // Shows the window maximized or with its saved bounds, as the options say.
+  // Shows the window as placed when it was built: at the first start
+  // 1100 x 750 (at most the screen) and centred, later as it was saved.
   void ShowAsPlaced();
   // The first-show steps; run once, queued after the window is first shown
   // (callable directly, e.g. by tests). Does nothing the second time.
@@ -78,14 +81,17 @@ class TConfigForm : public QMainWindow {
 
   // Settings cycle (config_form_settings.cpp). FullReload loads the
   // settings and every view's data and leaves the window clean; false when
-  // it ended early because the console login failed. Apply validates and
-  // saves; false, with the window still changed, when anything failed.
+  // the console login failed (the run ends) or the reload failed: the
+  // settings could not be loaded or a step threw. A failed reload is
+  // reported, and Apply is refused until a later reload succeeds. Apply
+  // validates and saves; false, with the window still changed, when
+  // anything failed.
   bool FullReload();
   bool Apply(bool enable_first = false, bool force_reload = false);
   void ReloadConfig();
   // The change handler of every settings control: marks the window changed
   // and evaluates the enabling rules.
-  void ConfigChange();
+  void ConfigChange() override;
   // The close query: true when the window may close.
   bool CloseQuery();
   // True when "settings.cfg" is as the last local load or save left it, or
@@ -96,14 +102,24 @@ class TConfigForm : public QMainWindow {
   // Whether the settings shown were loaded from the server (or the local
   // installation) the console works on now; Apply is refused otherwise.
   bool SettingsLoadedFromCurrentServer();
-  // Views with files of their own join the Apply and the full reload here.
-  void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks);
-  // Adds a view's widget to a settings panel (below its group boxes) and
-  // runs `on_enter` too when the panel is entered. False when there is no
-  // such settings panel.
-  bool EmbedInPanel(std::string_view panel, QWidget* view, std::function<void()> on_enter = {});
-  // What a button of the settings panels does; until set, the button says
-  // that the function is not available yet.
+  // Whether the last full reload succeeded. After a failed one Apply is
+  // refused until a later reload succeeds.
+  bool reload_succeeded() const { return reload_succeeded_; }
+
+  // ViewHost: how views join the window (see view_host.h).
+  const ConsoleEnvironment& environment() const override { return env_; }
+  QWidget* window() override { return this; }
+  void RegisterPanel(QWidget* panel, std::function<void()> on_enter = {}) override;
+  bool EmbedInPanel(std::string_view panel, QWidget* view,
+                    std::function<void()> on_enter = {}) override;
+  void RegisterDialog(QWidget* dialog) override;
+  void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks) override;
+  QAction* ClaimMenuItem(std::string_view name, std::function<void()> handler) override;
+  bool ClaimButton(std::string_view button, std::function<void()> action) override;
+  void AddAccountsHooks(AccountsViewHooks& hooks) override { accounts_.Add(hooks); }
+  void AddServiceHooks(ServiceHooks& hooks) override { services_.Add(hooks); }
+  ConnectionHooks& connection() override;
+  // Sets what a settings panel's button does, replacing any action before.
   void SetButtonAction(std::string_view button, std::function<void()> action);
   TSettingsBinder& settings_binder() { return *binder_; }
   bool loading() const { return loading_guard_; }
@@ -113,7 +129,7 @@ class TConfigForm : public QMainWindow {
   bool operation_failed() const { return operation_failed_; }
 
   // Navigation.
-  const NavigationTree& navigation() const { return tree_; }
+  const NavigationTree& navigation() const;
   NavigationNode* selected_node() const { return selected_; }
   void SelectNode(NavigationNode* node);
   bool SelectNodeById(std::string_view id);
@@ -125,12 +141,6 @@ class TConfigForm : public QMainWindow {
   void RunFunction(std::string_view value);
   QWidget* shown_panel() const { return shown_panel_; }
 
-  // Puts a view's panel in place of the placeholder of the same object name
-  // (or adds it) and sets its enter action.
-  void RegisterPanel(QWidget* panel, std::function<void()> on_enter = {});
-  // Dialogs that interface files may address as "Dialog.Component".
-  void RegisterDialog(QWidget* dialog);
-
   // Interface files.
   void SwitchInterfaceMode(InterfaceMode mode);
   // Applies (or, with `reset`, undoes) one interface file by name or path.
@@ -138,7 +148,7 @@ class TConfigForm : public QMainWindow {
   const std::string& applied_interface() const { return applied_interface_; }
 
   // Tool bar.
-  const std::vector<ToolbarButtonDef>& toolbar_definition() const { return toolbar_; }
+  const std::vector<ToolbarButtonDef>& toolbar_definition() const;
   void SetToolbarDefinition(std::vector<ToolbarButtonDef> buttons);
   void CustomizeToolbar();
   void ToolbarButtonClick(std::size_t index);
@@ -190,6 +200,8 @@ class TConfigForm : public QMainWindow {
 
  private:
   // Construction.
+  std::vector<MenuItemDef> MenuTable();
+  static const std::vector<std::string_view>& NewAccountItems();
   void BuildMenus();
   void BuildToolPanel();
   void BuildCentre();
@@ -198,17 +210,15 @@ class TConfigForm : public QMainWindow {
   void LoadOptions();
 
   // Helpers.
-  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
-                   const QKeySequence& shortcut = {});
+  QAction* MenuItem(std::string_view name) const;
   PromptAnswer Say(PromptKind kind, std::string_view id, PromptButtons buttons = PromptButtons::Ok);
   std::string Text(std::string_view id) const;
   void OpenAddress(const std::string& address);
   // Opens one of the server's folders (Windows form) on this machine.
   void OpenServerFolder(const std::string& folder);
   void Terminate(int exit_code);
-  AccountsViewHooks& accounts();
-  ServiceHooks& services();
-  ConnectionHooks& connection();
+  AccountsViewHooks& accounts() { return accounts_; }
+  ServiceHooks& services() { return services_; }
   bool ConsoleLogin();
   void SetInterfaceMarks(InterfaceMode mode);
   void ApplyInterfaceInForce();
@@ -217,16 +227,10 @@ class TConfigForm : public QMainWindow {
   std::pair<const QWidget*, std::string_view> ResolveOwner(std::string_view name) const;
   QWidget* FindComponent(std::string_view name) const;
   QAction* FindMenuItem(std::string_view name) const;
-  QTreeWidgetItem* ItemOf(const NavigationNode* node) const;
-  NavigationNode* NodeOf(const QTreeWidgetItem* item) const;
   void SelectNodeOnly(NavigationNode* node);
   void ShowContent(QWidget* page);
   void BuildTree();
-  void AddTreeItems(const std::vector<std::unique_ptr<NavigationNode>>& nodes,
-                    QTreeWidgetItem* parent);
-  int ResolveImage(NodeImage& image);
   QIcon ButtonIcon(const ToolbarButtonDef& button) const;
-  void BuildToolbar();
   void UpdateStatusBar();
   void UpdateConnectionCommands();
   // The caption (and the tray's tip): the base caption, with " [host]" in
@@ -249,8 +253,8 @@ class TConfigForm : public QMainWindow {
 
   ConsoleEnvironment env_;
   QString base_caption_;  // the caption in local mode
-  AccountsViewHooks default_accounts_;
-  ServiceHooks default_services_;
+  AccountsHooksList accounts_;
+  ServiceHooksList services_;
   ConnectionHooks default_connection_;
 
   ConsoleOptions options_;
@@ -259,18 +263,14 @@ class TConfigForm : public QMainWindow {
   std::string php_dir_, wizard_dir_;
   BrandingInfo branding_;
   bool antivirus_present_ = false;
-  bool start_maximized_ = true;
+  bool start_maximized_ = false;
 
-  NavigationTree tree_;
-  std::unordered_map<const NavigationNode*, QTreeWidgetItem*> items_;
-  std::vector<QIcon> navigation_images_;
   NavigationNode* selected_ = nullptr;
   QWidget* shown_panel_ = nullptr;
   std::string shown_url_;
   std::map<QWidget*, std::function<void()>> enter_actions_;
   std::map<std::string, QPointer<QWidget>> dialogs_;
   std::string applied_interface_;
-  std::vector<ToolbarButtonDef> toolbar_;
 
   Housekeeping housekeeping_;
   QTimer timer_;
@@ -280,6 +280,7 @@ class TConfigForm : public QMainWindow {
   // Settings cycle.
   TSettingsBinder* binder_ = nullptr;
   EmbeddedViews embedded_views_;
+  bool reload_succeeded_ = false;
   std::map<std::string, std::function<void()>, std::less<>> button_actions_;
   std::optional<std::string> settings_loaded_from_;  // ServerIdentity() of the last good load
   // "settings.cfg" as the last local load or save found it; nothing: no file.
@@ -293,16 +294,13 @@ class TConfigForm : public QMainWindow {
   bool console_login_done_ = false;
   bool terminated_ = false;
   bool options_saved_ = false;
-  bool tray_enabled_ = false;
-  bool tray_error_shown_ = false;
 
-  // Widgets.
-  QMenuBar* main_menu_ = nullptr;
-  QToolBar* tool_panel_ = nullptr;
-  QWidget* custom_toolbar_panel_ = nullptr;
-  QHBoxLayout* custom_toolbar_layout_ = nullptr;
+  // Pieces and widgets.
+  TMainMenu* menu_ = nullptr;
+  TToolPanel* tool_panel_ = nullptr;
+  TNavigationPane* navigation_ = nullptr;
+  TConsoleTray* tray_ = nullptr;
   QSplitter* splitter_ = nullptr;
-  QTreeWidget* node_menu_ = nullptr;
   QLabel* title_image_ = nullptr;
   QLabel* title_label_ = nullptr;
   QStackedWidget* pages_ = nullptr;
@@ -315,29 +313,8 @@ class TConfigForm : public QMainWindow {
   QLabel* status_node_icon_ = nullptr;
   QLabel* status_node_ = nullptr;
   QLabel* status_interface_ = nullptr;
-  QSystemTrayIcon* tray_ = nullptr;
   TConfigLoginForm* login_form_ = nullptr;
   TCustomizeToolbarForm* customize_form_ = nullptr;
-
-  // Menu items.
-  QAction* connect_item_ = nullptr;
-  QAction* disconnect_item_ = nullptr;
-  QAction* connect_speed_ = nullptr;
-  QAction* disconnect_speed_ = nullptr;
-  QAction* show_splash_item_ = nullptr;
-  QAction* systray_item_ = nullptr;
-  QAction* auto_refresh_item_ = nullptr;
-  QAction* no_version_check_item_ = nullptr;
-  QAction* require_auth_item_ = nullptr;
-  QAction* safe_confirm_item_ = nullptr;
-  QAction* advanced_item_ = nullptr;
-  QAction* basic_item_ = nullptr;
-  QAction* custom_item_ = nullptr;
-  QAction* paste_item_ = nullptr;
-  QAction* open_log_dir_item_ = nullptr;
-  QAction* open_archive_dir_item_ = nullptr;
-  std::vector<QAction*> new_account_items_;
-  std::vector<std::pair<QAction*, std::string BrandingInfo::*>> help_items_;
 };
 
 }  // namespace corvanta

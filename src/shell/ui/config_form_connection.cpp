@@ -2,9 +2,9 @@
 // after a login and after the return to local mode.
 
 #include <QPushButton>
-#include <QSystemTrayIcon>
 
 #include "shell/ui/config_form.h"
+#include "shell/ui/console_tray.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
 #include "store/settings/settings_record.h"
@@ -25,7 +25,7 @@ void TConfigForm::SetServerCaption(const std::string& host) {
   QString caption = base_caption_;
   if (!host.empty()) caption += QStringLiteral(" [") + FromAnsi(host) + QStringLiteral("]");
   setWindowTitle(caption);
-  tray_->setToolTip(caption);
+  tray_->SetToolTip(caption);
 }
 
 void TConfigForm::AfterLogon(const std::string& host) {

@@ -15,6 +15,7 @@
 #include "platform/win_path.h"
 #include "shell/settings_binding/settings_apply_rules.h"
 #include "shell/ui/config_form.h"
+#include "shell/ui/navigation_pane.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/settings_binder.h"
 #include "store/settings/settings_record.h"
@@ -63,8 +64,8 @@ class BusyScope {
 void TConfigForm::BuildSettingsPanels() {
   binder_ = new TSettingsBinder(this);
   for (QWidget* panel : binder_->BuildPanels(pages_)) RegisterPanel(panel);
-  binder_->BindAction(require_auth_item_);
-  binder_->BindAction(safe_confirm_item_);
+  binder_->BindAction(MenuItem("RequireAuthenticationToAccessTheSettings"));
+  binder_->BindAction(MenuItem("SafeConfirm"));
   connect(binder_, &TSettingsBinder::changed, this, &TConfigForm::SettingsControlChanged);
   connect(binder_, &TSettingsBinder::buttonClicked, this, &TConfigForm::SettingsButtonClicked);
   SetButtonAction("FlushButton", [this] { NotifyServices(); });
@@ -92,6 +93,12 @@ void TConfigForm::SetButtonAction(std::string_view button, std::function<void()>
   button_actions_[std::string(button)] = std::move(action);
 }
 
+bool TConfigForm::ClaimButton(std::string_view button, std::function<void()> action) {
+  if (!action || button_actions_.contains(button)) return false;
+  button_actions_.emplace(std::string(button), std::move(action));
+  return true;
+}
+
 void TConfigForm::SettingsButtonClicked(const QString& button) {
   auto it = button_actions_.find(ToAnsi(button));
   if (it != button_actions_.end() && it->second) {
@@ -117,11 +124,10 @@ void TConfigForm::RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hook
 void TConfigForm::ConfigChange() {
   if (loading_guard_) return;
   const bool local = !connection().RemoteMode();
-  if (NavigationNode* wizard = tree_.Find("WizardPanel")) {
-    if (QTreeWidgetItem* item = ItemOf(wizard)) item->setHidden(!local || !wizard->Visible);
-  }
-  open_log_dir_item_->setEnabled(local);
-  open_archive_dir_item_->setEnabled(local);
+  if (NavigationNode* wizard = navigation_->tree().Find("WizardPanel"))
+    navigation_->SetNodeHidden(wizard, !local || !wizard->Visible);
+  MenuItem("OpenLogDirectoryItem")->setEnabled(local);
+  MenuItem("OpenArchiveDirectoryItem")->setEnabled(local);
   apply_button_->setEnabled(true);
   EvaluateEnablingRules();
 }
@@ -164,15 +170,18 @@ void TConfigForm::CopySettingsToControls() {
 
 bool TConfigForm::FullReload() {
   const BusyScope busy(settings_busy_);
+  // Until this reload ends well, Apply is refused: settings that were not
+  // (wholly) loaded are never saved over the server's.
+  reload_succeeded_ = false;
+  settings_loaded_from_.reset();
+  settings_stamp_.reset();
+  bool loaded = false;
   try {
     accounts().MarkNeedsReload();
-    bool loaded = false;
     {
       const FlagGuard guard(loading_guard_);
       loaded = env_.settings->Load();
     }
-    settings_loaded_from_.reset();
-    settings_stamp_.reset();
     if (loaded) {
       settings_loaded_from_ = ServerIdentity();
       TakeSettingsStamp();
@@ -190,17 +199,24 @@ bool TConfigForm::FullReload() {
       action->second();
 
     apply_button_->setEnabled(false);
-    if (paste_item_) paste_item_->setEnabled(false);
+    if (QAction* paste = MenuItem("PasteItem")) paste->setEnabled(false);
     const bool any_domain = env_.settings->DomainCount() > 0;
-    for (QAction* item : new_account_items_) item->setEnabled(any_domain);
+    for (std::string_view item : NewAccountItems()) MenuItem(item)->setEnabled(any_domain);
     UpdateStatusBar();
-    node_menu_->setFocus();
-    return true;
-  } catch (const std::exception&) {
+    navigation_->view()->setFocus();
+  } catch (...) {
     // A failure inside the reload ends it where it happened; the controls
-    // keep what was copied so far.
-    return true;
+    // keep what was copied so far, and nothing of it may be saved.
+    loaded = false;
   }
+  if (!loaded) {
+    settings_loaded_from_.reset();
+    settings_stamp_.reset();
+    Say(PromptKind::Error, "cReloadFailed");
+    return false;
+  }
+  reload_succeeded_ = true;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

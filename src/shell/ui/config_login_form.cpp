@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -21,41 +22,27 @@ TConfigLoginForm::TConfigLoginForm(ConsoleLoginCheck& check, Prompt& prompt,
   setWindowTitle(tr("Login"));
   setModal(true);
 
-  user_edit_ = new QLineEdit(this);
-  user_edit_->setObjectName(QStringLiteral("UserEdit"));
-  pass_edit_ = new QLineEdit(this);
-  pass_edit_->setObjectName(QStringLiteral("PassEdit"));
-  pass_edit_->setEchoMode(QLineEdit::Password);
+  user_edit_ = form::Edit(this, "UserEdit");
+  pass_edit_ = form::PasswordEdit(this, "PassEdit");
+  auto* fields = new QFormLayout;
+  fields->addRow(form::Label(this, tr("&Username:"), user_edit_, "UserLabel"), user_edit_);
+  fields->addRow(form::Label(this, tr("&Password:"), pass_edit_, "PassLabel"), pass_edit_);
 
-  auto* form = new QFormLayout;
-  auto* user_label = new QLabel(tr("&Username:"), this);
-  user_label->setObjectName(QStringLiteral("UserLabel"));
-  user_label->setBuddy(user_edit_);
-  auto* pass_label = new QLabel(tr("&Password:"), this);
-  pass_label->setObjectName(QStringLiteral("PassLabel"));
-  pass_label->setBuddy(pass_edit_);
-  form->addRow(user_label, user_edit_);
-  form->addRow(pass_label, pass_edit_);
-
-  login_button_ = new QPushButton(tr("&Login"), this);
-  login_button_->setObjectName(QStringLiteral("LoginButton"));
+  login_button_ = form::Button(this, "LoginButton", tr("&Login"));
   login_button_->setDefault(true);
-  cancel_button_ = new QPushButton(tr("Cancel"), this);
-  cancel_button_->setObjectName(QStringLiteral("CancelButton"));
+  cancel_button_ = form::Button(this, "CancelButton", tr("Cancel"));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(login_button_, QDialogButtonBox::AcceptRole);
   buttons->addButton(cancel_button_, QDialogButtonBox::RejectRole);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addLayout(fields);
   layout->addWidget(buttons);
   setMinimumWidth(320);
 
   connect(login_button_, &QPushButton::clicked, this, &TConfigLoginForm::LoginButtonClick);
   connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
-  setTabOrder(user_edit_, pass_edit_);
-  setTabOrder(pass_edit_, login_button_);
-  setTabOrder(login_button_, cancel_button_);
+  form::TabOrder({user_edit_, pass_edit_, login_button_, cancel_button_});
 }
 
 void TConfigLoginForm::Prepare(const QString& caption, const std::string& last_name) {

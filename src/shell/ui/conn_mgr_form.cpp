@@ -8,20 +8,10 @@
 
 #include "platform/ansi_text.h"
 #include "shell/ui/connect_form.h"
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
-
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  return button;
-}
-
-}  // namespace
 
 TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form, Prompt& prompt,
                            const TConsoleStrings& strings, QWidget* parent)
@@ -34,41 +24,22 @@ TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form,
   setWindowTitle(tr("Connection Manager"));
   setModal(true);
 
-  conn_list_ = new QTreeWidget(this);
-  conn_list_->setObjectName(QStringLiteral("ConnList"));
-  conn_list_->setHeaderLabels({tr("Server"), tr("Description"), tr("Username")});
-  conn_list_->setRootIsDecorated(false);
-  conn_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  conn_list_->setAllColumnsShowFocus(true);
-  conn_list_->header()->setStretchLastSection(true);
+  conn_list_ = form::ListView(this, "ConnList", {tr("Server"), tr("Description"), tr("Username")});
   conn_list_->setColumnWidth(0, 160);
   conn_list_->setColumnWidth(1, 180);
-  const std::vector<std::string> widths = SplitAll(memory_.ListLayout(), ',');
-  // The last column stretches to the list's width.
-  for (std::size_t i = 0; i < widths.size() && i < 2; ++i) {
-    const long long width = LeadingInteger(widths[i]);
-    if (width > 0 && width < 4000)
-      conn_list_->setColumnWidth(static_cast<int>(i), static_cast<int>(width));
-  }
+  form::RestoreColumnWidths(conn_list_, memory_.ListLayout());
 
-  add_button_ = MakeButton(this, "AddButton", tr("Add..."));
-  change_button_ = MakeButton(this, "ChangeButton", tr("Edit..."));
-  delete_button_ = MakeButton(this, "DeleteButton", tr("Delete"));
-  connect_button_ = MakeButton(this, "ConnectButton", tr("Connect"));
-  quick_connect_ = MakeButton(this, "QuickConnect", tr("Quick Connect..."));
-  ok_button_ = MakeButton(this, "OKButton", tr("Close"));
+  add_button_ = form::Button(this, "AddButton", tr("Add..."), false);
+  change_button_ = form::Button(this, "ChangeButton", tr("Edit..."), false);
+  delete_button_ = form::Button(this, "DeleteButton", tr("Delete"), false);
+  connect_button_ = form::Button(this, "ConnectButton", tr("Connect"), false);
+  quick_connect_ = form::Button(this, "QuickConnect", tr("Quick Connect..."), false);
+  ok_button_ = form::Button(this, "OKButton", tr("Close"), false);
 
-  auto* side = new QVBoxLayout;
-  for (QPushButton* button : {add_button_, change_button_, delete_button_}) side->addWidget(button);
-  side->addStretch();
   auto* top = new QHBoxLayout;
   top->addWidget(conn_list_, 1);
-  top->addLayout(side);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(quick_connect_);
-  bottom->addStretch();
-  bottom->addWidget(connect_button_);
-  bottom->addWidget(ok_button_);
+  top->addLayout(form::ButtonColumn({add_button_, change_button_, delete_button_}));
+  QHBoxLayout* bottom = form::ButtonRow({quick_connect_}, {connect_button_, ok_button_});
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(bottom);
@@ -85,12 +56,7 @@ TConnMgrForm::TConnMgrForm(ConnectionMemory& memory, TConnectForm& connect_form,
 }
 
 void TConnMgrForm::done(int result) {
-  std::string widths;
-  for (int i = 0; i < conn_list_->columnCount(); ++i) {
-    if (i > 0) widths += ',';
-    widths += std::to_string(conn_list_->columnWidth(i));
-  }
-  memory_.SaveListLayout(widths);
+  memory_.SaveListLayout(form::ColumnWidths(conn_list_));
   QDialog::done(result);
 }
 

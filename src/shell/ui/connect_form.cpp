@@ -8,37 +8,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "link/login_sequence.h"
 #include "platform/ansi_text.h"
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
 
 namespace {
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
+using form::Named;
 
-QLineEdit* NumberEdit(QWidget* parent, const char* name) {
-  auto* edit = Named(new QLineEdit(parent), name);
-  edit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
-  return edit;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy) {
-  auto* label = new QLabel(caption, parent);
-  label->setBuddy(buddy);
-  return label;
-}
+// Port numbers: five digits at most.
+constexpr int kPortDigits = 5;
 
 // Restores the cursor however the login ends.
 class WaitCursor {
@@ -67,43 +53,38 @@ TConnectForm::TConnectForm(LinkSession& link, Prompt& prompt, const TConsoleStri
   host_edit_ = Named(new QComboBox(general), "HostEdit");
   host_edit_->setEditable(true);
   host_edit_->setInsertPolicy(QComboBox::NoInsert);
-  port_edit_ = NumberEdit(general, "PortEdit");
-  admin_edit_ = Named(new QLineEdit(general), "AdminEdit");
-  password_edit_ = Named(new QLineEdit(general), "PasswordEdit");
-  password_edit_->setEchoMode(QLineEdit::Password);
-  ssl_box_ = Named(new QCheckBox(tr("Use SSL connection"), general), "SSLBox");
-  desc_edit_ = Named(new QLineEdit(general), "DescEdit");
-  save_pass_ = Named(new QCheckBox(tr("Save password"), general), "SavePass");
+  port_edit_ = form::NumberEdit(general, "PortEdit", kPortDigits);
+  admin_edit_ = form::Edit(general, "AdminEdit");
+  password_edit_ = form::PasswordEdit(general, "PasswordEdit");
+  ssl_box_ = form::CheckBox(general, "SSLBox", tr("Use SSL connection"));
+  desc_edit_ = form::Edit(general, "DescEdit");
+  save_pass_ = form::CheckBox(general, "SavePass", tr("Save password"));
   auto* general_form = new QFormLayout(general);
-  general_form->addRow(Label(general, tr("&Server:"), host_edit_), host_edit_);
-  general_form->addRow(Label(general, tr("P&ort:"), port_edit_), port_edit_);
-  general_form->addRow(Label(general, tr("&Username:"), admin_edit_), admin_edit_);
-  general_form->addRow(Label(general, tr("&Password:"), password_edit_), password_edit_);
+  form::LabelledRow(general_form, tr("&Server:"), host_edit_);
+  form::LabelledRow(general_form, tr("P&ort:"), port_edit_);
+  form::LabelledRow(general_form, tr("&Username:"), admin_edit_);
+  form::LabelledRow(general_form, tr("&Password:"), password_edit_);
   general_form->addRow(QString(), save_pass_);
   general_form->addRow(QString(), ssl_box_);
-  general_form->addRow(Label(general, tr("&Description:"), desc_edit_), desc_edit_);
+  form::LabelledRow(general_form, tr("&Description:"), desc_edit_);
   pages_->addTab(general, tr("Server"));
 
   auto* proxy = Named(new QWidget(pages_), "ProxySheet");
-  use_proxy_ = Named(new QCheckBox(tr("Use proxy server"), proxy), "UseProxy");
-  proxy_edit_ = Named(new QLineEdit(proxy), "ProxyEdit");
-  proxy_port_edit_ = NumberEdit(proxy, "ProxyPortEdit");
+  use_proxy_ = form::CheckBox(proxy, "UseProxy", tr("Use proxy server"));
+  proxy_edit_ = form::Edit(proxy, "ProxyEdit");
+  proxy_port_edit_ = form::NumberEdit(proxy, "ProxyPortEdit", kPortDigits);
   auto* proxy_form = new QFormLayout(proxy);
   proxy_form->addRow(QString(), use_proxy_);
-  proxy_form->addRow(Label(proxy, tr("Proxy &host:"), proxy_edit_), proxy_edit_);
-  proxy_form->addRow(Label(proxy, tr("Proxy p&ort:"), proxy_port_edit_), proxy_port_edit_);
+  form::LabelledRow(proxy_form, tr("Proxy &host:"), proxy_edit_);
+  form::LabelledRow(proxy_form, tr("Proxy p&ort:"), proxy_port_edit_);
   pages_->addTab(proxy, tr("Proxy"));
 
-  connect_button_ = Named(new QPushButton(tr("Connect"), this), "ConnectButton");
-  other_connect_button_ = Named(new QPushButton(tr("Connect"), this), "OtherConnectButton");
-  ok_button_ = Named(new QPushButton(tr("OK"), this), "OKButton");
-  close_button_ = Named(new QPushButton(tr("Cancel"), this), "CloseButton");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(other_connect_button_);
-  buttons->addStretch();
-  buttons->addWidget(connect_button_);
-  buttons->addWidget(ok_button_);
-  buttons->addWidget(close_button_);
+  connect_button_ = form::Button(this, "ConnectButton", tr("Connect"), false);
+  other_connect_button_ = form::Button(this, "OtherConnectButton", tr("Connect"), false);
+  ok_button_ = form::Button(this, "OKButton", tr("OK"), false);
+  close_button_ = form::Button(this, "CloseButton", tr("Cancel"), false);
+  QHBoxLayout* buttons =
+      form::ButtonRow({other_connect_button_}, {connect_button_, ok_button_, close_button_});
 
   status_bar_ = Named(new QStatusBar(this), "StatusBar");
   status_bar_->setSizeGripEnabled(false);
@@ -114,8 +95,6 @@ TConnectForm::TConnectForm(LinkSession& link, Prompt& prompt, const TConsoleStri
   layout->addWidget(status_bar_);
   setMinimumWidth(380);
 
-  for (QPushButton* button : {connect_button_, other_connect_button_, ok_button_, close_button_})
-    button->setAutoDefault(false);
   connect(connect_button_, &QPushButton::clicked, this, &TConnectForm::ConnectButtonClick);
   connect(other_connect_button_, &QPushButton::clicked, this, &TConnectForm::ConnectButtonClick);
   connect(ok_button_, &QPushButton::clicked, this, &TConnectForm::OKButtonClick);

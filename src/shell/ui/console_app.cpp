@@ -32,9 +32,9 @@
 #include "shell/ui/qt_prompt.h"
 #include "shell/ui/remote_connection.h"
 #include "shell/ui/single_instance.h"
-#include "store/server_layout.h"
 #include "store/account_db_library.h"
 #include "store/resolution/address_resolver.h"
+#include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
@@ -90,7 +90,7 @@ std::string InstallationFolder(const ConsoleCommandLine& line) {
 
 }  // namespace
 
-int RunConsole(int argc, char** argv) {
+int RunConsole(int argc, char** argv, ViewComposition compose) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const ConsoleCommandLine line = ParseConsoleCommandLine(arguments);
   if (!line.error.empty()) {
@@ -167,6 +167,7 @@ int RunConsole(int argc, char** argv) {
   environment.prompt = &prompt;
   environment.login = &login;
   environment.connection = &connection;
+  environment.operations = &operations;
   environment.command_line = line;
   environment.program_path = QCoreApplication::applicationFilePath().toStdString();
 
@@ -174,6 +175,7 @@ int RunConsole(int argc, char** argv) {
   TConfigForm form(environment);
   prompt.SetParent(&form);
   form.AttachConnection(connection);
+  if (compose) compose(form);
   form.SetSplash(splash.get(), splash_wanted);
   QObject::connect(&instance, &TSingleInstance::raiseRequested, &form, &TConfigForm::BringToFront);
   QObject::connect(&form, &TConfigForm::terminateRequested, &application, [&](int code) {

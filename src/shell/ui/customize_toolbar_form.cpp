@@ -9,17 +9,12 @@
 #include <QVBoxLayout>
 
 #include "shell/strings/message_texts.h"
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
 
 namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 void CollectVisible(const std::vector<std::unique_ptr<NavigationNode>>& nodes,
                     std::vector<ToolbarButtonDef>& into) {
@@ -43,22 +38,19 @@ TCustomizeToolbarForm::TCustomizeToolbarForm(QWidget* parent) : QDialog(parent) 
   setWindowTitle(tr("Tool Bar Customization"));
   setModal(true);
 
-  menu_type_ = new QComboBox(this);
-  menu_type_->setObjectName(QStringLiteral("MenuType"));
+  menu_type_ = form::Named(new QComboBox(this), "MenuType");
   menu_type_->addItems({tr("Menu items"), tr("Functions")});
-  list_view_ = new QListWidget(this);
-  list_view_->setObjectName(QStringLiteral("ListView"));
-  combo_view_ = new QListWidget(this);
-  combo_view_->setObjectName(QStringLiteral("ComboView"));
+  list_view_ = form::Named(new QListWidget(this), "ListView");
+  combo_view_ = form::Named(new QListWidget(this), "ComboView");
   for (QListWidget* list : {list_view_, combo_view_}) list->setIconSize(QSize(16, 16));
 
-  select_button_ = MakeButton(this, "SelectButton", tr("&Add ->"));
-  remove_button_ = MakeButton(this, "RemoveButton", tr("<- &Remove"));
-  up_button_ = MakeButton(this, "UpButton", tr("&Up"));
-  down_button_ = MakeButton(this, "DownButton", tr("Do&wn"));
-  divider_button_ = MakeButton(this, "DividerButton", tr("Add &Divider"));
-  ok_button_ = MakeButton(this, "OKButton", tr("OK"));
-  cancel_button_ = MakeButton(this, "CancelButton", tr("Cancel"));
+  select_button_ = form::Button(this, "SelectButton", tr("&Add ->"));
+  remove_button_ = form::Button(this, "RemoveButton", tr("<- &Remove"));
+  up_button_ = form::Button(this, "UpButton", tr("&Up"));
+  down_button_ = form::Button(this, "DownButton", tr("Do&wn"));
+  divider_button_ = form::Button(this, "DividerButton", tr("Add &Divider"));
+  ok_button_ = form::Button(this, "OKButton", tr("OK"));
+  cancel_button_ = form::Button(this, "CancelButton", tr("Cancel"));
   ok_button_->setDefault(true);
 
   auto* middle = new QVBoxLayout;
@@ -70,17 +62,13 @@ TCustomizeToolbarForm::TCustomizeToolbarForm(QWidget* parent) : QDialog(parent) 
 
   auto* grid = new QGridLayout;
   grid->addWidget(menu_type_, 0, 0);
-  auto* chosen_label = new QLabel(tr("Tool bar buttons:"), this);
-  chosen_label->setObjectName(QStringLiteral("ComboViewLabel"));
+  auto* chosen_label = form::Label(this, tr("Tool bar buttons:"), combo_view_, "ComboViewLabel");
   grid->addWidget(chosen_label, 0, 2);
   grid->addWidget(list_view_, 1, 0);
   grid->addLayout(middle, 1, 1);
   grid->addWidget(combo_view_, 1, 2);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch();
-  bottom->addWidget(ok_button_);
-  bottom->addWidget(cancel_button_);
+  QHBoxLayout* bottom = form::ButtonRow({}, {ok_button_, cancel_button_});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

@@ -14,10 +14,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -104,7 +104,7 @@ QWidget* TSettingsBinder::BuildPanel(const std::vector<const ControlBinding*>& r
     if (!group || row->group != group_name) {
       end_line();
       group_name = row->group;
-      group = new QGroupBox(FromAnsi(row->group), contents);
+      group = form::GroupBox(contents, {}, FromAnsi(row->group));
       grid = new QGridLayout(group);
       grid->setHorizontalSpacing(12);
       grid->setColumnStretch(1, 1);
@@ -143,9 +143,8 @@ QWidget* TSettingsBinder::BuildPanel(const std::vector<const ControlBinding*>& r
     line = new QHBoxLayout;
     line->setSpacing(6);
     if (row->kind == ControlKind::Edit) {
-      auto* label = new QLabel(FromAnsi(row->caption), group);
-      label->setObjectName(control->objectName() + QStringLiteral("Label"));
-      label->setBuddy(control);
+      auto* label =
+          form::Label(group, FromAnsi(row->caption), control, std::string(row->control) + "Label");
       grid->addWidget(label, line_row, 0);
       line->addWidget(control);
     } else if (!has_inline) {
@@ -203,10 +202,9 @@ QWidget* TSettingsBinder::MakeControl(const ControlBinding& row, QWidget* parent
       break;
     }
     case ControlKind::Edit: {
-      auto* edit = new QLineEdit(parent);
+      QLineEdit* edit = IsNumberEdit(row) ? form::NumberEdit(parent, row.control, kNumberDigits)
+                                          : form::Edit(parent, row.control);
       if (IsNumberEdit(row)) {
-        edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("\\d{0,%1}").arg(kNumberDigits)), edit));
         edit->setFixedWidth(kNumberEditWidth);
         edit->setAlignment(Qt::AlignRight);
       } else {

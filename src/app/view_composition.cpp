@@ -1,0 +1,21 @@
+// Every view of the console, one line each, grouped by subsystem. A view
+// lives in src/<subsystem>/ui/ and offers `void AddXxxView(ViewHost&)`;
+// adding it means its #include and one call below, nothing else.
+
+#include "app/view_composition.h"
+
+namespace corvanta {
+
+void ComposeViews(ViewHost& host) {
+  // Domains and accounts (src/accounts/ui/).
+
+  // Services and monitoring (src/services/ui/).
+
+  // Message policies (src/policies/ui/).
+
+  // Other services (src/other/ui/).
+
+  static_cast<void>(host);  // until the first view joins
+}
+
+}  // namespace corvanta

@@ -1,0 +1,68 @@
+#pragma once
+// TMainMenu: the main window's menu bar, built from a table of items in
+// the order shown. Each row names the menu it joins, the item's object name
+// (what interface files and tests address), its caption, its shortcut and
+// its handler. A row without a handler that is neither a switch nor a
+// submenu waits for a view to claim it.
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+
+namespace corvanta {
+
+struct MenuItemDef {
+  enum Flag : unsigned {
+    kSubmenu = 1,    // the row is a menu; top-level menus have no `menu`
+    kCheckable = 2,  // a switch (its state is read, or bound to the settings)
+    kDisabled = 4,   // starts disabled
+    kExclusive = 8,  // one of the menu's radio items
+  };
+  MenuItemDef(std::string_view in_menu, std::string_view item_name, const char* item_caption = "",
+              const char* key = "", std::function<void()> run = {}, unsigned item_flags = 0)
+      : menu(in_menu),
+        name(item_name),
+        caption(item_caption),
+        shortcut(key),
+        handler(std::move(run)),
+        flags(item_flags) {}
+
+  std::string_view menu;  // object name of the menu the row joins
+  std::string_view name;  // the object name; empty: a separator
+  const char* caption;
+  const char* shortcut;  // portable key sequence text ("Ctrl+O", "F5")
+  std::function<void()> handler;
+  unsigned flags;
+};
+
+class TMainMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds every row into `bar`; captions are translated in the
+  // "TConfigForm" context.
+  TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows);
+
+  // The item (or, for a submenu, its action) of this object name; nullptr
+  // when there is none.
+  QAction* Item(std::string_view name) const;
+  // Gives a waiting item its handler; nullptr when it does not wait (no such
+  // item, an own handler, a switch or a submenu) or was claimed before.
+  QAction* Claim(std::string_view name, std::function<void()> handler);
+
+ private:
+  std::map<std::string, QAction*, std::less<>> items_;
+  std::map<std::string, QMenu*, std::less<>> menus_;
+  std::set<std::string, std::less<>> waiting_;  // items a view may claim
+};
+
+}  // namespace corvanta
