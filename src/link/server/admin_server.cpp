@@ -47,7 +47,8 @@ AdminServer::AdminServer(ServedInstallation& installation, AdminServerOptions op
     : installation_(installation),
       options_(std::move(options)),
       throttle_(options_.failed_login_delay, options_.max_login_delay,
-                options_.forget_refusals_after) {}
+                options_.forget_refusals_after),
+      memory_(options_.max_command_memory) {}
 
 AdminServer::~AdminServer() {
   Stop();
@@ -182,6 +183,7 @@ void AdminServer::StartSession(int fd) {
   SessionLinks links;
   links.tls = use_tls_ ? tls_.Get() : nullptr;
   links.throttle = &throttle_;
+  links.memory = &memory_;
   links.logged_in = &raw->logged_in;
   raw->thread = std::thread([this, raw, id, links] {
     SessionState state;

@@ -15,6 +15,7 @@
 
 #include "link/server/admin_server_options.h"
 #include "link/server/login_throttle.h"
+#include "link/server/memory_budget.h"
 #include "link/server/served_installation.h"
 #include "link/server/server_connection.h"
 #include "platform/status.h"
@@ -74,6 +75,7 @@ class AdminServer {
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> next_id_{1};
   LoginThrottle throttle_;
+  MemoryBudget memory_;
   std::minstd_rand random_{std::random_device{}()};
   std::mutex sessions_mutex_;
   std::list<std::unique_ptr<Session>> sessions_;

@@ -3,6 +3,7 @@
 // defaults unless its command line says otherwise; tests shorten the waits.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ struct AdminServerOptions {
   // failed_login_delay, doubled at each further refusal up to
   // max_login_delay; an address quiet for forget_refusals_after starts over.
   std::chrono::milliseconds max_login_delay{60000};
+  // The memory all sessions together may hold for the commands in flight
+  // (frames, their inflated buffers and replies); a session waits for its
+  // share, and a frame that could never fit closes its session.
+  std::size_t max_command_memory = std::size_t{1} << 30;
   std::chrono::milliseconds forget_refusals_after{600000};
   ServerLogSink log;
 };

@@ -100,8 +100,27 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
       break;
     }
     const bool compressed = state.compression;
+    const std::size_t buffer_limit = state.logged_in ? kMaxCommandBuffer : kPreLoginBufferLimit;
+    // The frame, what it may inflate to (zlib makes at most about 1032
+    // bytes of one), and as much again for the reply, held from here until
+    // the reply is sent.
+    const std::size_t inflated = compressed ? std::min<std::size_t>(buffer_limit, length * 1032ull)
+                                            : std::min<std::size_t>(buffer_limit, length);
+    const std::size_t share = length + 2 * inflated;
+    if (links.memory != nullptr &&
+        !links.memory->Take(share, idle, [&] { return connection.Stopped(); })) {
+      end = "no memory for a frame of " + std::to_string(length) + " bytes";
+      break;
+    }
+    struct Share {
+      MemoryBudget* memory;
+      std::size_t bytes;
+      ~Share() {
+        if (memory != nullptr) memory->Give(bytes);
+      }
+    } held{links.memory, share};
     decoder.SetCompression(compressed);
-    decoder.SetBufferLimit(state.logged_in ? kMaxCommandBuffer : kPreLoginBufferLimit);
+    decoder.SetBufferLimit(buffer_limit);
     decoder.Feed(std::string_view(prefix, sizeof prefix));
     Bytes piece;
     while (const std::size_t wanted = decoder.BytesWanted()) {

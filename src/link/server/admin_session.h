@@ -17,6 +17,7 @@
 
 #include "link/server/admin_server_options.h"
 #include "link/server/login_throttle.h"
+#include "link/server/memory_budget.h"
 #include "link/server/served_installation.h"
 #include "link/server/server_connection.h"
 #include "link/server/session_state.h"
@@ -32,6 +33,7 @@ inline constexpr std::size_t kPreLoginBufferLimit = 4096;
 struct SessionLinks {
   SSL_CTX* tls = nullptr;  // null for a plain link
   LoginThrottle* throttle = nullptr;
+  MemoryBudget* memory = nullptr;  // shared by all sessions; null: no cap
   // Whether the session is logged in, for the server's count of sessions
   // still before their login.
   std::atomic<bool>* logged_in = nullptr;
