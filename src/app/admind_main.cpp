@@ -1,21 +1,29 @@
 // corvanta-admind: the remote administration service of one installation.
 //
 //   corvanta-admind --home DIR [--listen ADDR:PORT] [--tls-cert FILE --tls-key FILE]
-//                   [--version TEXT] [--foreground]
+//                   [--root DIR]... [--roots-file FILE] [--user NAME]
+//                   [--login-grace SECONDS] [--max-startups START:RATE:FULL]
+//                   [--per-source-startups N] [--version TEXT] [--foreground]
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "link/server/admin_server.h"
 #include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/directory_bind.h"
+#include "platform/file_io.h"
 #include "platform/local_addresses.h"
 #include "platform/os_logon.h"
 #include "platform/service_channel.h"
@@ -33,7 +41,9 @@ namespace {
 void PrintUsage() {
   std::printf(
       "usage: corvanta-admind --home DIR [--listen ADDR:PORT] [--tls-cert FILE --tls-key FILE]\n"
-      "                       [--version TEXT] [--foreground]\n"
+      "                       [--root DIR]... [--roots-file FILE] [--user NAME]\n"
+      "                       [--login-grace SECONDS] [--max-startups START:RATE:FULL]\n"
+      "                       [--per-source-startups N] [--version TEXT] [--foreground]\n"
       "\n"
       "Answers the administration link for the installation in DIR: the console and\n"
       "corvanta-ctl in remote mode log on to it and administer its settings, domains,\n"
@@ -44,6 +54,22 @@ void PrintUsage() {
       "                     [ADDR]:PORT for IPv6, 0.0.0.0:32000 for every address)\n"
       "  --tls-cert FILE    PEM certificate chain: the link is wrapped in TLS 1.2 or later\n"
       "  --tls-key FILE     PEM private key of that certificate\n"
+      "  --root DIR         a folder outside DIR that commands may reach (the mail or\n"
+      "                     log folders kept elsewhere); may be repeated. Commands\n"
+      "                     reach nothing outside DIR and these folders, whatever the\n"
+      "                     settings say\n"
+      "  --roots-file FILE  more such folders, one a line; the file must belong to\n"
+      "                     root and be writable by no one else\n"
+      "  --user NAME        the account to run as once the port is bound; required\n"
+      "                     when started as root\n"
+      "  --login-grace SECONDS\n"
+      "                     the time from connecting to a successful login (default 30)\n"
+      "  --max-startups START:RATE:FULL\n"
+      "                     sessions before their login: from START on, new ones are\n"
+      "                     dropped with RATE percent chance, growing to all at FULL\n"
+      "                     (default 10:30:32)\n"
+      "  --per-source-startups N\n"
+      "                     sessions before their login from one address (default 10)\n"
       "  --version TEXT     the server version reported to consoles (default 8.0.0)\n"
       "  --foreground       stay in the foreground and log to standard error\n"
       "                     (otherwise: run as a daemon and log to syslog)\n"
@@ -79,11 +105,71 @@ bool Daemonize() {
   return true;
 }
 
+bool ParseCount(const std::string& text, int& into) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), into);
+  return error == std::errc() && end == text.data() + text.size() && into >= 0;
+}
+
+bool ParseStartups(const std::string& text, corvanta::AdminServerOptions& options) {
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  return ParseCount(text.substr(0, first), options.prelogin_start) &&
+         ParseCount(text.substr(first + 1, second - first - 1), options.prelogin_rate) &&
+         ParseCount(text.substr(second + 1), options.prelogin_full) &&
+         options.prelogin_rate <= 100 && options.prelogin_start <= options.prelogin_full;
+}
+
+// The folders of a roots file, which must belong to root and be writable
+// by no one else: settings can be changed over the link, this file cannot.
+bool ReadRootsFile(const std::string& file, std::vector<std::string>& roots) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "corvanta-admind: cannot read the roots file %s\n", file.c_str());
+    return false;
+  }
+  if (st.st_uid != 0 || (st.st_mode & 022) != 0) {
+    std::fprintf(stderr,
+                 "corvanta-admind: the roots file %s must belong to root and be writable by "
+                 "no one else\n",
+                 file.c_str());
+    return false;
+  }
+  const corvanta::FileContent content = corvanta::ReadFileBytes(corvanta::FromNativePath(file));
+  if (content.outcome != corvanta::ReadOutcome::Read) {
+    std::fprintf(stderr, "corvanta-admind: cannot read the roots file %s\n", file.c_str());
+    return false;
+  }
+  for (const std::string& line : corvanta::SplitTextLines(content.data)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    roots.push_back(line.substr(start, line.find_last_not_of(" \t") + 1 - start));
+  }
+  return true;
+}
+
+// Switches to `user` for good (groups, group, user); false when that fails.
+bool DropPrivileges(const std::string& user) {
+  const passwd* account = ::getpwnam(user.c_str());
+  if (account == nullptr) {
+    std::fprintf(stderr, "corvanta-admind: no user \"%s\"\n", user.c_str());
+    return false;
+  }
+  if (::geteuid() != 0) return account->pw_uid == ::geteuid();
+  if (::initgroups(account->pw_name, account->pw_gid) != 0 || ::setgid(account->pw_gid) != 0 ||
+      ::setuid(account->pw_uid) != 0)
+    return false;
+  // The switch must be final.
+  return account->pw_uid == 0 || ::setuid(0) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string home;
   bool foreground = false;
+  std::string user;
+  std::vector<std::string> roots;
   corvanta::AdminServerOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -110,6 +196,27 @@ int main(int argc, char** argv) {
       if (!value(options.tls_key_file)) return 2;
     } else if (arg == "--version") {
       if (!value(options.version)) return 2;
+    } else if (arg == "--root") {
+      if (!value(roots.emplace_back())) return 2;
+    } else if (arg == "--roots-file") {
+      std::string file;
+      if (!value(file) || !ReadRootsFile(file, roots)) return 2;
+    } else if (arg == "--user") {
+      if (!value(user)) return 2;
+    } else if (arg == "--login-grace" || arg == "--max-startups" ||
+               arg == "--per-source-startups") {
+      std::string text;
+      int seconds = 0;
+      if (!value(text)) return 2;
+      const bool ok = arg == "--max-startups"  ? ParseStartups(text, options)
+                      : arg == "--login-grace" ? ParseCount(text, seconds) && seconds > 0
+                                               : ParseCount(text, options.prelogin_per_source);
+      if (!ok) {
+        std::fprintf(stderr, "corvanta-admind: bad value \"%s\" for %s\n", text.c_str(),
+                     arg.c_str());
+        return 2;
+      }
+      if (arg == "--login-grace") options.login_timeout = std::chrono::seconds(seconds);
     } else {
       std::fprintf(stderr, "corvanta-admind: unexpected argument \"%s\" (try --help)\n",
                    arg.c_str());
@@ -129,8 +236,15 @@ int main(int argc, char** argv) {
                  options.listen_address.c_str());
     return 2;
   }
+  if (::geteuid() == 0 && user.empty()) {
+    std::fprintf(stderr,
+                 "corvanta-admind: will not serve as root; give --user NAME, the account to "
+                 "run as once the port is bound\n");
+    return 2;
+  }
   std::error_code ignored;
   home = std::filesystem::absolute(home, ignored).string();
+  for (std::string& root : roots) root = std::filesystem::absolute(root, ignored).string();
   if (!std::filesystem::is_directory(home, ignored)) {
     std::fprintf(stderr, "corvanta-admind: no installation folder %s\n", home.c_str());
     return 1;
@@ -174,6 +288,8 @@ int main(int argc, char** argv) {
   corvanta::NoServiceChannel services;
   corvanta::NullDirectoryMirror mirror;
   corvanta::Store store(settings, locks, account_db, services, mirror);
+  if (const int removed = store.RemoveStaleTempFiles())
+    LogLine("removed " + std::to_string(removed) + " temporary files left by interrupted saves");
   // Logins of accounts that authenticate against the system or a directory
   // work only with the plain password form (a --version below 7.9.1).
   corvanta::PamOsLogon os_logon;
@@ -181,10 +297,16 @@ int main(int argc, char** argv) {
   corvanta::AddressResolver resolver(
       store, {&os_logon, &directory, {}, [] { return corvanta::LocalIpAddresses(); }});
   corvanta::ResolverAddressChecks checks(resolver);
-  corvanta::ServedInstallation installation(store, locks, checks, services);
+  corvanta::ServedInstallation installation(store, locks, checks, services, roots);
+  for (const std::string& missing : installation.Roots().Missing())
+    LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);
   if (const corvanta::Status started = server.Start(); !started.ok()) {
     LogLine(started.message());
+    return 1;
+  }
+  if (!user.empty() && !DropPrivileges(user)) {
+    LogLine("cannot switch to the user \"" + user + "\"");
     return 1;
   }
   LogLine("serving " + home + ", version " + options.version);

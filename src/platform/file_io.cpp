@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
+#include "platform/beneath_open.h"
 #include "platform/win_path.h"
 
 namespace corvanta {
@@ -31,36 +34,24 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-void SyncFolder(const std::string& native_file) {
-  const std::size_t slash = native_file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : native_file.substr(0, slash + 1);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 FileContent ReadFileBytes(std::string_view path, std::size_t max_bytes) {
-  FileContent result;
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  return ReadOpenedFile(OpenPlainFile(native, O_RDONLY), max_bytes, native);
+}
+
+FileContent ReadOpenedFile(int fd, std::size_t max_bytes, const std::string& shown) {
+  FileContent result;
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return result;
     result.outcome = ReadOutcome::Error;
-    result.error = ErrnoText("Cannot open", native);
+    result.error = errno == EISDIR ? "\"" + shown + "\" is a folder, not a file"
+                                   : ErrnoText("Cannot open", shown);
     return result;
   }
   struct stat st {};
   const bool stated = ::fstat(fd, &st) == 0;
-  if (stated && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    result.outcome = ReadOutcome::Error;
-    result.error = "\"" + native + "\" is a folder, not a file";
-    return result;
-  }
   // A regular file says its size: one allocation instead of a doubling
   // buffer (which would copy, and briefly hold, half as much again).
   if (stated && S_ISREG(st.st_mode) && st.st_size > 0)
@@ -72,7 +63,7 @@ FileContent ReadFileBytes(std::string_view path, std::size_t max_bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       result.outcome = ReadOutcome::Error;
-      result.error = ErrnoText("Cannot read", native);
+      result.error = ErrnoText("Cannot read", shown);
       result.data.clear();
       ::close(fd);
       return result;
@@ -87,13 +78,25 @@ FileContent ReadFileBytes(std::string_view path, std::size_t max_bytes) {
 
 Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy secrecy) {
   const std::string native = NativePath(path);
-  std::string temp = native + ".tmpXXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  std::string name;
+  const int folder = OpenParentFolder(native, name);
+  if (folder < 0) return Status::Error(ErrnoText("Cannot open the folder of", native));
+  Status status = WriteFileAtomicAt(folder, name, data, secrecy, native);
+  ::close(folder);
+  return status;
+}
+
+Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view data,
+                         FileSecrecy secrecy, const std::string& native) {
+  std::string temp;
+  const int fd = CreateTempBeside(folder, name, temp);
   if (fd < 0) return Status::Error(ErrnoText("Cannot create a temporary file for", native));
 
   mode_t mode = secrecy == FileSecrecy::Secret ? 0600 : 0644;
   struct stat existing;
-  if (secrecy == FileSecrecy::Normal && ::stat(native.c_str(), &existing) == 0)
+  if (secrecy == FileSecrecy::Normal &&
+      ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(existing.st_mode))
     mode = existing.st_mode & 07777;
   else if (secrecy == FileSecrecy::Normal) {
     const mode_t mask = ::umask(0);
@@ -104,15 +107,15 @@ Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy
   const bool written = WriteAll(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   const std::string failure = written ? std::string() : ErrnoText("Cannot write", native);
   if (::close(fd) != 0 || !written) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     return Status::Error(failure.empty() ? ErrnoText("Cannot write", native) : failure);
   }
-  if (::rename(temp.c_str(), native.c_str()) != 0) {
+  if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
     const std::string message = ErrnoText("Cannot replace", native);
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     return Status::Error(message);
   }
-  SyncFolder(native);
+  ::fsync(folder);
   return Status::Ok();
 }
 
@@ -142,12 +145,20 @@ bool PathExists(std::string_view path) {
 bool CreateFolder(std::string_view path) {
   const std::string native = NativePath(path);
   if (::mkdir(native.c_str(), 0755) == 0) return true;
+  // A link in place of the folder is not the folder: files made "in" it
+  // would land wherever it points.
   struct stat st;
-  return errno == EEXIST && ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return errno == EEXIST && ::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool RemoveFile(std::string_view path) {
-  return ::unlink(NativePath(path).c_str()) == 0;
+  // Removed from its folder as OpenPlainFile finds it: never through a link.
+  std::string name;
+  const int folder = OpenParentFolder(NativePath(path), name);
+  if (folder < 0) return false;
+  const bool removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+  ::close(folder);
+  return removed;
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
@@ -176,6 +187,56 @@ std::vector<std::string> ListFolder(std::string_view path) {
   }
   ::closedir(dir);
   return names;
+}
+
+int CreateTempBeside(int folder_fd, std::string_view name, std::string& temp_name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_name = std::string(name) + std::string(kTempInfix);
+    for (std::size_t i = 0; i < kTempSuffixLength; ++i)
+      temp_name += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = ::openat(folder_fd, temp_name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool IsStoreTempName(std::string_view name) {
+  const std::size_t infix = name.rfind(kTempInfix);
+  if (infix == std::string_view::npos || infix == 0 ||
+      name.size() != infix + kTempInfix.size() + kTempSuffixLength)
+    return false;
+  for (const char c : name.substr(infix + kTempInfix.size()))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+int RemoveStaleTempFiles(std::string_view folder, std::chrono::seconds min_age) {
+  const int dir = ::open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  const int listing = ::dup(dir);
+  DIR* stream = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (stream == nullptr) {
+    if (listing >= 0) ::close(listing);
+    ::close(dir);
+    return 0;
+  }
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  int removed = 0;
+  while (dirent* entry = ::readdir(stream)) {
+    if (!IsStoreTempName(entry->d_name)) continue;
+    struct stat st;
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (now - std::chrono::seconds(st.st_mtim.tv_sec) < min_age) continue;
+    if (::unlinkat(dir, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(stream);
+  ::close(dir);
+  return removed;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view data) {

@@ -180,5 +180,22 @@ TEST(AdmindFrames, ConnectionsBeyondTheSessionLimitAreClosed) {
   EXPECT_EQ(ResultOf(*first.Exchange(CommandBytes(CmdGetServerVersion, 260))), 0);
 }
 
+// The memory all sessions hold for commands is capped: a frame that could
+// never fit closes its session, and the others carry on.
+TEST(AdmindFrames, CommandMemoryIsCappedAcrossSessions) {
+  auto options = testing::TestServerOptions();
+  options.max_command_memory = 64 * 1024;
+  AdmindServer server(options);
+  RawClient small(server.Port());
+  ASSERT_TRUE(LogIn(small));
+  RawClient large(server.Port());
+  ASSERT_TRUE(LogIn(large));
+  Bytes upload = CommandBytes(CmdUploadFile, cmd_upload_file::kHeaderLength + 100 * 1024);
+  ASSERT_TRUE(large.SendCommand(upload));
+  EXPECT_TRUE(large.WaitForClose());
+  EXPECT_TRUE(LoggedSoon(server, "no memory for a frame of"));
+  EXPECT_EQ(ResultOf(*small.Exchange(CommandBytes(CmdGetServerVersion, 260))), 0);
+}
+
 }  // namespace
 }  // namespace corvanta

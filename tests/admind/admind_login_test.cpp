@@ -72,8 +72,10 @@ TEST(AdmindLogin, OnlyTheLoginSequenceIsServedBeforeALogin) {
   // After the login the same session is served.
   ASSERT_EQ(ResultOf(*client.Exchange(LoginBytes(kAdminName, Digest(kAdminPassword)))), 0);
   EXPECT_EQ(ResultOf(*client.Exchange(CommandBytes(CmdGetDomainTable, 12))), 0);
-  // A second login is not part of a session.
+  // A second login is not part of a session, and ends the first.
   EXPECT_NE(ResultOf(*client.Exchange(LoginBytes(kAdminName, Digest(kAdminPassword)))), 0);
+  const auto after = client.Exchange(CommandBytes(CmdGetDomainTable, 12));
+  EXPECT_TRUE(!after || ResultOf(*after) != 0);
 }
 
 TEST(AdmindLogin, PasswordFormFollowsTheVersionAndNeedsTheAdministratorPermission) {

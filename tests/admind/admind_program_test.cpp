@@ -2,6 +2,7 @@
 // console and stops cleanly on SIGTERM.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "admind_test_support.h"
 #include "link/domain_commands.h"
 #include "link/login_commands.h"
+#include "platform/file_io.h"
 
 namespace corvanta {
 namespace {
@@ -60,6 +62,7 @@ class Program {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void Signal(int number) { ::kill(pid_, number); }
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -67,12 +70,22 @@ class Program {
   bool exited_ = false;
 };
 
+// The user the tests run as: admind started as root must be told whom to
+// run as, and the tests keep their own user.
+std::string CurrentUser() {
+  const passwd* account = ::getpwuid(::geteuid());
+  return account ? account->pw_name : "";
+}
+
 TEST(AdmindProgram, CommandLineIsChecked) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
   };
   testing::TempDir home;
+  const std::string user = CurrentUser();
+  home.Write("roots", "/srv/mail\n");
+  ::chmod((home.Native() + "/roots").c_str(), 0666);
   const Case cases[] = {
       {{"--help"}, 0},
       {{}, 2},  // no installation folder
@@ -80,7 +93,11 @@ TEST(AdmindProgram, CommandLineIsChecked) {
       {{"--home", home.Native(), "--listen", "nowhere"}, 2},
       {{"--home", home.Native(), "--tls-cert", "a.crt"}, 2},  // the key is missing
       {{"--home", home.Native(), "--bogus"}, 2},
-      {{"--home", home.Native() + "/missing", "--foreground"}, 1},
+      {{"--home", home.Native(), "--user", user, "--max-startups", "10:30"}, 2},
+      {{"--home", home.Native(), "--user", user, "--max-startups", "20:30:10"}, 2},
+      {{"--home", home.Native(), "--user", user, "--login-grace", "0"}, 2},
+      {{"--home", home.Native(), "--user", user, "--roots-file", home.Native() + "/roots"}, 2},
+      {{"--home", home.Native() + "/missing", "--user", user, "--foreground"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
@@ -89,6 +106,35 @@ TEST(AdmindProgram, CommandLineIsChecked) {
     }
     EXPECT_EQ(program.Wait(), c.status);
   }
+}
+
+TEST(AdmindProgram, RefusesToServeAsRootWithoutAUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  testing::TempDir home;
+  Program program({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground"});
+  EXPECT_NE(program.Line().find("will not serve as root; give --user NAME"), std::string::npos);
+  EXPECT_EQ(program.Wait(), 2);
+}
+
+// Started as root with --user, admind binds first and then runs as that
+// user for good.
+TEST(AdmindProgram, DropsRootForTheUserAfterBinding) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  testing::TempDir home;
+  ::chmod(home.Native().c_str(), 0755);
+  Program program(
+      {"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--user", "nobody"});
+  ASSERT_NE(program.Line().find("listening on 127.0.0.1:"), std::string::npos);
+  EXPECT_NE(program.Line().find("serving"), std::string::npos);
+  const FileContent status = ReadFileBytes("\\proc\\" + std::to_string(program.Pid()) + "\\status");
+  ASSERT_EQ(status.outcome, ReadOutcome::Read);
+  const std::string uid = "Uid:\t" + std::to_string(nobody->pw_uid) + "\t" +
+                          std::to_string(nobody->pw_uid) + "\t" + std::to_string(nobody->pw_uid);
+  EXPECT_NE(status.data.find(uid), std::string::npos) << status.data;
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
 }
 
 TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
@@ -104,8 +150,8 @@ TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
     admin.Set(account::user::Administrator, true);
     ASSERT_TRUE(setup.store.SaveAccount(0, admin, -1).ok());
   }
-  Program program(
-      {"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--version", "8.1.2"});
+  Program program({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--version",
+                   "8.1.2", "--user", CurrentUser()});
   // "corvanta-admind: listening on 127.0.0.1:PORT"
   const std::string line = program.Line();
   const std::size_t colon = line.rfind(':');

@@ -104,7 +104,8 @@ AdminServerOptions TestServerOptions() {
   return options;
 }
 
-AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, ServerChecks which) {
+AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, ServerChecks which,
+                           const std::vector<std::string>& extra_roots) {
   folder_ = NewFolder(own_dir_, std::move(folder));
   installation_ = std::make_unique<FolderInstallation>(folder_);
   checks.admins[std::string(kAdminName)] = {std::string(kAdminPassword), true};
@@ -115,7 +116,7 @@ AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, Serve
     answering = resolver_checks_.get();
   }
   served_ = std::make_unique<ServedInstallation>(installation_->store, installation_->locks,
-                                                 *answering, installation_->channel);
+                                                 *answering, installation_->channel, extra_roots);
   options.log = log.Sink();
   server_ = std::make_unique<AdminServer>(*served_, options);
   const Status started = server_->Start();

@@ -95,11 +95,12 @@ enum class ServerChecks {
 };
 
 // An admind server on an installation in `folder` (a new temporary one by
-// default), started at once.
+// default), started at once; it serves `extra_roots` (native folders) too.
 class AdmindServer {
  public:
   explicit AdmindServer(AdminServerOptions options = TestServerOptions(), std::string folder = {},
-                        ServerChecks which = ServerChecks::kFake);
+                        ServerChecks which = ServerChecks::kFake,
+                        const std::vector<std::string>& extra_roots = {});
   ~AdmindServer();
 
   std::uint16_t Port() const { return server_->Port(); }

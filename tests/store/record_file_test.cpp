@@ -1,8 +1,11 @@
 // Files of fixed-size scrambled records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/settings/scramble.h"
 #include "store/storage/record_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace corvanta {
@@ -10,7 +13,9 @@ namespace {
 
 constexpr std::size_t kSize = 32;
 
-Bytes Record(char fill) { return Bytes(kSize, fill); }
+Bytes Record(char fill) {
+  return Bytes(kSize, fill);
+}
 
 class RecordFileTest : public ::testing::Test {
  protected:
@@ -57,8 +62,8 @@ TEST_F(RecordFileTest, DeleteFirstMiddleLastAndOnly) {
     int index;
     const char* after;
   };
-  for (const Case& c : {Case{"abcd", 0, "bcd"}, Case{"abcd", 2, "abd"}, Case{"abcd", 3, "abc"},
-                        Case{"a", 0, ""}}) {
+  for (const Case& c :
+       {Case{"abcd", 0, "bcd"}, Case{"abcd", 2, "abd"}, Case{"abcd", 3, "abc"}, Case{"a", 0, ""}}) {
     dir.Write("users.cfg", "");
     Fill(c.before);
     Bytes removed;
@@ -75,12 +80,18 @@ TEST_F(RecordFileTest, FailedDeleteChangesNothing) {
   const std::string before = dir.Read("users.cfg");
   EXPECT_FALSE(DeleteRecordAt(Path(), 3, kSize).ok());
   EXPECT_FALSE(DeleteRecordAt(Path(), -1, kSize).ok());
-  // The temporary file cannot be created: the original stays as it was.
-  dir.Write("users.cfg.tmp/blocker", "");
+  // The copy cannot be written: the original stays as it was, and no
+  // temporary file stays behind.
   bool called = false;
-  EXPECT_FALSE(DeleteRecordAt(Path(), 1, kSize, [&](const Bytes&) { called = true; }).ok());
+  {
+    const testing::FileSizeLimit full_disk(1);
+    EXPECT_FALSE(DeleteRecordAt(Path(), 1, kSize, [&](const Bytes&) { called = true; }).ok());
+  }
   EXPECT_FALSE(called);
   EXPECT_EQ(dir.Read("users.cfg"), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Native()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST_F(RecordFileTest, TornTailIsNotARecordAndAnAppendRepairsIt) {

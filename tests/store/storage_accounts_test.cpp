@@ -9,6 +9,7 @@
 #include "storage_test_support.h"
 #include "store/records/account_conversions.h"
 #include "store/storage/store.h"
+#include "support/file_size_limit.h"
 
 namespace corvanta {
 namespace {
@@ -228,11 +229,12 @@ TEST_F(AccountsTest, DeleteRemovesTheRecordsOwnFileOnlyAfterTheReplacement) {
     inst.Write("config/" + std::string(name), "x");
 
   // A copy that cannot be made: the file stays whole and so does the filter file.
-  std::filesystem::create_directories(inst.dir.Native() + "/config/example.com/users.cfg.tmp");
-  EXPECT_FALSE(inst.store.DeleteAccount(0, 0).ok());
+  {
+    const testing::FileSizeLimit full_disk(1);
+    EXPECT_FALSE(inst.store.DeleteAccount(0, 0).ok());
+  }
   EXPECT_EQ(inst.Aliases("example.com"), (Strings{"alerts", "route", "files", "user"}));
   EXPECT_TRUE(inst.Exists("config/alerts.flt"));
-  std::filesystem::remove(inst.dir.Native() + "/config/example.com/users.cfg.tmp");
 
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(inst.store.DeleteAccount(0, 0).ok());
   for (std::string_view name : {"alerts.flt", "route.flt", "files.clg"})

@@ -2,6 +2,8 @@
 // domain's files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "storage_test_support.h"
@@ -64,7 +66,6 @@ TEST_F(DomainsTest, ShortDomainFileReadsWithZeroTail) {
 }
 
 TEST_F(DomainsTest, MissingRecordsAndUnknownIndexesFail) {
-  EXPECT_FALSE(inst.store.ReadDomainRecord(0).has_value());  // no file
   EXPECT_FALSE(inst.store.ReadDomainRecord(3).has_value());
   EXPECT_FALSE(inst.store.ReadDomainRecord(-1).has_value());
   EXPECT_FALSE(inst.store.LoadDomainRecord("..", false).has_value());
@@ -74,20 +75,68 @@ TEST_F(DomainsTest, MissingRecordsAndUnknownIndexesFail) {
   EXPECT_FALSE(inst.Exists("domain.cfg"));
 }
 
+// A save cut off between registering a domain and writing its record
+// leaves a listed domain without "domain.cfg": it is a new domain.
+TEST_F(DomainsTest, AListedDomainWithoutItsFileReadsAsNewAndCanBeSavedOrDeleted) {
+  EXPECT_EQ(inst.store.ReadDomainRecord(0), DefaultDomainRecord());
+  ASSERT_TRUE(inst.store.WriteDomainRecord(SampleDomain("saved"), 0).ok());
+  EXPECT_EQ(inst.store.ReadDomainRecord(0), SampleDomain("saved"));
+  EXPECT_TRUE(inst.store.DeleteDomainFiles(1).ok());
+  // An unreadable file is not a new domain.
+  std::filesystem::create_directories(inst.dir.Native() + "/config/third.net/domain.cfg");
+  EXPECT_FALSE(inst.store.ReadDomainRecord(2).has_value());
+}
+
 TEST_F(DomainsTest, DeleteDomainFilesKeepsTheEntryAndOtherFiles) {
   for (std::string_view name : {"domain.cfg", "users.cfg", "users.upd"}) {
     inst.Write("config/example.com/" + std::string(name), "x");
     inst.Write("config/other.org/" + std::string(name), "x");
   }
   inst.Write("config/other.org/bind.dat", "10.0.0.1\r\n");
+  inst.Write("config/other.org/notes.txt", "kept");
   ASSERT_TRUE(inst.store.DeleteDomainFiles(0).ok());
   ASSERT_TRUE(inst.store.DeleteDomainFiles(1).ok());
   EXPECT_FALSE(inst.Exists("config/example.com"));  // emptied, so removed
-  EXPECT_TRUE(inst.Exists("config/other.org/bind.dat"));
+  EXPECT_FALSE(inst.Exists("config/other.org/bind.dat"));
+  EXPECT_TRUE(inst.Exists("config/other.org/notes.txt"));
   EXPECT_FALSE(inst.Exists("config/other.org/users.cfg"));
   EXPECT_EQ(inst.Table().Count(), 3);
   EXPECT_TRUE(inst.store.DeleteDomainFiles(2).ok());  // nothing there: nothing to do
   EXPECT_FALSE(inst.store.DeleteDomainFiles(3).ok());
+}
+
+// A link planted as a domain folder, or as one of its files, leads
+// nowhere: nothing outside is written, read or deleted.
+TEST_F(DomainsTest, LinksInPlaceOfDomainFoldersAndFilesLeadNowhere) {
+  testing::TempDir outside;
+  outside.Write("domain.cfg", "outside");
+  outside.Write("users.cfg", "outside");
+  outside.Write("bind.dat", "outside");
+  namespace fs = std::filesystem;
+  fs::create_directories(inst.dir.Native() + "/config/other.org");
+  fs::create_directory_symlink(outside.Native(), inst.dir.Native() + "/config/example.com");
+  fs::create_symlink(outside.Native() + "/users.cfg",
+                     inst.dir.Native() + "/config/other.org/users.cfg");
+
+  EXPECT_FALSE(inst.store.WriteDomainRecord(SampleDomain("x"), 0).ok());
+  EXPECT_FALSE(inst.store.ReadDomainRecord(0).has_value());
+  EXPECT_FALSE(inst.store.SetDomainBindList(0, "10.0.0.1", false).ok());
+  EXPECT_FALSE(inst.store.SaveAccount(0, UserAccount("x"), -1).ok());
+  EXPECT_FALSE(inst.store.SaveAccount(1, UserAccount("y"), -1).ok());
+  (void)inst.store.DeleteDomainFiles(0);
+  for (const char* name : {"domain.cfg", "users.cfg", "bind.dat"})
+    EXPECT_EQ(outside.Read(name), "outside");
+}
+
+// A FIFO in place of "users.cfg" would block a plain open for ever.
+TEST_F(DomainsTest, AFifoInPlaceOfTheAccountsFileIsAnErrorNotAHang) {
+  std::filesystem::create_directories(inst.dir.Native() + "/config/example.com");
+  ASSERT_EQ(::mkfifo((inst.dir.Native() + "/config/example.com/users.cfg").c_str(), 0600), 0);
+  EXPECT_FALSE(inst.store.SaveAccount(0, UserAccount("x"), -1).ok());
+  AccountCursor cursor;
+  EXPECT_FALSE(inst.store.BeginAccounts(cursor, "example.com", 0, ""));
+  EXPECT_EQ(inst.store.FindAccountIndex(0, "x"), -1);
+  EXPECT_EQ(inst.store.CountUserAccounts("example.com"), 0);
 }
 
 // ---- bind lists -------------------------------------------------------------------------------

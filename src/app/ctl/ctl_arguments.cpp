@@ -1,6 +1,7 @@
 #include "app/ctl/ctl_arguments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace corvanta::ctl {
@@ -64,6 +65,20 @@ std::optional<HostPort> ParseHostPort(std::string_view text, std::uint16_t defau
   return result;
 }
 
+std::string ParseFingerprint(std::string_view text) {
+  constexpr std::string_view kPrefix = "sha256:";
+  if (text.size() < kPrefix.size()) return {};
+  for (std::size_t i = 0; i < kPrefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != kPrefix[i]) return {};
+  std::string hex;
+  for (const char c : text.substr(kPrefix.size())) {
+    if (c == ':') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+    hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return hex.size() == 64 ? hex : std::string();
+}
+
 Status ParseGlobalOptions(std::span<const std::string> args, GlobalOptions& options) {
   std::set<std::string> seen;
   bool rest_is_command = false;
@@ -79,7 +94,8 @@ Status ParseGlobalOptions(std::span<const std::string> args, GlobalOptions& opti
     auto [name, inline_value] = SplitOption(argument);
     const bool is_flag = name == "--json" || name == "--ssl" || name == "--help";
     const bool takes_value = name == "--home" || name == "--remote" || name == "--user" ||
-                             name == "--password" || name == "--password-file" || name == "--proxy";
+                             name == "--password" || name == "--password-file" ||
+                             name == "--proxy" || name == "--fingerprint";
     if (!is_flag && !takes_value) {
       // A command's own option.
       options.command.push_back(argument);
@@ -117,17 +133,25 @@ Status ParseGlobalOptions(std::span<const std::string> args, GlobalOptions& opti
       options.password = value;
     } else if (name == "--password-file") {
       options.password_file = value;
+    } else if (name == "--fingerprint") {
+      options.fingerprint = ParseFingerprint(value);
+      if (options.fingerprint.empty())
+        return Status::Error("--fingerprint takes SHA256: and 64 hexadecimal digits, not \"" +
+                             value + "\"");
     }
   }
   if (options.home && options.remote)
     return Status::Error("--home and --remote exclude each other");
   const bool remote_options = !options.user.empty() || options.password || options.password_file ||
-                              options.ssl || options.proxy;
+                              options.ssl || options.proxy || !options.fingerprint.empty();
   if (!options.remote) {
     if (remote_options)
-      return Status::Error("--user, --password, --password-file, --ssl and --proxy need --remote");
+      return Status::Error(
+          "--user, --password, --password-file, --ssl, --fingerprint and --proxy need --remote");
     return Status::Ok();
   }
+  if (!options.fingerprint.empty() && !options.ssl)
+    return Status::Error("--fingerprint needs --ssl");
   if (options.user.empty()) return Status::Error("--remote needs --user");
   if (options.password.has_value() == options.password_file.has_value())
     return Status::Error("--remote needs one of --password and --password-file");

@@ -43,11 +43,18 @@ struct GlobalOptions {
   std::optional<std::string> password;
   std::optional<std::string> password_file;
   bool ssl = false;
+  // "--fingerprint SHA256:HEX": the SHA-256 of the certificate the server
+  // must show, lower-case hex without separators.
+  std::string fingerprint;
   std::optional<HostPort> proxy;
   bool json = false;
   bool help = false;
   std::vector<std::string> command;  // the command word and its arguments
 };
+
+// The lower-case hex of "SHA256:HEX" (colons between the digits allowed);
+// empty when the text is not of that form.
+std::string ParseFingerprint(std::string_view text);
 
 // Takes the global options out of `args`. An error says what is wrong: a
 // missing value, an option twice, --home together with --remote, remote

@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "app/ctl/ctl_commands.h"
+#include "link/file_commands.h"
+#include "link/frame_codec.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 
@@ -49,6 +51,11 @@ int Put(CtlSession& session, const std::string& local, const std::string& server
   const FileContent content = ReadFileBytes(FromNativePath(local));
   if (content.outcome == ReadOutcome::Absent) return output.Fail("no file " + local);
   if (content.outcome == ReadOutcome::Error) return output.Fail(content.error);
+  // One upload command carries the whole file; a larger one cannot travel.
+  constexpr std::size_t kLargest = kMaxCommandBuffer - cmd_upload_file::kHeaderLength;
+  if (session.Remote() && content.data.size() > kLargest)
+    return output.Fail(local + " is too large to send: " + std::to_string(content.data.size()) +
+                       " bytes, the link carries at most " + std::to_string(kLargest));
   return session.Ops().WriteServerFile(ServerFile(session, server_path), content.data)
              ? kExitOk
              : kExitFailed;

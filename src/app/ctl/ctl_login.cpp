@@ -18,7 +18,20 @@ Status LogOn(LinkSession& link, const GlobalOptions& options, std::string_view u
     target.proxy_host = options.proxy->host;
     target.proxy_port = options.proxy->port;
   }
-  const LinkLoginResult result = RunLoginSequence(link, target, user, password);
+  // A pinned certificate must be the one shown; any other ends the
+  // connection before the password goes out.
+  std::string shown;
+  LoginCallbacks callbacks;
+  callbacks.accept_certificate = [&](const std::string& certificate_sha256) {
+    shown = certificate_sha256;
+    return options.fingerprint.empty() || certificate_sha256 == options.fingerprint;
+  };
+  const LinkLoginResult result = RunLoginSequence(link, target, user, password, callbacks);
+  if (result.outcome == LoginOutcome::kCancelled && !options.fingerprint.empty())
+    return Status::Error("the server's certificate is SHA256:" + shown +
+                         ", not the pinned SHA256:" + options.fingerprint +
+                         "; nothing was sent. If the server's certificate was replaced, pin the "
+                         "new one with --fingerprint");
   switch (result.outcome) {
     case LoginOutcome::kLoggedOn:
       return Status::Ok();

@@ -53,8 +53,8 @@ std::optional<std::string> Password(const GlobalOptions& options, CtlOutput& out
 
 void PrintUsage(std::ostream& out) {
   out << "usage: corvanta-ctl [--home DIR | --remote HOST[:PORT] --user NAME\n"
-         "                     (--password PW | --password-file FILE) [--ssl] [--proxy "
-         "HOST:PORT]]\n"
+         "                     (--password PW | --password-file FILE) [--ssl]\n"
+         "                     [--fingerprint SHA256:HEX] [--proxy HOST:PORT]]\n"
          "                    [--json] COMMAND ...\n"
          "\n"
          "  --home DIR          the installation folder (default: $CORVANTA_HOME, else the\n"
@@ -62,6 +62,9 @@ void PrintUsage(std::ostream& out) {
          "  --remote HOST[:PORT] administer a server over the administration link (port 32000)\n"
          "  --user, --password, --password-file   the administrator's login\n"
          "  --ssl               wrap the link in TLS\n"
+         "  --fingerprint SHA256:HEX   with --ssl: the SHA-256 of the certificate the\n"
+         "                      server must show; any other ends the connection before\n"
+         "                      the password is sent\n"
          "  --proxy HOST:PORT   connect through a tunnelling proxy\n"
          "  --json              print results as JSON\n"
          "\n"

@@ -60,6 +60,9 @@ Status CtlSession::OpenLocal(const std::string& home) {
     return Status::Error("no installation in " + home + " (create one with init)");
   // The operations' load reports its own failures and messages.
   if (!operations_->LoadSettings()) return Status::Error("cannot read the settings of " + home);
+  if (const int removed = store_->RemoveStaleTempFiles())
+    output_.Note("removed " + std::to_string(removed) +
+                 " temporary files left by interrupted saves");
   return Status::Ok();
 }
 

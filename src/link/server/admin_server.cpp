@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 
 #include "link/server/admin_session.h"
@@ -44,7 +44,11 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text) {
 }
 
 AdminServer::AdminServer(ServedInstallation& installation, AdminServerOptions options)
-    : installation_(installation), options_(std::move(options)) {}
+    : installation_(installation),
+      options_(std::move(options)),
+      throttle_(options_.failed_login_delay, options_.max_login_delay,
+                options_.forget_refusals_after),
+      memory_(options_.max_command_memory) {}
 
 AdminServer::~AdminServer() {
   Stop();
@@ -79,7 +83,7 @@ Status AdminServer::Start() {
     if (fd < 0) continue;
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 16) == 0) {
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
       listener_ = fd;
       sockaddr_storage bound{};
       socklen_t length = sizeof bound;
@@ -137,6 +141,32 @@ void AdminServer::AcceptLoop() {
   }
 }
 
+bool AdminServer::AdmitBeforeLogin(const std::string& address) {
+  int waiting = 0;
+  int from_address = 0;
+  for (const auto& session : sessions_) {
+    if (session->finished || session->logged_in) continue;
+    ++waiting;
+    if (session->peer_address == address) ++from_address;
+  }
+  if (from_address >= options_.prelogin_per_source) {
+    Log("connection from " + address + " refused: " + std::to_string(from_address) +
+        " sessions from it wait for their login");
+    return false;
+  }
+  if (waiting < options_.prelogin_start) return true;
+  // Random early drop between start and full, as sshd does.
+  const int span = std::max(1, options_.prelogin_full - options_.prelogin_start);
+  const int chance = waiting >= options_.prelogin_full
+                         ? 100
+                         : options_.prelogin_rate + (100 - options_.prelogin_rate) *
+                                                        (waiting - options_.prelogin_start) / span;
+  if (static_cast<int>(random_() % 100) >= chance) return true;
+  Log("connection from " + address + " dropped: " + std::to_string(waiting) +
+      " sessions wait for their login");
+  return false;
+}
+
 void AdminServer::StartSession(int fd) {
   std::lock_guard lock(sessions_mutex_);
   if (static_cast<int>(sessions_.size()) >= options_.max_sessions) {
@@ -146,15 +176,21 @@ void AdminServer::StartSession(int fd) {
   }
   auto session = std::make_unique<Session>();
   session->connection = std::make_unique<ServerConnection>(fd);
+  session->peer_address = session->connection->PeerAddress();
+  if (!AdmitBeforeLogin(session->peer_address)) return;  // the connection closes with it
   Session* raw = session.get();
   const std::uint64_t id = next_id_++;
-  raw->thread = std::thread([this, raw, id] {
+  SessionLinks links;
+  links.tls = use_tls_ ? tls_.Get() : nullptr;
+  links.throttle = &throttle_;
+  links.memory = &memory_;
+  links.logged_in = &raw->logged_in;
+  raw->thread = std::thread([this, raw, id, links] {
     SessionState state;
     state.id = id;
     state.peer = raw->connection->PeerName();
     state.peer_address = raw->connection->PeerAddress();
-    RunAdminSession(*raw->connection, state, installation_, options_,
-                    use_tls_ ? tls_.Get() : nullptr);
+    RunAdminSession(*raw->connection, state, installation_, options_, links);
     raw->connection->Close();
     raw->finished = true;
   });

@@ -9,10 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "link/server/admin_server_options.h"
+#include "link/server/login_throttle.h"
+#include "link/server/memory_budget.h"
 #include "link/server/served_installation.h"
 #include "link/server/server_connection.h"
 #include "platform/status.h"
@@ -48,11 +51,16 @@ class AdminServer {
   struct Session {
     std::unique_ptr<ServerConnection> connection;
     std::thread thread;
+    std::string peer_address;
+    std::atomic<bool> logged_in{false};
     std::atomic<bool> finished{false};
   };
 
   void AcceptLoop();
   void StartSession(int fd);
+  // Whether a new connection from `address` may wait for its login now
+  // (the limits on sessions before their login); sessions_mutex_ held.
+  bool AdmitBeforeLogin(const std::string& address);
   void ReapFinished();
   void Log(const std::string& line) const;
 
@@ -66,6 +74,9 @@ class AdminServer {
   std::thread accept_thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> next_id_{1};
+  LoginThrottle throttle_;
+  MemoryBudget memory_;
+  std::minstd_rand random_{std::random_device{}()};
   std::mutex sessions_mutex_;
   std::list<std::unique_ptr<Session>> sessions_;
 };

@@ -3,6 +3,7 @@
 // defaults unless its command line says otherwise; tests shorten the waits.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,24 @@ struct AdminServerOptions {
   std::chrono::milliseconds tls_handshake_timeout{30000};
   // Sessions served at once; a connection beyond it is closed at once.
   int max_sessions = 64;
+  // Sessions not logged in yet, as sshd's MaxStartups and
+  // PerSourceMaxStartups: at most prelogin_per_source from one address and
+  // prelogin_full in all; from prelogin_start on, a new connection is
+  // closed at once with a chance of prelogin_rate percent, growing to 100
+  // at prelogin_full. Logged-in sessions count against none of these.
+  int prelogin_per_source = 10;
+  int prelogin_start = 10;
+  int prelogin_rate = 30;
+  int prelogin_full = 32;
+  // Refused logins per address: the next attempt from it waits
+  // failed_login_delay, doubled at each further refusal up to
+  // max_login_delay; an address quiet for forget_refusals_after starts over.
+  std::chrono::milliseconds max_login_delay{60000};
+  // The memory all sessions together may hold for the commands in flight
+  // (frames, their inflated buffers and replies); a session waits for its
+  // share, and a frame that could never fit closes its session.
+  std::size_t max_command_memory = std::size_t{1} << 30;
+  std::chrono::milliseconds forget_refusals_after{600000};
   ServerLogSink log;
 };
 

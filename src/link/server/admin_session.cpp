@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "link/command_buffer.h"
 #include "link/frame_codec.h"
 #include "link/link_cipher.h"
 #include "link/server/command_table.h"
@@ -51,7 +52,8 @@ class SessionLog {
 
 void RunAdminSession(ServerConnection& connection, SessionState& state,
                      ServedInstallation& installation, const AdminServerOptions& options,
-                     SSL_CTX* tls) {
+                     const SessionLinks& links) {
+  SSL_CTX* const tls = links.tls;
   const SessionLog log(options.log, state.id);
   log.Line(std::string("opened from ") + connection.PeerName() + (tls ? " (TLS)" : ""));
   std::string end = "done";
@@ -61,23 +63,30 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     return Milliseconds(installation.GetStore().Settings().SessionTimeoutMs());
   };
 
+  // The login must succeed within the login time from the accept, however
+  // the client spends it (a slow handshake, slow frames, unread replies).
+  const auto login_deadline = links.accepted + options.login_timeout;
+  const auto before_login = [&] {
+    return state.logged_in ? std::chrono::steady_clock::time_point::max() : login_deadline;
+  };
   if (tls != nullptr) {
-    const IoResult handshake = connection.AcceptTls(tls, options.tls_handshake_timeout);
+    const auto left =
+        std::chrono::duration_cast<Milliseconds>(login_deadline - std::chrono::steady_clock::now());
+    const IoResult handshake = connection.AcceptTls(
+        tls, std::max(Milliseconds(0), std::min(options.tls_handshake_timeout, left)));
     if (handshake != IoResult::kDone) {
       log.Line(std::string("TLS handshake failed (") + Describe(handshake) + ")");
       return;
     }
   }
 
-  const auto login_deadline = std::chrono::steady_clock::now() + options.login_timeout;
   const LinkCipher cipher;
   FrameDecoder decoder(cipher);
   CommandContext context{installation, state, options};
   for (;;) {
     const Milliseconds idle = idle_time();
     // Before the login every frame must arrive by the login deadline.
-    const auto deadline =
-        state.logged_in ? std::chrono::steady_clock::time_point::max() : login_deadline;
+    const auto deadline = before_login();
     char prefix[kFrameLengthSize];
     IoResult read = connection.ReadExact(prefix, idle, deadline);
     if (read != IoResult::kDone) {
@@ -91,8 +100,27 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
       break;
     }
     const bool compressed = state.compression;
+    const std::size_t buffer_limit = state.logged_in ? kMaxCommandBuffer : kPreLoginBufferLimit;
+    // The frame, what it may inflate to (zlib makes at most about 1032
+    // bytes of one), and as much again for the reply, held from here until
+    // the reply is sent.
+    const std::size_t inflated = compressed ? std::min<std::size_t>(buffer_limit, length * 1032ull)
+                                            : std::min<std::size_t>(buffer_limit, length);
+    const std::size_t share = length + 2 * inflated;
+    if (links.memory != nullptr &&
+        !links.memory->Take(share, idle, [&] { return connection.Stopped(); })) {
+      end = "no memory for a frame of " + std::to_string(length) + " bytes";
+      break;
+    }
+    struct Share {
+      MemoryBudget* memory;
+      std::size_t bytes;
+      ~Share() {
+        if (memory != nullptr) memory->Give(bytes);
+      }
+    } held{links.memory, share};
     decoder.SetCompression(compressed);
-    decoder.SetBufferLimit(state.logged_in ? kMaxCommandBuffer : kPreLoginBufferLimit);
+    decoder.SetBufferLimit(buffer_limit);
     decoder.Feed(std::string_view(prefix, sizeof prefix));
     Bytes piece;
     while (const std::size_t wanted = decoder.BytesWanted()) {
@@ -115,8 +143,40 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     state.close_after_reply = false;
     state.log_note.clear();
     Bytes().swap(state.reply_content);
+    const bool login_attempt =
+        request.size() >= sizeof(std::int32_t) &&
+        LoadLE<std::int32_t>(reinterpret_cast<const std::uint8_t*>(request.data())) == CmdLogin;
+    // The attempts of one address take turns, however many connections it
+    // opens.
+    if (login_attempt && links.throttle != nullptr) {
+      const Milliseconds wait = links.throttle->TakeTurn(state.peer_address);
+      if (wait.count() > 0 && !connection.Pause(wait)) {
+        end = Describe(IoResult::kStopped);
+        break;
+      }
+    }
+    const int refusals_before = state.failed_logins;
+    const bool was_logged_in = state.logged_in;
     const auto started = std::chrono::steady_clock::now();
     const DispatchOutcome outcome = Dispatch(context, request);
+    // A login sent on a logged-in session is refused, and ends that login:
+    // whoever sends it may not be the one who logged on.
+    if (login_attempt && was_logged_in && outcome.result != 0) {
+      state.logged_in = false;
+      state.admin_name.clear();
+      state.log_note = "login refused on a logged-in session: logged out";
+    }
+    if (links.logged_in != nullptr) *links.logged_in = state.logged_in;
+    if (login_attempt && links.throttle != nullptr && outcome.served) {
+      if (state.failed_logins > refusals_before) {
+        const int refusals = links.throttle->Refused(state.peer_address);
+        log.Line("login refused from " + state.peer_address + " (" + std::to_string(refusals) +
+                 " in a row); its next attempt waits " +
+                 std::to_string(links.throttle->DelayAfter(refusals).count()) + " ms");
+      } else if (state.logged_in) {
+        links.throttle->Accepted(state.peer_address);
+      }
+    }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
@@ -135,7 +195,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     // piece, so the client deciphers while the rest is still being made.
     IoResult written = IoResult::kDone;
     const auto write = [&](std::string_view bytes) {
-      written = connection.WriteAll(bytes, idle);
+      written = connection.WriteAll(bytes, idle, before_login());
       return written == IoResult::kDone;
     };
     const std::string_view parts[] = {outcome.reply, state.reply_content};

@@ -7,6 +7,7 @@
 #include "link/server/request_text.h"
 #include "link/settings_commands.h"
 #include "platform/ansi_text.h"
+#include "platform/win_path.h"
 
 namespace corvanta::handlers {
 namespace {
@@ -33,8 +34,39 @@ Bytes GetSettings(CommandContext& context, std::string_view) {
   return ReplyOf(buffer, true);
 }
 
+// The first folder of `record` that lies outside the folders admind
+// serves, by field name; empty when all lie inside.
+std::string FolderOutsideRoots(const SettingsRecord& record, ServedInstallation& installation) {
+  const std::string& program_dir = installation.Paths().ProgramDir;
+  const std::pair<const char*, std::string> folders[] = {
+      {"TempPath", record.Get(settings_fields::TempPath)},
+      {"MailPath", record.Get(settings_fields::MailPath)},
+      {"LogPath", record.Get(settings_fields::LogPath)},
+      {"ArchivePath", record.Get(settings_fields::ArchivePath)},
+  };
+  for (const auto& [name, value] : folders) {
+    if (Trim(value).empty()) continue;  // the default, inside the installation
+    const std::string folder = IsAbsoluteName(value) ? value : program_dir + value;
+    if (!installation.Roots().Contains(folder)) return name;
+  }
+  return {};
+}
+
 Bytes SaveSettings(CommandContext& context, std::string_view request) {
   auto buffer = RequestOf<SettingsBuffer>(request);
+  {
+    // A folder setting may move inside the folders admind was started
+    // with, never out of them.
+    SettingsRecord incoming;
+    incoming.Assign(buffer.Get(cmd_settings::Settings));
+    const std::string outside = FolderOutsideRoots(incoming, context.installation);
+    if (!outside.empty()) {
+      context.session.log_note =
+          "settings refused: " + outside + " lies outside the folders this server serves";
+      SettingsBuffer reply(CmdSaveSettings);
+      return ReplyOf(reply, false);
+    }
+  }
   SettingsStore& settings = context.installation.GetStore().Settings();
   SettingsRecord& record = settings.Record();
   // The domain count describes the server's table, which the console's

@@ -23,12 +23,6 @@ Bytes ResultOnly(bool ok) {
   return reply;
 }
 
-// A regular file, not a link (whatever it points to) and not a folder.
-bool IsPlainFile(std::string_view path) {
-  struct stat st;
-  return ::lstat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // A file name that stays in its folder: no separators, no drive, no "..".
 bool IsPlainName(std::string_view name) {
   if (name == "." || name == "..") return false;
@@ -43,9 +37,10 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
   const auto encoded = ReadRequestText(request, cmd_download_file::ServerPath);
   const auto path =
       encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
-  if (!path || !FileExists(*path)) return ResultOnly(false);
+  if (!path) return ResultOnly(false);
   // The reply frame has room for the ResultCode and at most this much.
-  FileContent file = ReadFileBytes(*path, kMaxCommandBuffer - kResultCodeSize + 1);
+  FileContent file =
+      context.installation.Roots().Read(*path, kMaxCommandBuffer - kResultCodeSize + 1);
   if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxCommandBuffer - kResultCodeSize)
     return ResultOnly(false);
   context.session.reply_content = std::move(file.data);
@@ -58,16 +53,12 @@ Bytes UploadFile(CommandContext& context, std::string_view request) {
   const auto path =
       encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
   if (!path || ExtractFileName(*path).empty()) return ResultOnly(false);
-  if (request[DeleteFile.offset] != 0) {
-    // Only a file goes; a folder or a link is left alone.
-    return ResultOnly(IsPlainFile(*path) && RemoveFile(*path));
-  }
+  const ConfinementRoots& roots = context.installation.Roots();
+  // Only a file goes; a folder or a link is left alone.
+  if (request[DeleteFile.offset] != 0) return ResultOnly(roots.RemoveFile(*path));
   const std::string folder = ExtractFilePath(*path);
-  if (!FolderExists(folder) && !EnsureFolder(folder)) return ResultOnly(false);
-  // Checked again once the folders exist, and never over a folder.
-  if (!ConfineServerPath(*encoded, context.installation.Paths()) || FolderExists(*path))
-    return ResultOnly(false);
-  return ResultOnly(WriteFileAtomic(*path, request.substr(kHeaderLength)).ok());
+  if (!roots.IsFolder(folder) && !roots.MakeFolders(folder)) return ResultOnly(false);
+  return ResultOnly(roots.WriteAtomic(*path, request.substr(kHeaderLength)).ok());
 }
 
 Bytes FindFreeFileName(CommandContext& context, std::string_view request) {
@@ -78,7 +69,9 @@ Bytes FindFreeFileName(CommandContext& context, std::string_view request) {
   const auto suffix = ReadRequestText(buffer.Span(), Suffix);
   const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
   const std::int32_t first = buffer.Get(FirstNumber);
-  if (!folder || !suffix || !IsPlainName(*suffix) || first < 0) return ReplyOf(buffer, false);
+  if (!folder || !suffix || !IsPlainName(*suffix) || first < 0 ||
+      !context.installation.Roots().Contains(*folder))
+    return ReplyOf(buffer, false);
   const auto numbered = ServerLayout::MakeNumberedFileName(*folder, *suffix, first);
   if (!numbered) return ReplyOf(buffer, false);
   const std::string chosen = EncodeServerPath(JoinPath(*folder, numbered->name), paths);
@@ -95,7 +88,9 @@ Bytes DeleteFolderTree(CommandContext& context, std::string_view request) {
   const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
   // Only mailbox folders: strictly below the mail folder.
   const std::string mail[] = {paths.MailDir};
-  if (!folder || !owner || !FolderTreeDeletable(*folder, mail)) return ResultOnly(false);
+  if (!folder || !owner || !context.installation.Roots().Contains(*folder) ||
+      !FolderTreeDeletable(*folder, mail))
+    return ResultOnly(false);
   return ResultOnly(context.installation.GetStore().DeleteFolderTree(*folder, *owner));
 }
 

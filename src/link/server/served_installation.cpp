@@ -3,13 +3,25 @@
 #include "platform/win_path.h"
 
 namespace corvanta {
+namespace {
+
+std::vector<std::string> RootFolders(Store& store, const std::vector<std::string>& extra) {
+  std::vector<std::string> folders{
+      NativePath(ExcludeTrailingBackslash(store.Layout().Paths.ProgramDir))};
+  folders.insert(folders.end(), extra.begin(), extra.end());
+  return folders;
+}
+
+}  // namespace
 
 ServedInstallation::ServedInstallation(Store& store, StoreLocks& locks, AddressChecks& checks,
-                                       ServiceChannel& services)
+                                       ServiceChannel& services,
+                                       const std::vector<std::string>& extra_roots)
     : store_(store),
       checks_(checks),
       services_(services),
-      store_lock_(locks.Get(StoreLock::Files)) {}
+      store_lock_(locks.Get(StoreLock::Files)),
+      roots_(RootFolders(store, extra_roots)) {}
 
 ServedInstallation::Stamps ServedInstallation::CurrentStamps() {
   const std::string& config = store_.Layout().Paths.ConfigDir;

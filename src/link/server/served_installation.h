@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "link/server/address_checks.h"
+#include "link/server/confinement_roots.h"
 #include "platform/file_io.h"
 #include "platform/service_channel.h"
 #include "platform/status.h"
@@ -27,9 +28,11 @@ namespace corvanta {
 class ServedInstallation {
  public:
   // All must outlive the object; `locks` are the store's. The store's
-  // settings must have been loaded once.
+  // settings must have been loaded once. The folders commands may touch
+  // are fixed here: the installation folder and `extra_roots` (native
+  // paths), whatever the settings say later.
   ServedInstallation(Store& store, StoreLocks& locks, AddressChecks& checks,
-                     ServiceChannel& services);
+                     ServiceChannel& services, const std::vector<std::string>& extra_roots = {});
   ServedInstallation(const ServedInstallation&) = delete;
   ServedInstallation& operator=(const ServedInstallation&) = delete;
 
@@ -37,6 +40,7 @@ class ServedInstallation {
   AddressChecks& Checks() { return checks_; }
   ServiceChannel& Services() { return services_; }
   const ServerPaths& Paths() { return store_.Layout().Paths; }
+  const ConfinementRoots& Roots() const { return roots_; }
 
   // Lock 0 of the store: every command runs under it.
   std::recursive_mutex& CommandLock() { return store_lock_; }
@@ -65,6 +69,7 @@ class ServedInstallation {
   AddressChecks& checks_;
   ServiceChannel& services_;
   std::recursive_mutex& store_lock_;
+  ConfinementRoots roots_;
   std::optional<Stamps> known_;  // nothing: read again before the next command
 };
 

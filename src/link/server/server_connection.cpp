@@ -134,6 +134,15 @@ ServerConnection::IoResult ServerConnection::Step(const char* out, char* in, std
   }
 }
 
+// The wait of one step: `idle`, but never past `deadline` (0 once it has
+// passed, which WaitFor reports as kTimedOut).
+ServerConnection::Milliseconds ServerConnection::WaitLimit(Milliseconds idle,
+                                                           Clock::time_point deadline) {
+  if (deadline == Clock::time_point::max()) return idle;
+  const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
+  return std::max(Milliseconds(0), std::min(idle, left));
+}
+
 ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Milliseconds idle,
                                                        Clock::time_point deadline) {
   std::size_t done = 0;
@@ -147,18 +156,14 @@ ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Mil
       continue;
     }
     if (step != IoResult::kTimedOut) return step;
-    Milliseconds limit = idle;
-    if (deadline != Clock::time_point::max()) {
-      limit = std::min(limit, std::chrono::duration_cast<Milliseconds>(deadline - Clock::now()));
-      if (limit.count() <= 0) return IoResult::kTimedOut;
-    }
-    const IoResult waited = WaitFor(wait, limit);
+    const IoResult waited = WaitFor(wait, WaitLimit(idle, deadline));
     if (waited != IoResult::kDone) return waited;
   }
   return IoResult::kDone;
 }
 
-ServerConnection::IoResult ServerConnection::WriteAll(std::string_view data, Milliseconds idle) {
+ServerConnection::IoResult ServerConnection::WriteAll(std::string_view data, Milliseconds idle,
+                                                      Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < data.size()) {
     if (stopped_) return IoResult::kStopped;
@@ -170,7 +175,7 @@ ServerConnection::IoResult ServerConnection::WriteAll(std::string_view data, Mil
       continue;
     }
     if (step != IoResult::kTimedOut) return step;
-    const IoResult waited = WaitFor(wait, idle);
+    const IoResult waited = WaitFor(wait, WaitLimit(idle, deadline));
     if (waited != IoResult::kDone) return waited;
   }
   return IoResult::kDone;
@@ -221,6 +226,14 @@ ServerConnection::IoResult ServerConnection::AcceptTls(SSL_CTX* context, Millise
   }
 }
 
+namespace {
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "DHE-RSA-AES256-GCM-SHA384:DHE-RSA-AES128-GCM-SHA256:DHE-RSA-CHACHA20-POLY1305";
+}  // namespace
+
 TlsServerContext::~TlsServerContext() {
   SSL_CTX_free(context_);
 }
@@ -246,6 +259,11 @@ bool TlsServerContext::Load(const std::string& certificate_file, const std::stri
   if (context_ == nullptr) return fail("no TLS context");
   if (SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION) != 1)
     return fail("TLS 1.2 is not available");
+  // TLS 1.2 only with forward-secret key exchange and AEAD ciphers (no
+  // static RSA, no CBC); TLS 1.3's own suites are all of that kind.
+  if (SSL_CTX_set_cipher_list(context_, kTls12Ciphers) != 1)
+    return fail("the TLS 1.2 cipher suites are not available");
+  SSL_CTX_set_options(context_, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
   if (SSL_CTX_use_certificate_chain_file(context_, certificate_file.c_str()) != 1)
     return fail("cannot use the certificate file " + certificate_file);
   if (SSL_CTX_use_PrivateKey_file(context_, key_file.c_str(), SSL_FILETYPE_PEM) != 1)

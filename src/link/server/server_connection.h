@@ -41,8 +41,11 @@ class ServerConnection {
   IoResult ReadExact(std::span<char> into, Milliseconds idle,
                      std::chrono::steady_clock::time_point deadline =
                          std::chrono::steady_clock::time_point::max());
-  // Writes all of `data`; each wait for room lasts at most `idle`.
-  IoResult WriteAll(std::string_view data, Milliseconds idle);
+  // Writes all of `data`; each wait for room lasts at most `idle`, and
+  // none goes past `deadline` (kTimedOut then).
+  IoResult WriteAll(std::string_view data, Milliseconds idle,
+                    std::chrono::steady_clock::time_point deadline =
+                        std::chrono::steady_clock::time_point::max());
   // Waits `delay`; false when Stop came first.
   bool Pause(Milliseconds delay);
 
@@ -55,6 +58,7 @@ class ServerConnection {
   bool Stopped() const { return stopped_.load(); }
 
  private:
+  static Milliseconds WaitLimit(Milliseconds idle, std::chrono::steady_clock::time_point deadline);
   // Waits until `events` are ready on the socket or `limit` passes.
   IoResult WaitFor(short events, Milliseconds limit);
   // One step through TLS or the plain socket, writing from `out` or (when
@@ -71,8 +75,8 @@ class ServerConnection {
   std::string peer_name_;
 };
 
-// The TLS context of the server: TLS 1.2 or later, the certificate chain
-// and key from PEM files.
+// The TLS context of the server: TLS 1.3, or TLS 1.2 with forward-secret
+// AEAD suites only; the certificate chain and key from PEM files.
 class TlsServerContext {
  public:
   TlsServerContext() = default;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/beneath_open.h"
+#include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "store/settings/scramble.h"
 
@@ -56,7 +58,7 @@ std::int64_t WholeRecords(int fd, std::size_t record_size) {
 }  // namespace
 
 std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(NativePath(path), O_RDONLY);
   if (fd < 0) return std::nullopt;
   const std::int64_t count = WholeRecords(fd, record_size);
   ::close(fd);
@@ -66,7 +68,7 @@ std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t reco
 
 ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
                          Bytes& record) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenPlainFile(NativePath(path), O_RDONLY);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Absent : ReadOutcome::Error;
   const std::int64_t count = WholeRecords(fd, record_size);
   if (index < 0 || index >= count) {
@@ -86,21 +88,21 @@ ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t 
 Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
                      RecordWrite* result) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, 0644);
   if (fd < 0) return Status::Error(Describe("Cannot open", native));
   const std::int64_t count = WholeRecords(fd, record.size());
   if (count < 0 || index < -1 || index > count) {
     ::close(fd);
-    return Status::Error(count < 0 ? Describe("Cannot read", native)
-                                   : "Record " + std::to_string(index) + " is beyond the end of \"" +
-                                         native + "\" (" + std::to_string(count) + " records)");
+    return Status::Error(count < 0
+                             ? Describe("Cannot read", native)
+                             : "Record " + std::to_string(index) + " is beyond the end of \"" +
+                                   native + "\" (" + std::to_string(count) + " records)");
   }
   const std::int64_t target = index == -1 ? count : index;
   const Bytes scrambled = ScrambledCopy(record, 0);
-  const bool ok =
-      WriteFully(fd, scrambled.data(), scrambled.size(),
-                 static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
-      ::fdatasync(fd) == 0;
+  const bool ok = WriteFully(fd, scrambled.data(), scrambled.size(),
+                             static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
+                  ::fdatasync(fd) == 0;
   const std::string failure = ok ? std::string() : Describe("Cannot write", native);
   ::close(fd);
   if (!ok) return Status::Error(failure);
@@ -111,21 +113,34 @@ Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view
 Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
                       const std::function<void(const Bytes&)>& removed) {
   const std::string native = NativePath(path);
-  const int in = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Status::Error(Describe("Cannot open", native));
+  std::string name;
+  const int folder = OpenParentFolder(native, name);
+  if (folder < 0) return Status::Error(Describe("Cannot open", native));
+  const int in = OpenPlainFileBeneath(folder, name, O_RDONLY);
+  if (in < 0) {
+    const std::string message = Describe("Cannot open", native);
+    ::close(folder);
+    return Status::Error(message);
+  }
+  struct stat st {};
+  ::fstat(in, &st);
   const std::int64_t count = WholeRecords(in, record_size);
   if (index < 0 || index >= count) {
     ::close(in);
+    ::close(folder);
     return Status::Error("Record " + std::to_string(index) + " does not exist in \"" + native +
                          "\"");
   }
-  struct stat st;
-  ::fstat(in, &st);
-  const std::string temp = native + ".tmp";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-  if (out < 0) {
-    const std::string message = Describe("Cannot create", temp);
+  std::string temp;
+  const int out = CreateTempBeside(folder, name, temp);
+  if (out < 0 || ::fchmod(out, st.st_mode & 0777) != 0) {
+    const std::string message = Describe("Cannot create a temporary file for", native);
+    if (out >= 0) {
+      ::close(out);
+      ::unlinkat(folder, temp.c_str(), 0);
+    }
     ::close(in);
+    ::close(folder);
     return Status::Error(message);
   }
 
@@ -160,10 +175,13 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
   ::close(in);
   if (::close(out) != 0) ok = false;
   // The complete copy replaces the file in one step; a failed copy leaves
-  // the file as it was (and the temporary file for inspection).
-  if (!ok) return Status::Error(failure.empty() ? Describe("Cannot write", temp) : failure);
-  if (::rename(temp.c_str(), native.c_str()) != 0)
-    return Status::Error(Describe("Cannot replace", native));
+  // the file as it was.
+  const bool replaced = ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  const std::string replace_failure = replaced ? std::string() : Describe("Cannot replace", native);
+  if (!replaced) ::unlinkat(folder, temp.c_str(), 0);
+  ::close(folder);
+  if (!ok) return Status::Error(failure.empty() ? Describe("Cannot write", native) : failure);
+  if (!replaced) return Status::Error(replace_failure);
   if (removed) {
     ScrambleRecord(
         std::span(reinterpret_cast<std::uint8_t*>(removed_record.data()), removed_record.size()),
@@ -173,12 +191,14 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
   return Status::Ok();
 }
 
-RecordFileReader::~RecordFileReader() { Close(); }
+RecordFileReader::~RecordFileReader() {
+  Close();
+}
 
 bool RecordFileReader::Open(std::string_view path, std::size_t record_size) {
   Close();
   if (record_size == 0) return false;
-  fd_ = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = OpenPlainFile(NativePath(path), O_RDONLY);
   if (fd_ < 0) return false;
   record_size_ = record_size;
   count_ = WholeRecords(fd_, record_size);

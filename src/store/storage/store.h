@@ -27,6 +27,7 @@
 // "." or "..", no "\", "/", ":" or control characters); operations on any
 // other name fail without touching a file.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -138,7 +139,8 @@ class Store {
   std::optional<std::string> DomainFolder(std::string_view name) const;
 
   // The record of domain `index` (below DomainCount) through LoadDomainRecord
-  // with the cache; nullopt when there is none.
+  // with the cache; the defaults when its "domain.cfg" does not exist;
+  // nullopt when it cannot be read.
   std::optional<DomainRecord> ReadDomainRecord(int index);
   // The record of the domain `name` (trimmed, lower case, then normalised
   // by the installed normaliser): from the cache when asked and
@@ -153,10 +155,17 @@ class Store {
   // database first; then, always, "domain.cfg" (created with its folder,
   // scrambled, replaced atomically). The caller's record is not changed.
   Status WriteDomainRecord(const DomainRecord& record, int index);
-  // Deletes "domain.cfg", "users.cfg" and "users.upd" of domain `index`
-  // (and the domain in the database) and removes its folder when it is
-  // empty then. The table entry stays (DomainTable::RemoveDomain).
+  // Deletes "domain.cfg", "users.cfg", "users.upd" and "bind.dat" of
+  // domain `index` (and the domain in the database) and removes its folder
+  // when it is empty then. The table entry stays (DomainTable::RemoveDomain).
   Status DeleteDomainFiles(int index);
+  // Removes the temporary files that writers killed mid-save left in the
+  // installation folder, ConfigDir and every listed domain's folder: names
+  // of the store's own pattern (file_io.h) not modified for kStaleTempAge,
+  // so a save still running in another program keeps its file. Returns how
+  // many went. Called when an installation is opened.
+  static constexpr std::chrono::minutes kStaleTempAge{15};
+  int RemoveStaleTempFiles();
 
   // The combined bind list: the entry's address (255.255.255.255 counts as
   // none), then ";" and the first line of "bind.dat" when it has one; never

@@ -41,7 +41,15 @@ void RemoveEmptyFolder(const std::string& folder) {
 std::optional<DomainRecord> Store::ReadDomainRecord(int index) {
   const std::string name = DomainNameAt(index);
   if (name.empty()) return std::nullopt;
-  return LoadDomainRecord(name, true);
+  std::optional<DomainRecord> record = LoadDomainRecord(name, true);
+  // A listed domain whose "domain.cfg" was never written (a save cut off
+  // between registering the name and writing the record) is a new domain:
+  // it reads with the defaults and can be saved or deleted from there.
+  if (!record && !UsesDatabase()) {
+    const std::optional<std::string> path = DomainFile(name, files::kDomainCfg);
+    if (path && !PathExists(*path)) return DefaultDomainRecord();
+  }
+  return record;
 }
 
 std::optional<DomainRecord> Store::LoadDomainRecord(std::string_view name, bool use_cache) {
@@ -105,7 +113,8 @@ Status Store::DeleteDomainFiles(int index) {
   }
   auto files_lock = LockFiles();
   Status result;
-  for (std::string_view name : {files::kDomainCfg, files::kUsersCfg, files::kUsersUpd}) {
+  for (std::string_view name :
+       {files::kDomainCfg, files::kUsersCfg, files::kUsersUpd, files::kBindDat}) {
     const std::string path = *folder + std::string(name);
     if (PathExists(path) && !RemoveFile(path) && result.ok())
       result = Status::Error("Cannot delete " + path);
@@ -113,6 +122,17 @@ Status Store::DeleteDomainFiles(int index) {
   RemoveEmptyFolder(*folder);
   ForgetDomainCaches(domain);
   return result;
+}
+
+int Store::RemoveStaleTempFiles() {
+  const ServerPaths& paths = Layout().Paths;
+  std::vector<std::string> folders{paths.ProgramDir, paths.ConfigDir};
+  for (int i = 0; i < Domains().Count(); ++i)
+    if (const auto folder = DomainFolder(Domains().GetDomainName(i))) folders.push_back(*folder);
+  int removed = 0;
+  for (const std::string& folder : folders)
+    removed += corvanta::RemoveStaleTempFiles(folder, kStaleTempAge);
+  return removed;
 }
 
 // ---- bind lists --------------------------------------------------------------------
