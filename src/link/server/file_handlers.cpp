@@ -12,7 +12,6 @@
 #include "link/service_commands.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
-#include "store/storage/folder_tree.h"
 
 namespace corvanta::handlers {
 namespace {
@@ -93,9 +92,8 @@ Bytes DeleteFolderTree(CommandContext& context, std::string_view request) {
   const auto owner = ReadRequestText(request, Owner);
   const ServerPaths& paths = context.installation.Paths();
   const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
-  // Only mailbox folders: strictly below the mail folder.
-  const std::string mail[] = {paths.MailDir};
-  if (!folder || !owner || !FolderTreeDeletable(*folder, mail)) return ResultOnly(false);
+  // The store deletes only mailbox folders: strictly below the mail folder.
+  if (!folder || !owner) return ResultOnly(false);
   return ResultOnly(context.installation.GetStore().DeleteFolderTree(*folder, *owner));
 }
 
