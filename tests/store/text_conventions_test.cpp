@@ -1,6 +1,12 @@
 // Comment removal, item splitting and the three server text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "store/resolution/list_text.h"
+#include "store/server_layout.h"
 #include "store/server_text_files.h"
 #include "store/text_conventions.h"
 #include "support/temp_dir.h"
@@ -12,15 +18,15 @@ TEST(StripComments, Table) {
   const std::pair<const char*, const char*> cases[] = {
       {"# only a comment", ""},
       {"value # note", "value"},
-      {"a ## b", "a # b"},                   // doubled marker is a literal "#"
+      {"a ## b", "a # b"},  // doubled marker is a literal "#"
       {"a ## b # note", "a # b"},
       {"host.example // note", "host.example"},
-      {"a//b", "a//b"},                      // no blank after the slashes: text
-      {"x // // y", "x // y"},               // doubled "// " is a literal
-      {"one /* gone */ two", "one  two"},    // blanks on both sides stay
-      {"a */ b /* c", "a */ b /* c"},        // "*/" before "/*": nothing removed
+      {"a//b", "a//b"},                        // no blank after the slashes: text
+      {"x // // y", "x // y"},                 // doubled "// " is a literal
+      {"one /* gone */ two", "one  two"},      // blanks on both sides stay
+      {"a */ b /* c", "a */ b /* c"},          // "*/" before "/*": nothing removed
       {"  keep  */ x /*  ", "keep  */ x /*"},  // ...but the line is trimmed
-      {"  untouched  ", "  untouched  "},    // no comment: unchanged, not trimmed
+      {"  untouched  ", "  untouched  "},      // no comment: unchanged, not trimmed
       {"open /* never closed", "open /* never closed"},
       {"trailing #", "trailing"},
       {"#", ""},
@@ -83,8 +89,8 @@ TEST(ServerTextFiles, ServerTitle) {
   values.ServerTitleValues = {{"old", "pair"}};
   ReadServerTitle(dir.Folder(), values);
   EXPECT_EQ(values.ServerTitle, "My Server # not a comment here");
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Company", " Example Corp "}, {"Motto", " a=b"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"Company", " Example Corp "},
+                                                                     {"Motto", " a=b"}};
   EXPECT_EQ(values.ServerTitleValues, expected);
 }
 
@@ -95,10 +101,10 @@ TEST(ServerTextFiles, StringValueDecoding) {
       {"'it'#39's'", "it's"},
       {"'a''b'", "ab"},
       {"#0'z'#", "z"},
-      {"#321", "A"},  // 321 mod 256 = 65
-      {"#25600000000000000000000000000", ""},  // a multiple of 256: code 0 appends nothing
+      {"#321", "A"},                              // 321 mod 256 = 65
+      {"#25600000000000000000000000000", ""},     // a multiple of 256: code 0 appends nothing
       {"#3300000000000000000000000000065", "A"},  // long digit runs stay in range
-      {"'ok' junk 'more", "ok"},  // unclosed quote drops the rest
+      {"'ok' junk 'more", "ok"},                  // unclosed quote drops the rest
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(DecodeServerStringValue(value), expected) << value;
@@ -118,6 +124,52 @@ TEST(ServerTextFiles, StringsFile) {
   EXPECT_EQ(values.ServerStrings["stMaxList"], "kept");
   EXPECT_EQ(values.ServerStrings["cLSJoin"], "joined");
   EXPECT_EQ(values.ServerStrings.count("NotAServerString"), 0u);
+}
+
+// Hostile lines: long runs of comment markers and quotes. Every reader of a
+// text line must take time linear in its length, so eight times the input
+// may cost about eight times the time, never sixty-four. The best of several
+// runs is compared, which keeps a loaded machine or the sanitizers from
+// deciding the outcome; the bound leaves room for both.
+TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
+  using Clock = std::chrono::steady_clock;
+  const auto best_time = [](const std::function<void()>& work) {
+    Clock::duration best = Clock::duration::max();
+    for (int run = 0; run < 5; ++run) {
+      const Clock::time_point start = Clock::now();
+      work();
+      best = std::min(best, Clock::now() - start);
+    }
+    return std::max(best, Clock::duration(1));
+  };
+  const std::pair<const char*, std::function<void(const std::string&)>> readers[] = {
+      {"StripComments", [](const std::string& line) { (void)StripComments(line); }},
+      {"CleanListLine", [](const std::string& line) { (void)CleanListLine(line); }},
+      {"path.cfg", [](const std::string& line) { (void)ParsePathConfig(line + "\r\n" + line); }},
+      {"strings.dat value", [](const std::string& line) { (void)DecodeServerStringValue(line); }},
+      {"SplitItem", [](const std::string& line) { (void)SplitItem(line, 1, '=', false, true); }},
+  };
+  const char* const units[] = {"#", "/", "*", "'", "\"", "// ", "/*", "*/", "#/", "## ", "'#"};
+  constexpr std::size_t kSmall = 32 * 1024;
+  for (const auto& [reader, read] : readers) {
+    for (const char* unit : units) {
+      SCOPED_TRACE(std::string(reader) + " on runs of " + unit);
+      const auto line_of = [unit](std::size_t length) {
+        std::string line;
+        while (line.size() < length) line += unit;
+        return "x " + line + " y";
+      };
+      const std::string small = line_of(kSmall);
+      const std::string large = line_of(8 * kSmall);
+      const auto small_time = best_time([&] { read(small); });
+      const auto large_time = best_time([&] { read(large); });
+      // Linear: about 8; quadratic: about 64.
+      const auto slack = std::chrono::milliseconds(1);
+      EXPECT_LT(large_time, 24 * small_time + slack)
+          << std::chrono::duration_cast<std::chrono::microseconds>(small_time).count() << " us, "
+          << std::chrono::duration_cast<std::chrono::microseconds>(large_time).count() << " us";
+    }
+  }
 }
 
 }  // namespace
