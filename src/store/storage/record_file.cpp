@@ -53,7 +53,29 @@ std::int64_t WholeRecords(int fd, std::size_t record_size) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(st.st_size) / record_size);
 }
 
+// Bytes after the last whole record; 0 when the size cannot be read.
+std::size_t TornTail(int fd, std::size_t record_size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || record_size == 0) return 0;
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(st.st_size) % record_size);
+}
+
+// These files hold passwords: only the owner may read them. A file created
+// before that rule is tightened by its next write.
+constexpr mode_t kPrivateMode = 0600;
+bool MakePrivate(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  return (st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0;
+}
+
 }  // namespace
+
+std::string TornTailMessage(std::string_view path, std::size_t torn_bytes) {
+  return "\"" + NativePath(path) + "\" ends in " + std::to_string(torn_bytes) +
+         " bytes that are no whole record; records can be changed, but none added or removed, "
+         "until the file is repaired";
+}
 
 std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size) {
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -86,21 +108,31 @@ ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t 
 Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
                      RecordWrite* result) {
   const std::string native = NativePath(path);
-  const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateMode);
   if (fd < 0) return Status::Error(Describe("Cannot open", native));
   const std::int64_t count = WholeRecords(fd, record.size());
   if (count < 0 || index < -1 || index > count) {
     ::close(fd);
-    return Status::Error(count < 0 ? Describe("Cannot read", native)
-                                   : "Record " + std::to_string(index) + " is beyond the end of \"" +
-                                         native + "\" (" + std::to_string(count) + " records)");
+    return Status::Error(count < 0
+                             ? Describe("Cannot read", native)
+                             : "Record " + std::to_string(index) + " is beyond the end of \"" +
+                                   native + "\" (" + std::to_string(count) + " records)");
   }
   const std::int64_t target = index == -1 ? count : index;
+  // An append would overwrite the torn tail: those bytes are someone's.
+  if (const std::size_t torn = TornTail(fd, record.size()); target == count && torn != 0) {
+    ::close(fd);
+    return Status::Error(TornTailMessage(path, torn));
+  }
+  if (!MakePrivate(fd)) {
+    const std::string failure = Describe("Cannot restrict", native);
+    ::close(fd);
+    return Status::Error(failure);
+  }
   const Bytes scrambled = ScrambledCopy(record, 0);
-  const bool ok =
-      WriteFully(fd, scrambled.data(), scrambled.size(),
-                 static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
-      ::fdatasync(fd) == 0;
+  const bool ok = WriteFully(fd, scrambled.data(), scrambled.size(),
+                             static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
+                  ::fdatasync(fd) == 0;
   const std::string failure = ok ? std::string() : Describe("Cannot write", native);
   ::close(fd);
   if (!ok) return Status::Error(failure);
@@ -119,12 +151,16 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
     return Status::Error("Record " + std::to_string(index) + " does not exist in \"" + native +
                          "\"");
   }
-  struct stat st;
-  ::fstat(in, &st);
+  // The copy holds whole records only: it would drop the torn tail.
+  if (const std::size_t torn = TornTail(in, record_size); torn != 0) {
+    ::close(in);
+    return Status::Error(TornTailMessage(path, torn));
+  }
   const std::string temp = native + ".tmp";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-  if (out < 0) {
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateMode);
+  if (out < 0 || !MakePrivate(out)) {
     const std::string message = Describe("Cannot create", temp);
+    if (out >= 0) ::close(out);
     ::close(in);
     return Status::Error(message);
   }
@@ -173,7 +209,9 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
   return Status::Ok();
 }
 
-RecordFileReader::~RecordFileReader() { Close(); }
+RecordFileReader::~RecordFileReader() {
+  Close();
+}
 
 bool RecordFileReader::Open(std::string_view path, std::size_t record_size) {
   Close();
@@ -182,6 +220,7 @@ bool RecordFileReader::Open(std::string_view path, std::size_t record_size) {
   if (fd_ < 0) return false;
   record_size_ = record_size;
   count_ = WholeRecords(fd_, record_size);
+  torn_bytes_ = TornTail(fd_, record_size);
   if (count_ < 0) {
     Close();
     return false;
@@ -195,6 +234,7 @@ void RecordFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   count_ = 0;
+  torn_bytes_ = 0;
   next_index_ = 0;
   buffer_pos_ = buffer_len_ = 0;
   failed_ = false;
