@@ -128,20 +128,12 @@ TEST(ServerTextFiles, StringsFile) {
 
 // Hostile lines: long runs of comment markers and quotes. Every reader of a
 // text line must take time linear in its length, so eight times the input
-// may cost about eight times the time, never sixty-four. The best of several
-// runs is compared, which keeps a loaded machine or the sanitizers from
-// deciding the outcome; the bound leaves room for both.
+// may cost about eight times the time, never sixty-four. Small and large
+// inputs are timed in turn and the best run of each is compared, so a busy
+// machine or the sanitizers slow both alike; a comparison that still fails
+// is repeated, since a quadratic reader fails every time and noise does not.
 TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
   using Clock = std::chrono::steady_clock;
-  const auto best_time = [](const std::function<void()>& work) {
-    Clock::duration best = Clock::duration::max();
-    for (int run = 0; run < 5; ++run) {
-      const Clock::time_point start = Clock::now();
-      work();
-      best = std::min(best, Clock::now() - start);
-    }
-    return std::max(best, Clock::duration(1));
-  };
   const std::pair<const char*, std::function<void(const std::string&)>> readers[] = {
       {"StripComments", [](const std::string& line) { (void)StripComments(line); }},
       {"CleanListLine", [](const std::string& line) { (void)CleanListLine(line); }},
@@ -151,9 +143,23 @@ TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
   };
   const char* const units[] = {"#", "/", "*", "'", "\"", "// ", "/*", "*/", "#/", "## ", "'#"};
   constexpr std::size_t kSmall = 32 * 1024;
+  const auto grows_linearly = [](const std::function<void(const std::string&)>& read,
+                                 const std::string& small, const std::string& large) {
+    Clock::duration small_best = Clock::duration::max();
+    Clock::duration large_best = Clock::duration::max();
+    for (int run = 0; run < 7; ++run) {
+      Clock::time_point start = Clock::now();
+      read(small);
+      small_best = std::min(small_best, Clock::now() - start);
+      start = Clock::now();
+      read(large);
+      large_best = std::min(large_best, Clock::now() - start);
+    }
+    // Linear: about 8; quadratic: about 64.
+    return large_best < 24 * small_best + std::chrono::milliseconds(1);
+  };
   for (const auto& [reader, read] : readers) {
     for (const char* unit : units) {
-      SCOPED_TRACE(std::string(reader) + " on runs of " + unit);
       const auto line_of = [unit](std::size_t length) {
         std::string line;
         while (line.size() < length) line += unit;
@@ -161,13 +167,10 @@ TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
       };
       const std::string small = line_of(kSmall);
       const std::string large = line_of(8 * kSmall);
-      const auto small_time = best_time([&] { read(small); });
-      const auto large_time = best_time([&] { read(large); });
-      // Linear: about 8; quadratic: about 64.
-      const auto slack = std::chrono::milliseconds(1);
-      EXPECT_LT(large_time, 24 * small_time + slack)
-          << std::chrono::duration_cast<std::chrono::microseconds>(small_time).count() << " us, "
-          << std::chrono::duration_cast<std::chrono::microseconds>(large_time).count() << " us";
+      bool linear = false;
+      for (int attempt = 0; attempt < 3 && !linear; ++attempt)
+        linear = grows_linearly(read, small, large);
+      EXPECT_TRUE(linear) << reader << " on runs of " << unit;
     }
   }
 }
