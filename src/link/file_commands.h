@@ -49,7 +49,8 @@ namespace corvanta {
 #define CORVANTA_CMD_PREPARE_BACKUP_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, BackupSize, 4, 4)
-// 4134 CmdDeleteFolderTree, 516 bytes; the reply is not read.
+// 4134 CmdDeleteFolderTree, 516 bytes. Reply: the ResultCode, non-zero when
+// the server refused the folder or could not delete it.
 #define CORVANTA_CMD_DELETE_FOLDER_TREE_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, FolderPath, 4, 256) \

@@ -198,7 +198,8 @@ bool LinkSession::ExtractLog(std::string_view from, std::string_view to, std::st
 bool LinkSession::DeleteFolderTree(std::string_view server_path, std::string_view owner) {
   const auto request = BuildDeleteFolderTreeRequest(server_path, owner);
   if (!request) return false;
-  return Exchange(request->View(), kResultCodeSize).has_value();
+  const auto reply = Exchange(request->View(), kResultCodeSize);
+  return reply && ResultCodeOf(*reply) == 0;
 }
 
 bool LinkSession::NegotiateCompression() {

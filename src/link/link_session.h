@@ -128,8 +128,8 @@ class LinkSession {
   // when it was written.
   bool ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
                   std::uint8_t flag, std::string_view local_file);
-  // 4134: asks the server to remove a folder tree; true when the exchange
-  // ran (the reply carries nothing).
+  // 4134: asks the server to remove a folder tree; true when the server
+  // answered with ResultCode 0 (the folder is gone).
   bool DeleteFolderTree(std::string_view server_path, std::string_view owner);
   // 4137: offers compression; CompressionOn becomes the server's answer when
   // the exchange succeeded with ResultCode 0. True in that case.

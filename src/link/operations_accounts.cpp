@@ -38,6 +38,9 @@ bool Operations::BeginAccounts(std::string_view domain, std::uint8_t filter_byte
       return Quiet(false);
     walk_ = Walk::kLocal;
     walk_count_ = cursor_.Count();
+    // The walk passes over a torn last record; its bytes stay, and the user
+    // hears of them once per walk.
+    if (!cursor_.TornTail().empty()) messages_.ShowError(cursor_.TornTail());
     return Quiet(true);
   }
   OpenAccountListBuffer buffer =

@@ -15,7 +15,13 @@ bool Operations::LoadSettings() {
     // load, also one that read no file).
     link_.SetReplyWaitFromSettings(settings.Record().Get(settings_fields::SessionTimeout));
     for (const std::string& message : loaded.messages) messages_.ShowError(message);
-    return CheckLocal(loaded.ok, loaded.error);
+    if (!CheckLocal(loaded.ok, loaded.error)) {
+      // A damaged file needs its own words: what is wrong, and that nothing
+      // will be saved over it.
+      if (!loaded.error.empty() && !store_.UsesDatabase()) messages_.ShowError(loaded.error);
+      return false;
+    }
+    return true;
   }
   const SettingsBuffer request = BuildGetSettingsRequest();
   const auto reply = link_.Exchange(request.View().substr(0, cmd_settings::kGetRequestLength),

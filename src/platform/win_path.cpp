@@ -30,8 +30,8 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 bool IsAbsoluteName(std::string_view name) {
   if (name.empty()) return false;
-  return name.find(':') != std::string_view::npos ||
-         name.find("\\\\") != std::string_view::npos || IsPathSeparator(name.front());
+  return name.find(':') != std::string_view::npos || name.find("\\\\") != std::string_view::npos ||
+         IsPathSeparator(name.front());
 }
 
 std::string ExtractFileName(std::string_view path) {
@@ -116,6 +116,18 @@ std::string FromNativePath(std::string_view native_path) {
   for (char& c : out)
     if (c == '/') c = '\\';
   return out;
+}
+
+bool HasDotComponent(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace corvanta

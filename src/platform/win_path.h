@@ -13,7 +13,9 @@
 
 namespace corvanta {
 
-inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // Appends a backslash unless the path already ends in a separator. An empty
 // path stays empty.
@@ -40,5 +42,8 @@ std::string NativePath(std::string_view windows_path);
 
 // Windows form of a native path: UTF-8 to Windows-1252, "/" to "\".
 std::string FromNativePath(std::string_view native_path);
+
+// True when a component of `path` (split at "\\" or "/") is "." or "..".
+bool HasDotComponent(std::string_view path);
 
 }  // namespace corvanta

@@ -119,7 +119,7 @@ std::string DomainTable::GetDomainName(int index) const {
 
 bool DomainTable::SetDomainName(int index, std::string_view name) {
   DomainListEntry* entry = At(index);
-  if (!entry) return false;
+  if (!entry || name.size() > e::EntryName.Capacity()) return false;
   entry->Set(e::EntryName, LowerAnsi(name));
   ++generation_;
   return true;
@@ -148,7 +148,7 @@ bool DomainTable::SetDomainBindAddress(int index, std::string_view text) {
 }
 
 bool DomainTable::AddDomain(std::string_view name, int count) {
-  if (count < 0) return false;
+  if (count < 0 || name.size() > e::EntryName.Capacity()) return false;
   const int used = Count();
   const bool append = !name.empty();
   if (Allocated() <= used || count != 1) {
@@ -195,21 +195,84 @@ Bytes DomainTable::Serialize() const {
   return out;
 }
 
-DomainTableBytes ReadDomainTableBytes(std::string_view config_dir, std::string_view settings_file,
-                                      std::int32_t count) {
+bool PlausibleDomainName(std::string_view name) {
+  if (name.empty() || name.size() > e::EntryName.Capacity() || name == "." || name == "..")
+    return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == 0x7F ||
+        std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The table as "domains.cfg" holds it, checked against the stored count.
+DomainTableBytes TableFromDomainsFile(const std::string& path, Bytes data, std::int32_t count) {
   DomainTableBytes result;
-  const std::size_t wanted = static_cast<std::size_t>(CheckedDomainCount(count)) * kDomainEntrySize;
-  const std::string path = JoinPath(config_dir, "domains.cfg");
-  FileContent file = ReadFileBytes(path, wanted);
-  if (file.outcome == ReadOutcome::Read) {
-    result.data = std::move(file.data);
+  const std::size_t whole = data.size() / kDomainEntrySize;
+  const std::size_t torn = data.size() % kDomainEntrySize;
+  if (whole > static_cast<std::size_t>(kMaxDomainCount)) {
+    result.status = Status::Error(path + " holds more than " + std::to_string(kMaxDomainCount) +
+                                  " domains; it is damaged");
     return result;
   }
+  result.count = count;
+  if (count == static_cast<std::int32_t>(whole) && torn == 0) {
+    result.data = std::move(data);
+    return result;
+  }
+  // Entries without a name at the end are no domains (a damaged count once
+  // made them); they are left out, never written back.
+  std::size_t taken = whole;
+  while (taken > 0 && data[(taken - 1) * kDomainEntrySize] == '\0') --taken;
+  for (std::size_t i = 0; i < taken; ++i) {
+    const std::string_view entry = std::string_view(data).substr(i * kDomainEntrySize);
+    const auto length = static_cast<unsigned char>(entry[0]);
+    if (length > e::EntryName.Capacity() || !PlausibleDomainName(entry.substr(1, length))) {
+      result.status =
+          Status::Error(path + " is damaged: entry " + std::to_string(i) + " holds no domain name");
+      return result;
+    }
+  }
+  result.count = static_cast<std::int32_t>(taken);
+  data.resize(taken * kDomainEntrySize);
+  result.data = std::move(data);
+  result.repair = "DomainCount in settings.cfg is " + std::to_string(count) + ", but " + path +
+                  " holds " + std::to_string(result.count) +
+                  " domains; the domains were taken from " + path;
+  if (torn != 0)
+    result.repair +=
+        " (its last " + std::to_string(torn) + " bytes are no whole entry and are not kept)";
+  return result;
+}
+
+}  // namespace
+
+DomainTableBytes ReadDomainTableBytes(std::string_view config_dir, std::string_view settings_file,
+                                      std::int32_t count) {
+  const std::string path = JoinPath(config_dir, "domains.cfg");
+  // One entry more than the table may hold, to tell a table that is too
+  // large from one that is full.
+  FileContent file =
+      ReadFileBytes(path, (static_cast<std::size_t>(kMaxDomainCount) + 1) * kDomainEntrySize);
+  if (file.outcome == ReadOutcome::Read)
+    return TableFromDomainsFile(path, std::move(file.data), count);
+  DomainTableBytes result;
   if (file.outcome == ReadOutcome::Error) {
     result.status = Status::Error("cannot read " + path + ": " + file.error);
     return result;
   }
   result.source = DomainTableSource::SettingsFile;
+  if (CheckedDomainCount(count) != count) {
+    result.status = Status::Error("DomainCount " + std::to_string(count) +
+                                  " in settings.cfg is damaged and there is no " + path);
+    return result;
+  }
+  result.count = count;
+  const std::size_t wanted = static_cast<std::size_t>(count) * kDomainEntrySize;
   if (settings_file.size() > kLegacyTableOffset) {
     result.data = ScrambledCopy(settings_file.substr(kLegacyTableOffset, wanted),
                                 kLegacyTableOffset % kStoreScrambleKey.size());

@@ -85,8 +85,9 @@ class DomainTable {
 
   // The name of entry `index`; "" when the index is not below Allocated().
   std::string GetDomainName(int index) const;
-  // Overwrites the name (lower case, at most 91 characters; the bind address
-  // is never touched). False when the index is not below Allocated().
+  // Overwrites the name (lower case; the bind address is never touched).
+  // False, and nothing changed, when the index is not below Allocated() or
+  // the name is longer than 91 characters (a cut name would be another).
   bool SetDomainName(int index, std::string_view name);
 
   // The entry's address as dotted text; "" for 0.0.0.0 and out of range.
@@ -98,8 +99,8 @@ class DomainTable {
   // Ensures room for `count` more entries (the allocation grows by `count`
   // when the table is full or `count` is not 1) and, when `name` is not
   // empty, appends it in lower case and increments DomainCount. False, and
-  // nothing changed, when `count` is negative or the table would outgrow
-  // kMaxDomainCount.
+  // nothing changed, when `count` is negative, the name is longer than 91
+  // characters or the table would outgrow kMaxDomainCount.
   bool AddDomain(std::string_view name, int count = 1);
 
   // Removes entry `index`; later entries move up by one with their bind
@@ -145,17 +146,34 @@ class DomainTable {
 enum class DomainTableSource { DomainsFile, SettingsFile };
 
 struct DomainTableBytes {
-  Status status;  // an error when "domains.cfg" exists but cannot be read
+  // An error when "domains.cfg" exists but cannot be read, when it and
+  // DomainCount disagree in a way no repair can settle, or when the older
+  // layout's count is out of range.
+  Status status;
   DomainTableSource source = DomainTableSource::DomainsFile;
-  Bytes data;  // descrambled; at most count x 96 bytes
+  Bytes data;              // descrambled; exactly `count` x 96 bytes from "domains.cfg"
+  std::int32_t count = 0;  // the number of domains to take
+  std::string repair;      // what was repaired, when DomainCount disagreed with "domains.cfg"
 };
 
 // The file part of LoadDomainTable: ConfigDir + "domains.cfg" when it
 // exists; otherwise the older layout's table behind the settings in
 // `settings_file` (the bytes of "settings.cfg" as stored), descrambled with
-// phase 8. At most `count` entries are read.
+// phase 8, of which at most `count` entries are read.
+//
+// "domains.cfg" is the table itself; `count` (the stored DomainCount) only
+// describes it. When the two disagree - a damaged count, or a save cut
+// short between the two files - the entries the file really holds are
+// taken: its whole 96-byte entries, less trailing entries without a name.
+// Every entry so taken must carry a plausible domain name; otherwise the
+// status is an error, so nothing is saved over a table no one can read.
 DomainTableBytes ReadDomainTableBytes(std::string_view config_dir, std::string_view settings_file,
                                       std::int32_t count);
+
+// A name a domain table entry may hold: 1 to 91 characters, none of them a
+// blank, a control character or one a folder name cannot hold, and not "."
+// or "..".
+bool PlausibleDomainName(std::string_view name);
 
 // Dotted text of a 4-byte address in network byte order, and back.
 // ParseIPv4 takes four decimal parts of 0 to 255, blanks around the text

@@ -9,18 +9,30 @@ namespace {
 // One line-comment pass. A marker followed by its own first character is an
 // escaped literal: one copy of the marker goes and the search resumes just
 // after it. Any other marker cuts the line there. Returns true when it cut.
+// The kept text is copied once, piece by piece, so a line of nothing but
+// markers costs time linear in its length.
 bool CutLineComment(std::string& line, std::string_view marker) {
-  std::size_t from = 0;
+  const std::string_view text = line;
+  std::string kept;
+  std::size_t from = 0;  // the first character of `text` not yet looked at
   for (;;) {
-    const std::size_t at = line.find(marker, from);
-    if (at == std::string::npos) return false;
+    const std::size_t at = text.find(marker, from);
+    if (at == std::string_view::npos) {
+      if (from == 0) return false;  // nothing escaped: the line stays as it is
+      kept.append(text.substr(from));
+      line = std::move(kept);
+      return false;
+    }
+    kept.append(text.substr(from, at - from));
     const std::size_t after = at + marker.size();
-    if (after < line.size() && line[after] == marker.front()) {
-      line.erase(at, marker.size());
-      from = at + 1;
+    if (after < text.size() && text[after] == marker.front()) {
+      // The marker goes; the character after it stays, and the search
+      // resumes behind that character.
+      kept += text[after];
+      from = after + 1;
       continue;
     }
-    line = Trim(std::string_view(line).substr(0, at));
+    line = Trim(kept);
     return true;
   }
 }

@@ -4,51 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ctl/ctl_test_support.h"
-#include "link/server/admin_server.h"
-#include "link/server/resolver_address_checks.h"
-#include "link/server/served_installation.h"
-#include "platform/share_connection.h"
-#include "platform/win_path.h"
-#include "store/account_db_library.h"
-#include "store/resolution/address_resolver.h"
-#include "store/server_layout.h"
-#include "store/settings/settings_store.h"
-#include "store/storage/directory_mirror.h"
-#include "store/storage/store.h"
+#include "ctl/served_demo.h"
 
 namespace corvanta::testing {
 namespace {
-
-// The administration service on an installation, listening on a free port
-// of 127.0.0.1; the demo's administrator logs on with the password "admin".
-class ServedDemo {
- public:
-  explicit ServedDemo(const std::string& home) {
-    layout_.ResolveStartupPaths(FromNativePath(home), shares_);
-    EXPECT_TRUE(settings_.LoadSettings(true, true).ok);
-    AdminServerOptions options;
-    options.listen_address = "127.0.0.1:0";
-    options.failed_login_delay = std::chrono::milliseconds(0);
-    server_ = std::make_unique<AdminServer>(installation_, options);
-    const Status started = server_->Start();
-    EXPECT_TRUE(started.ok()) << started.message();
-  }
-  std::string Address() const { return "127.0.0.1:" + std::to_string(server_->Port()); }
-
- private:
-  StoreLocks locks_;
-  ServerLayout layout_{locks_};
-  MountedShareConnector shares_;
-  AbsentAccountDbLibrary no_db_;
-  SettingsStore settings_{layout_, locks_, {&no_db_, nullptr, {}}};
-  NoServiceChannel services_;
-  NullDirectoryMirror mirror_;
-  Store store_{settings_, locks_, no_db_, services_, mirror_};
-  AddressResolver resolver_{store_};
-  ResolverAddressChecks checks_{resolver_};
-  ServedInstallation installation_{store_, locks_, checks_, services_};
-  std::unique_ptr<AdminServer> server_;
-};
 
 TEST(CtlRemoteTest, RemoteListingsEqualLocalOnes) {
   const DemoInstallation demo;

@@ -217,11 +217,12 @@ TEST_F(LinkFileTransferTest, ExtractLogWritesTheReplyContentToTheLocalFile) {
 }
 
 TEST_F(LinkFileTransferTest, DeleteFolderTreeSendsPathAndOwner) {
-  ServeReplies({WithResult(0, Bytes(512, '\0'))});
+  ServeReplies({WithResult(0, Bytes(512, '\0')), WithResult(1, Bytes(512, '\0'))});
   EXPECT_FALSE(session_.DeleteFolderTree("3" + std::string(255, 'd'), ""));  // too long
   EXPECT_TRUE(session_.DeleteFolderTree("3example.com\\john\\", "john@example.com"));
+  EXPECT_FALSE(session_.DeleteFolderTree("3example.com\\john\\", ""));  // refused
   peer_.Join();
-  ASSERT_EQ(requests_.size(), 1u);
+  ASSERT_EQ(requests_.size(), 2u);
   const Bytes& request = requests_[0];
   ASSERT_EQ(request.size(), 516u);
   EXPECT_EQ(CodeOf(request), CmdDeleteFolderTree);

@@ -2,6 +2,8 @@
 // addresses, adding and removing, and reading its bytes from disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -78,13 +80,19 @@ TEST_F(DomainTableTest, IndexesOutsideTheTable) {
   EXPECT_EQ(table.Serialize().size(), kDomainEntrySize);
 }
 
-TEST_F(DomainTableTest, LongNameNeverReachesTheBindAddress) {
+// A name the slot cannot hold whole is refused, never cut: a cut name
+// would be another domain.
+TEST_F(DomainTableTest, LongNameIsRefusedWhole) {
   LoadTable(1, DomainEntry("a.com", {1, 2, 3, 4}));
-  const std::string long_name(120, 'N');
-  ASSERT_TRUE(table.SetDomainName(0, long_name));
+  const std::string fits(91, 'N');
+  const std::string too_long(92, 'N');
+  EXPECT_FALSE(table.SetDomainName(0, too_long));
+  EXPECT_FALSE(table.AddDomain(too_long));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.com"}));
+  ASSERT_TRUE(table.SetDomainName(0, fits));
   EXPECT_EQ(table.GetDomainName(0), std::string(91, 'n'));
   EXPECT_EQ(table.GetDomainBindAddress(0), "1.2.3.4");
-  ASSERT_TRUE(table.AddDomain(long_name));
+  ASSERT_TRUE(table.AddDomain(fits));
   EXPECT_EQ(table.GetDomainName(1), std::string(91, 'n'));
   EXPECT_EQ(table.GetDomainBindAddress(1), "");
 }
@@ -256,11 +264,58 @@ TEST(DomainTableBytesTest, DomainsFileOrTheTableBehindTheSettings) {
   EXPECT_EQ(ReadDomainTableBytes(config, settings_file, 1).data, DomainEntry("old.com"));
   EXPECT_EQ(ReadDomainTableBytes(config, settings_file.substr(0, 100), 2).data, "");
 
-  dir.Write("domains.cfg", DomainEntry("new.com") + DomainEntry("b.com") + DomainEntry("c.com"));
+  dir.Write("domains.cfg", DomainEntry("new.com") + DomainEntry("b.com"));
   DomainTableBytes file = ReadDomainTableBytes(config, settings_file, 2);
   ASSERT_TRUE(file.status.ok());
   EXPECT_EQ(file.source, DomainTableSource::DomainsFile);
-  EXPECT_EQ(file.data, DomainEntry("new.com") + DomainEntry("b.com"));  // no more than the count
+  EXPECT_EQ(file.data, DomainEntry("new.com") + DomainEntry("b.com"));
+  EXPECT_EQ(file.count, 2);
+  EXPECT_EQ(file.repair, "");
+
+  // Without "domains.cfg" a damaged count cannot be settled: nothing is taken.
+  std::filesystem::remove(dir.Native() + "/domains.cfg");
+  EXPECT_FALSE(ReadDomainTableBytes(config, settings_file, -5).status.ok());
+}
+
+// A count that disagrees with "domains.cfg" never empties the table nor
+// invents entries: the file's own named entries are taken, and the repair is
+// reported. Entries that are no domain names stop the load instead.
+TEST(DomainTableBytesTest, TheFileDecidesWhenTheCountDisagrees) {
+  const std::string two = DomainEntry("a.com") + DomainEntry("b.org");
+  const struct {
+    std::string file;
+    std::int32_t count;
+    std::int32_t taken;  // -1: an error
+  } cases[] = {
+      {two, 0x7FFFFFFF, 2},
+      {two, 1000000000, 2},
+      {two, -5, 2},
+      {two, 0, 2},
+      {two, 100000, 2},
+      {two, 1, 2},                                   // a save cut short between the files
+      {two + std::string(5 * 96, '\0'), 100000, 2},  // blank entries once invented
+      {two + "\x05c.net", 2, 2},                     // a torn last entry
+      {"", 3, 0},
+      {DomainEntry("a.com") + DomainEntry("") + DomainEntry("b.org"), 1,
+       -1},  // a hole is no repair
+      {DomainEntry("a.com") + DomainEntry("..") + DomainEntry("b.org"), 1, -1},
+      {DomainEntry("a.com") + DomainEntry("a\nb"), 1, -1},
+      {DomainEntry("a.com") + std::string(1, '\x70') + std::string(95, 'x'), 1, -1},  // length 112
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    testing::TempDir dir;
+    dir.Write("domains.cfg", c.file);
+    const DomainTableBytes table = ReadDomainTableBytes(dir.Folder(), "", c.count);
+    if (c.taken < 0) {
+      EXPECT_FALSE(table.status.ok());
+      continue;
+    }
+    ASSERT_TRUE(table.status.ok()) << table.status.message();
+    EXPECT_EQ(table.count, c.taken);
+    EXPECT_EQ(table.data, c.file.substr(0, static_cast<std::size_t>(c.taken) * 96));
+    EXPECT_NE(table.repair.find("DomainCount"), std::string::npos) << table.repair;
+  }
 }
 
 TEST(DomainTableBytesTest, UnreadableDomainsFileIsAnError) {

@@ -1,8 +1,10 @@
 // Files of fixed-size scrambled records.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/win_path.h"
 #include "store/settings/scramble.h"
 #include "store/storage/record_file.h"
 #include "support/file_size_limit.h"
@@ -94,15 +96,52 @@ TEST_F(RecordFileTest, FailedDeleteChangesNothing) {
             1);
 }
 
-TEST_F(RecordFileTest, TornTailIsNotARecordAndAnAppendRepairsIt) {
+// A torn tail is not a record, but its bytes are someone's: nothing that
+// would overwrite or drop them runs, and the refusal names them.
+TEST_F(RecordFileTest, TornTailIsNotARecordAndIsKept) {
   Fill("ab");
-  dir.Write("users.cfg", dir.Read("users.cfg") + "torn");
+  const std::string torn = dir.Read("users.cfg") + "torn";
+  dir.Write("users.cfg", torn);
   EXPECT_EQ(CountRecords(Path(), kSize), 2);
   Bytes r;
   EXPECT_EQ(ReadRecordAt(Path(), 2, kSize, r), ReadOutcome::Absent);
-  ASSERT_TRUE(WriteRecordAt(Path(), -1, Record('c')).ok());
-  EXPECT_EQ(dir.Read("users.cfg").size(), 3 * kSize);
-  EXPECT_EQ(Letters(), "abc");
+  RecordFileReader reader;
+  ASSERT_TRUE(reader.Open(Path(), kSize));
+  EXPECT_EQ(reader.TornBytes(), 4u);
+  reader.Close();
+
+  for (const std::int64_t index : {std::int64_t{-1}, std::int64_t{2}}) {
+    const Status appended = WriteRecordAt(Path(), index, Record('c'));
+    EXPECT_FALSE(appended.ok());
+    EXPECT_EQ(appended.message(), TornTailMessage(Path(), 4));
+  }
+  EXPECT_EQ(DeleteRecordAt(Path(), 0, kSize).message(), TornTailMessage(Path(), 4));
+  EXPECT_EQ(dir.Read("users.cfg"), torn);
+  EXPECT_NE(TornTailMessage(Path(), 4).find("4 bytes"), std::string::npos);
+
+  ASSERT_TRUE(WriteRecordAt(Path(), 1, Record('B')).ok());  // in place
+  EXPECT_EQ(Letters(), "aB");
+  EXPECT_EQ(dir.Read("users.cfg").substr(2 * kSize), "torn");
+}
+
+// The files hold passwords: created for the owner only, and a looser file
+// is tightened by the next write or deletion.
+TEST_F(RecordFileTest, FilesArePrivate) {
+  const auto mode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(NativePath(Path()).c_str(), &st), 0);
+    return st.st_mode & 0777;
+  };
+  Fill("ab");
+  EXPECT_EQ(mode(), 0600u);
+  ::chmod(NativePath(Path()).c_str(), 0644);
+  ASSERT_TRUE(WriteRecordAt(Path(), 0, Record('A')).ok());
+  EXPECT_EQ(mode(), 0600u);
+  ::chmod(NativePath(Path()).c_str(), 0664);
+  dir.Write("users.cfg.tmp", "stale");
+  ::chmod(NativePath(Path() + ".tmp").c_str(), 0644);
+  ASSERT_TRUE(DeleteRecordAt(Path(), 0, kSize).ok());
+  EXPECT_EQ(mode(), 0600u);
 }
 
 TEST_F(RecordFileTest, ReaderSeeksAndReportsPositions) {

@@ -222,17 +222,32 @@ TEST_F(SettingsStoreTest, ShortFileKeepsThePreviousTail) {
   EXPECT_EQ(store.Record().Get(f::LoginPolicyAttempts), 9u);
 }
 
-TEST_F(SettingsStoreTest, VeryShortFileOnAFreshStore) {
-  SettingsRecord stored;  // zeros: GroupWarePort 0 inside the file
-  stored.Set(f::HostName, std::string_view("tiny.example.net"));
-  inst.WriteConfig("settings.cfg", StoredSettings(stored, 1024));
-  ASSERT_TRUE(Load().ok);
-  const SettingsRecord& r = store.Record();
-  EXPECT_EQ(r.Get(f::HostName), "tiny.example.net");
-  EXPECT_EQ(r.Get(f::GroupWarePort), 5229);      // zero from the file, replaced
-  EXPECT_EQ(r.Get(f::SpamEngineActive), false);  // zero from the file, no replacement
-  EXPECT_EQ(r.Get(f::POP3Port), 110);            // first byte beyond the file: built-in
-  EXPECT_EQ(r.Get(f::FTPSSLPort), 990);
+// Only a missing file is a fresh installation. An empty or cut file is
+// damage: it is reported, the record keeps its values, and nothing is saved
+// over the domain table until a load succeeds again.
+TEST_F(SettingsStoreTest, ImplausiblyShortFileBlocksSaving) {
+  SettingsRecord stored = DefaultSettingsRecord();
+  stored.Set(f::HostName, std::string_view("kept.example.net"));
+  stored.Set(f::DomainCount, std::int32_t{2});
+  const std::string table = DomainEntry("a.com") + DomainEntry("b.org");
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1024}, std::size_t{20343}}) {
+    SCOPED_TRACE(size);
+    inst.WriteConfig("settings.cfg", StoredSettings(stored));
+    inst.WriteConfig("domains.cfg", table);
+    ASSERT_TRUE(Load().ok);
+    inst.WriteConfig("settings.cfg", StoredSettings(stored).substr(0, size));
+    const SettingsLoadResult damaged = Load();
+    EXPECT_FALSE(damaged.ok);
+    EXPECT_NE(damaged.error.find("damaged"), std::string::npos) << damaged.error;
+    EXPECT_EQ(store.Record().Get(f::HostName), "kept.example.net");
+    EXPECT_FALSE(store.SaveAllowed());
+    EXPECT_FALSE(store.SaveSettings().ok());
+    EXPECT_EQ(inst.ReadConfig("domains.cfg"), table);
+    EXPECT_EQ(inst.ReadConfig("settings.cfg").size(), size);
+  }
+  // The oldest layout's 20344 bytes are a record.
+  inst.WriteConfig("settings.cfg", StoredSettings(stored, 20344));
+  EXPECT_TRUE(Load().ok);
 }
 
 TEST_F(SettingsStoreTest, LongerFileIsReadUpToTheRecordSize) {
@@ -318,16 +333,29 @@ TEST_F(SettingsStoreTest, LegacyDomainNamesRebuildTheTable) {
   EXPECT_EQ(Names(store.Domains()), (std::vector<std::string>{"one.com", "two.com"}));
 }
 
-TEST_F(SettingsStoreTest, DamagedDomainCountSizesNothing) {
-  for (std::int32_t count : {-7, 0x40000000}) {
+// A damaged count neither sizes memory nor costs the table: the domains
+// are those "domains.cfg" holds, the repair is reported, and the next save
+// writes them back with the count that describes them.
+TEST_F(SettingsStoreTest, DamagedDomainCountIsRepairedFromTheTable) {
+  const std::string table = DomainEntry("a.com") + DomainEntry("b.org");
+  for (std::int32_t count : {-7, 0, 1, 3, 100000, 0x40000000, 0x7FFFFFFF}) {
+    SCOPED_TRACE(count);
     SettingsRecord stored = DefaultSettingsRecord();
     stored.Set(f::DomainCount, count);
     inst.WriteConfig("settings.cfg", StoredSettings(stored));
-    inst.WriteConfig("domains.cfg", DomainEntry("a.com"));
-    ASSERT_TRUE(Load().ok);
-    EXPECT_EQ(store.Domains().Count(), 0);
-    EXPECT_EQ(store.Domains().Allocated(), 0);
-    EXPECT_EQ(store.Record().Get(f::DomainCount), 0);
+    inst.WriteConfig("domains.cfg", table);
+    const SettingsLoadResult loaded = Load();
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_NE(loaded.messages[0].find("DomainCount"), std::string::npos) << loaded.messages[0];
+    EXPECT_EQ(Names(store.Domains()), (std::vector<std::string>{"a.com", "b.org"}));
+    EXPECT_EQ(store.Domains().Allocated(), 2);
+    ASSERT_TRUE(store.SaveSettings().ok());
+    EXPECT_EQ(inst.ReadConfig("domains.cfg"), table);
+    const SettingsLoadResult again = Load();
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(store.Record().Get(f::DomainCount), 2);
   }
 }
 

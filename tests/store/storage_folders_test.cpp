@@ -49,6 +49,11 @@ TEST_F(FolderTreeTest, RefusesFoldersThatAreNotMailboxesOfThisInstallation) {
       inst.Folder("mail\\"),
       inst.Folder(""),
       inst.Folder("config"),
+      inst.Folder("config/example.com"),  // inside the installation, not the mail folder
+      inst.Folder("mail/example.com/./ann"),
+      inst.Folder("mail/example.com/ann/../bob"),  // dots are refused as written
+      inst.Folder("mail/forward/retry"),           // the queues are no mailboxes
+      inst.Folder("mail/forward/x"),
       inst.Folder("mail/example.com/ann/../../../"),
       inst.Folder("mail/example.com/ann/../../../../") + "corvanta-x",
       outside.Folder(),
@@ -61,6 +66,7 @@ TEST_F(FolderTreeTest, RefusesFoldersThatAreNotMailboxesOfThisInstallation) {
   }
   EXPECT_TRUE(inst.Exists("mail/example.com/ann/inbox/1.imap"));
   EXPECT_TRUE(inst.Exists("config/example.com/users.cfg"));
+  EXPECT_TRUE(inst.Exists("mail/example.com/bob/3.tmp"));
   EXPECT_TRUE(outside.Exists("keep.txt"));
   EXPECT_TRUE(inst.channel.requests.empty());
 }

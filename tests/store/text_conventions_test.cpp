@@ -1,6 +1,12 @@
 // Comment removal, item splitting and the three server text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "store/addressing/list_text.h"
+#include "store/server_layout.h"
 #include "store/server_text_files.h"
 #include "store/text_conventions.h"
 #include "support/temp_dir.h"
@@ -12,15 +18,15 @@ TEST(StripComments, Table) {
   const std::pair<const char*, const char*> cases[] = {
       {"# only a comment", ""},
       {"value # note", "value"},
-      {"a ## b", "a # b"},                   // doubled marker is a literal "#"
+      {"a ## b", "a # b"},  // doubled marker is a literal "#"
       {"a ## b # note", "a # b"},
       {"host.example // note", "host.example"},
-      {"a//b", "a//b"},                      // no blank after the slashes: text
-      {"x // // y", "x // y"},               // doubled "// " is a literal
-      {"one /* gone */ two", "one  two"},    // blanks on both sides stay
-      {"a */ b /* c", "a */ b /* c"},        // "*/" before "/*": nothing removed
+      {"a//b", "a//b"},                        // no blank after the slashes: text
+      {"x // // y", "x // y"},                 // doubled "// " is a literal
+      {"one /* gone */ two", "one  two"},      // blanks on both sides stay
+      {"a */ b /* c", "a */ b /* c"},          // "*/" before "/*": nothing removed
       {"  keep  */ x /*  ", "keep  */ x /*"},  // ...but the line is trimmed
-      {"  untouched  ", "  untouched  "},    // no comment: unchanged, not trimmed
+      {"  untouched  ", "  untouched  "},      // no comment: unchanged, not trimmed
       {"open /* never closed", "open /* never closed"},
       {"trailing #", "trailing"},
       {"#", ""},
@@ -83,8 +89,8 @@ TEST(ServerTextFiles, ServerTitle) {
   values.ServerTitleValues = {{"old", "pair"}};
   ReadServerTitle(dir.Folder(), values);
   EXPECT_EQ(values.ServerTitle, "My Server # not a comment here");
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Company", " Example Corp "}, {"Motto", " a=b"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"Company", " Example Corp "},
+                                                                     {"Motto", " a=b"}};
   EXPECT_EQ(values.ServerTitleValues, expected);
 }
 
@@ -95,10 +101,10 @@ TEST(ServerTextFiles, StringValueDecoding) {
       {"'it'#39's'", "it's"},
       {"'a''b'", "ab"},
       {"#0'z'#", "z"},
-      {"#321", "A"},  // 321 mod 256 = 65
-      {"#25600000000000000000000000000", ""},  // a multiple of 256: code 0 appends nothing
+      {"#321", "A"},                              // 321 mod 256 = 65
+      {"#25600000000000000000000000000", ""},     // a multiple of 256: code 0 appends nothing
       {"#3300000000000000000000000000065", "A"},  // long digit runs stay in range
-      {"'ok' junk 'more", "ok"},  // unclosed quote drops the rest
+      {"'ok' junk 'more", "ok"},                  // unclosed quote drops the rest
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(DecodeServerStringValue(value), expected) << value;
@@ -118,6 +124,55 @@ TEST(ServerTextFiles, StringsFile) {
   EXPECT_EQ(values.ServerStrings["stMaxList"], "kept");
   EXPECT_EQ(values.ServerStrings["cLSJoin"], "joined");
   EXPECT_EQ(values.ServerStrings.count("NotAServerString"), 0u);
+}
+
+// Hostile lines: long runs of comment markers and quotes. Every reader of a
+// text line must take time linear in its length, so eight times the input
+// may cost about eight times the time, never sixty-four. Small and large
+// inputs are timed in turn and the best run of each is compared, so a busy
+// machine or the sanitizers slow both alike; a comparison that still fails
+// is repeated, since a quadratic reader fails every time and noise does not.
+TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
+  using Clock = std::chrono::steady_clock;
+  const std::pair<const char*, std::function<void(const std::string&)>> readers[] = {
+      {"StripComments", [](const std::string& line) { (void)StripComments(line); }},
+      {"CleanListLine", [](const std::string& line) { (void)CleanListLine(line); }},
+      {"path.cfg", [](const std::string& line) { (void)ParsePathConfig(line + "\r\n" + line); }},
+      {"strings.dat value", [](const std::string& line) { (void)DecodeServerStringValue(line); }},
+      {"SplitItem", [](const std::string& line) { (void)SplitItem(line, 1, '=', false, true); }},
+  };
+  const char* const units[] = {"#", "/", "*", "'", "\"", "// ", "/*", "*/", "#/", "## ", "'#"};
+  constexpr std::size_t kSmall = 32 * 1024;
+  const auto grows_linearly = [](const std::function<void(const std::string&)>& read,
+                                 const std::string& small, const std::string& large) {
+    Clock::duration small_best = Clock::duration::max();
+    Clock::duration large_best = Clock::duration::max();
+    for (int run = 0; run < 7; ++run) {
+      Clock::time_point start = Clock::now();
+      read(small);
+      small_best = std::min(small_best, Clock::now() - start);
+      start = Clock::now();
+      read(large);
+      large_best = std::min(large_best, Clock::now() - start);
+    }
+    // Linear: about 8; quadratic: about 64.
+    return large_best < 24 * small_best + std::chrono::milliseconds(1);
+  };
+  for (const auto& [reader, read] : readers) {
+    for (const char* unit : units) {
+      const auto line_of = [unit](std::size_t length) {
+        std::string line;
+        while (line.size() < length) line += unit;
+        return "x " + line + " y";
+      };
+      const std::string small = line_of(kSmall);
+      const std::string large = line_of(8 * kSmall);
+      bool linear = false;
+      for (int attempt = 0; attempt < 3 && !linear; ++attempt)
+        linear = grows_linearly(read, small, large);
+      EXPECT_TRUE(linear) << reader << " on runs of " << unit;
+    }
+  }
 }
 
 }  // namespace

@@ -73,6 +73,17 @@ bool HasAlias(std::string_view alias_field, const std::string& wanted) {
   return false;
 }
 
+// Stores `value` in a text field only when it fits whole: a cut alias or
+// path would name another account or folder.
+Status SetWhole(AccountRecord& record, std::string_view name, TextField field,
+                std::string_view value) {
+  if (value.size() > field.Capacity())
+    return Status::Error(std::string(name) + " holds at most " + std::to_string(field.Capacity()) +
+                         " characters");
+  record.Set(field, value);
+  return Status::Ok();
+}
+
 // An account found by its address.
 struct FoundAccount {
   int domain_index = -1;
@@ -145,12 +156,19 @@ int Save(CtlSession& session, const FoundAccount& where, AccountRecord& record,
   CtlOutput& output = session.Output();
   Operations& ops = session.Ops();
   const bool is_user = VariantOf(record) == AccountVariant::User;
-  record.Set(common::Alias, records::BlanksToUnderscores(Trim(record.Get(common::Alias))));
+  if (Status status = SetWhole(record, "Alias", common::Alias,
+                               records::BlanksToUnderscores(Trim(record.Get(common::Alias))));
+      !status.ok())
+    return output.Fail(status.message());
   const std::string alias = record.Get(common::Alias);
   std::string mailbox;
   if (is_user) {
     record.Set(user::Mailbox, records::BlanksToUnderscores(Trim(record.Get(user::Mailbox))));
-    record.Set(user::MailBoxPath, records::MailboxPathForSave(record.Get(user::MailBoxPath)));
+    const std::string path = records::MailboxPathForSave(record.Get(user::MailBoxPath));
+    if (Status status = SetWhole(record, "MailBoxPath", user::MailBoxPath, path); !status.ok())
+      return output.Fail(status.message());
+    if (Status status = records::CheckMailboxPath(path); !status.ok())
+      return output.Fail(status.message());
     mailbox = record.Get(user::Mailbox);
     if (Status status = records::CheckMailboxCharacters(mailbox); !status.ok())
       return output.Fail(status.message());
@@ -205,8 +223,8 @@ int List(CtlSession& session, Arguments args, std::optional<int> start, std::opt
                    << ",\"address\":" << JsonString(address) << ",\"name\":" << JsonString(name)
                    << '}';
     } else {
-      output.Out() << a.position << '\t' << KindText(variant) << '\t' << address << '\t' << name
-                   << '\n';
+      output.Out() << a.position << '\t' << KindText(variant) << '\t' << PrintableText(address)
+                   << '\t' << PrintableText(name) << '\n';
     }
     first = false;
     return true;
@@ -262,8 +280,7 @@ int Delete(CtlSession& session, const std::string& address, bool with_mail) {
   if (layout.Paths.MailDir.empty() || path.find('\\') == std::string::npos) return kExitOk;
   const std::string owner =
       records::AccountAddress(record.Get(account::common::Alias), found->domain);
-  if (!session.Ops().DeleteFolderTree(layout.MailboxFolder(path, false, {}), owner) &&
-      !session.Remote()) {
+  if (!session.Ops().DeleteFolderTree(layout.MailboxFolder(path, false, {}), owner)) {
     return session.Output().Fail("the account is deleted, but its mailbox folder could not be");
   }
   return kExitOk;
@@ -288,15 +305,20 @@ int AddAccount(CtlSession& session, const std::string& address, AccountVariant v
   // typed; fields given on the command line come after.
   AccountRecord record = NewAccountRecord(variant);
   const std::string alias = records::BlanksToUnderscores(parts->local);
-  record.Set(account::common::Alias, alias);
+  Status filled = SetWhole(record, "Alias", account::common::Alias, alias);
   const std::string first = records::FirstAlias(alias);
   if (variant == AccountVariant::User) {
-    record.Set(account::user::Mailbox, first);
-    record.Set(account::user::MailBoxPath, records::MailboxPathForAlias(where.domain, first));
-    (void)records::SetNameComment(record, records::FullNameForAlias(first), std::nullopt);
-  } else if (variant == AccountVariant::MailingList) {
-    record.Set(account::mailing_list::ListFile, records::MembersFileForAlias(where.domain, first));
+    if (filled.ok()) filled = SetWhole(record, "Mailbox", account::user::Mailbox, first);
+    if (filled.ok())
+      filled = SetWhole(record, "MailBoxPath", account::user::MailBoxPath,
+                        records::MailboxPathForAlias(where.domain, first));
+    if (filled.ok())
+      filled = records::SetNameComment(record, records::FullNameForAlias(first), std::nullopt);
+  } else if (variant == AccountVariant::MailingList && filled.ok()) {
+    filled = SetWhole(record, "ListFile", account::mailing_list::ListFile,
+                      records::MembersFileForAlias(where.domain, first));
   }
+  if (!filled.ok()) return output.Fail(filled.message());
   if (Status applied = ApplyAssignments(record.Span(), assignments); !applied.ok())
     return output.Usage(applied.message());
   return Save(session, where, record, nullptr, -1);

@@ -58,7 +58,7 @@ int List(CtlSession& session, Arguments args) {
   if (!args.empty()) return output.Usage("domain list takes no arguments");
   const std::vector<std::string> names = session.DomainNames();
   if (!output.Json()) {
-    for (const std::string& name : names) output.Out() << AnsiToUtf8(name) << '\n';
+    for (const std::string& name : names) output.Out() << PrintableText(AnsiToUtf8(name)) << '\n';
     return kExitOk;
   }
   output.Out() << '[';
@@ -91,7 +91,7 @@ int Delete(CtlSession& session, const std::string& name, bool with_mail) {
   if (!session.CommitDomainTable()) return kExitFailed;
   if (with_mail) {
     const std::string& mail = session.Layout().Paths.MailDir;
-    if (!mail.empty() && !ops.DeleteFolderTree(mail + table_name + "\\", {}) && !session.Remote()) {
+    if (!mail.empty() && !ops.DeleteFolderTree(mail + table_name + "\\", {})) {
       return session.Output().Fail("the domain is deleted, but its mail folder could not be");
     }
   }
@@ -164,7 +164,7 @@ int Bind(CtlSession& session, const std::string& name, const std::string* list) 
       output.Out() << "{\"name\":" << JsonString(AnsiToUtf8(session.Domains().GetDomainName(index)))
                    << ",\"bind\":" << JsonString(AnsiToUtf8(*bound)) << "}\n";
     } else {
-      output.Out() << AnsiToUtf8(*bound) << '\n';
+      output.Out() << PrintableText(AnsiToUtf8(*bound)) << '\n';
     }
     return kExitOk;
   }

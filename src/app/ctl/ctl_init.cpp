@@ -106,8 +106,8 @@ int RunPaths(const std::string& home, CtlOutput& output, Arguments args) {
       json += JsonString(name) + ":" + JsonString(value);
     } else {
       const std::size_t length = std::string_view(name).size();
-      output.Out() << name << std::string(std::max<std::size_t>(1, 13 - length), ' ') << value
-                   << '\n';
+      output.Out() << name << std::string(std::max<std::size_t>(1, 13 - length), ' ')
+                   << PrintableText(value) << '\n';
     }
   };
   for (const auto& [name, value] : rows) row(name, NativePath(*value));

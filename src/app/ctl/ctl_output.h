@@ -24,6 +24,8 @@ class CtlOutput {
   // "corvanta-ctl: " + message on `err`; returns kExitFailed.
   int Fail(std::string_view message);
   // A message that does not end the command (the operations' own reports).
+  // It is printed as one line: a CR LF inside becomes a blank, and other
+  // control characters are escaped as PrintableText does.
   void Note(std::string_view message);
 
  private:
@@ -31,6 +33,12 @@ class CtlOutput {
   std::ostream& err_;
   bool json_;
 };
+
+// UTF-8 text made safe to print as one field of a text line: tab, line
+// feed and carriage return become "\\t", "\\n" and "\\r", every other control
+// character (C0, DEL and the C1 range) "\\xNN", so names read from a
+// damaged file can neither break a line nor steer the terminal.
+std::string PrintableText(std::string_view utf8);
 
 // A JSON string literal of UTF-8 text: quotes, backslash and control
 // characters escaped, other characters as they are.

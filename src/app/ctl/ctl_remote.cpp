@@ -67,7 +67,8 @@ int List(CtlSession& session) {
                    << ",\"server\":" << JsonString(server) << ",\"domain\":" << JsonString(domain)
                    << '}';
     } else {
-      output.Out() << i << '\t' << name << '\t' << server << '\t' << domain << '\n';
+      output.Out() << i << '\t' << PrintableText(name) << '\t' << PrintableText(server) << '\t'
+                   << PrintableText(domain) << '\n';
     }
   }
   if (output.Json()) output.Out() << "]\n";

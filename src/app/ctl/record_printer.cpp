@@ -39,7 +39,7 @@ void PrintRecord(CtlOutput& output, std::span<const std::uint8_t> record,
     return;
   }
   for (const FieldInfo* field : selected)
-    output.Out() << field->name << '=' << FieldText(record, *field) << '\n';
+    output.Out() << field->name << '=' << PrintableText(FieldText(record, *field)) << '\n';
 }
 
 }  // namespace corvanta::ctl

@@ -12,7 +12,6 @@
 #include "link/service_commands.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
-#include "store/storage/folder_tree.h"
 
 namespace corvanta::handlers {
 namespace {
@@ -86,10 +85,9 @@ Bytes DeleteFolderTree(CommandContext& context, std::string_view request) {
   const auto owner = ReadRequestText(request, Owner);
   const ServerPaths& paths = context.installation.Paths();
   const auto folder = encoded ? ConfineServerPath(*encoded, paths) : std::nullopt;
-  // Only mailbox folders: strictly below the mail folder.
-  const std::string mail[] = {paths.MailDir};
-  if (!folder || !owner || !context.installation.Roots().Contains(*folder) ||
-      !FolderTreeDeletable(*folder, mail))
+  // The store deletes only mailbox folders: strictly below the mail folder; the
+  // folder must also lie inside the roots this server was started with.
+  if (!folder || !owner || !context.installation.Roots().Contains(*folder))
     return ResultOnly(false);
   return ResultOnly(context.installation.GetStore().DeleteFolderTree(*folder, *owner));
 }

@@ -119,6 +119,11 @@ Status CheckMailboxCharacters(std::string_view mailbox) {
   return Status::Ok();
 }
 
+Status CheckMailboxPath(std::string_view path) {
+  if (HasDotComponent(path)) return Refuse(std::string(kDotMailboxPathMessage));
+  return Status::Ok();
+}
+
 std::string MailboxPathForAlias(std::string_view domain, std::string_view first_alias) {
   std::string path = std::string(domain) + "\\" + std::string(first_alias) + "\\";
   std::string out;

@@ -60,6 +60,11 @@ inline constexpr std::string_view kBadCharactersMessage =
     "Please, check the entered characters. Some of the characters are not allowed.";
 Status CheckAliasCharacters(std::string_view alias);
 Status CheckMailboxCharacters(std::string_view mailbox);
+// A mailbox path may not step out of its folder: a "." or ".." folder in it
+// is refused (deleting the account with its mail would reach elsewhere).
+inline constexpr std::string_view kDotMailboxPathMessage =
+    "The mailbox path must not contain \".\" or \"..\" folders.";
+Status CheckMailboxPath(std::string_view path);
 
 // Values filled in while the alias of a new account is typed.
 // Mailbox path: domain, "\", first alias, "\" with " * / : < > ? | removed.

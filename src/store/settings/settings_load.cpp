@@ -23,6 +23,10 @@ namespace {
 constexpr std::size_t kSettingsReadLimit =
     kLegacyTableOffset + static_cast<std::size_t>(kMaxDomainCount) * kDomainEntrySize;
 
+// The oldest settings layout: a 20344-byte record (its domain table, when
+// any, behind it).
+constexpr std::size_t kMinSettingsFileSize = kLegacyTableOffset;
+
 void SetTextIfChanged(SettingsRecord& r, TextField field, std::string_view text) {
   const std::string_view cut = text.substr(0, std::min(text.size(), field.Capacity()));
   if (r.Get(field) != cut) r.Set(field, cut);
@@ -49,6 +53,15 @@ SettingsLoadResult SettingsStore::LoadSettings(bool file_required, bool skip_run
       result.error = "cannot read " + path + ": " + file.error;
       break;
     case ReadOutcome::Read:
+      // No settings record the server ever wrote is this short: an empty or
+      // cut file is damage, not a fresh installation, and saving defaults
+      // over it would cost the domain table.
+      if (file.data.size() < kMinSettingsFileSize) {
+        save_allowed_ = false;
+        result.error = path + " holds only " + std::to_string(file.data.size()) +
+                       " bytes; it is damaged, and nothing is saved until it is repaired";
+        break;
+      }
       ReadSettingsFile(file.data, result);
       break;
   }
@@ -67,15 +80,15 @@ void SettingsStore::ReadSettingsFile(std::string_view stored, SettingsLoadResult
   const std::string_view image = stored.substr(0, std::min(stored.size(), kSettingsRecordSize));
   next.Assign(image);
   ScrambleRecord(next.Span().first(image.size()), 0);
-  const std::int32_t count = CheckedDomainCount(next.Get(f::DomainCount));
-  next.Set(f::DomainCount, count);
-
-  const DomainTableBytes table = ReadDomainTableBytes(config_dir, stored, count);
+  const DomainTableBytes table = ReadDomainTableBytes(config_dir, stored, next.Get(f::DomainCount));
   if (!table.status.ok()) {
     save_allowed_ = false;
     result.error = table.status.message();
     return;
   }
+  const std::int32_t count = table.count;
+  next.Set(f::DomainCount, count);
+  if (!table.repair.empty()) result.messages.push_back(table.repair);
   // The older layout keeps the table right behind a 20344-byte record. Its
   // bytes are the table's, not settings: those fields keep their values. A
   // file of exactly the record's size is a current record, whose table went

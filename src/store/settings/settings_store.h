@@ -10,9 +10,13 @@
 // domains by accident:
 // - a missing "settings.cfg" is a fresh installation: the record keeps its
 //   built-in (or previous) values and may be saved;
-// - a "settings.cfg" or "domains.cfg" that exists but cannot be read fails
-//   the load, changes neither the record nor the table, and SaveSettings
-//   refuses to run until a later load succeeds;
+// - a "settings.cfg" or "domains.cfg" that exists but cannot be read, a
+//   "settings.cfg" shorter than the oldest record layout (20344 bytes, an
+//   empty file too), or a "domains.cfg" whose entries are no domain names
+//   fails the load, changes neither the record nor the table, and
+//   SaveSettings refuses to run until a later load succeeds;
+// - a DomainCount that disagrees with "domains.cfg" is repaired from the
+//   entries the file holds, and the load says so in its messages;
 // - SaveSettings writes both files atomically and succeeds only when both
 //   were written; the in-memory record is never scrambled.
 

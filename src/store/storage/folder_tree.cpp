@@ -77,8 +77,9 @@ void RemoveContents(int dir) {
 
 }  // namespace
 
-bool FolderTreeDeletable(std::string_view folder, std::span<const std::string> roots) {
-  if (Trim(folder).size() <= 2) return false;
+bool FolderTreeDeletable(std::string_view folder, std::string_view container,
+                         std::span<const std::string> roots) {
+  if (Trim(folder).size() <= 2 || HasDotComponent(folder) || Trim(container).empty()) return false;
   const std::string native = NativePath(IncludeTrailingBackslash(folder));
   if (native.empty() || native.front() != '/') return false;
   struct stat st;
@@ -86,20 +87,18 @@ bool FolderTreeDeletable(std::string_view folder, std::span<const std::string> r
   if (::lstat(top.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
 
   const std::vector<std::string> target = Components(Resolved(native));
-  if (target.empty()) return false;
-  bool inside = false;
+  const std::vector<std::string> mail = Components(Resolved(NativePath(container)));
+  if (target.empty() || mail.empty() || !StrictlyInside(target, mail)) return false;
   for (const std::string& root : roots) {
     if (Trim(root).empty()) continue;
-    const std::vector<std::string> container = Components(Resolved(NativePath(root)));
-    if (container.empty())
-      continue;  // the file system root holds everything; it counts for nothing
+    const std::vector<std::string> other = Components(Resolved(NativePath(root)));
     // Neither a root itself nor anything that holds one.
-    if (target.size() <= container.size() &&
-        std::equal(target.begin(), target.end(), container.begin()))
+    if (target.size() <= other.size() && std::equal(target.begin(), target.end(), other.begin()))
       return false;
-    if (StrictlyInside(target, container)) inside = true;
+    // Nothing inside another folder kept in the mail folder (the queues).
+    if (StrictlyInside(other, mail) && StrictlyInside(target, other)) return false;
   }
-  return inside;
+  return true;
 }
 
 bool RemoveFolderTree(std::string_view folder) {

@@ -55,7 +55,29 @@ std::int64_t WholeRecords(int fd, std::size_t record_size) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(st.st_size) / record_size);
 }
 
+// Bytes after the last whole record; 0 when the size cannot be read.
+std::size_t TornTail(int fd, std::size_t record_size) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || record_size == 0) return 0;
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(st.st_size) % record_size);
+}
+
+// These files hold passwords: only the owner may read them. A file created
+// before that rule is tightened by its next write.
+constexpr mode_t kPrivateMode = 0600;
+bool MakePrivate(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  return (st.st_mode & 077) == 0 || ::fchmod(fd, st.st_mode & 0700) == 0;
+}
+
 }  // namespace
+
+std::string TornTailMessage(std::string_view path, std::size_t torn_bytes) {
+  return "\"" + NativePath(path) + "\" ends in " + std::to_string(torn_bytes) +
+         " bytes that are no whole record; records can be changed, but none added or removed, "
+         "until the file is repaired";
+}
 
 std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size) {
   const int fd = OpenPlainFile(NativePath(path), O_RDONLY);
@@ -88,7 +110,7 @@ ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t 
 Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
                      RecordWrite* result) {
   const std::string native = NativePath(path);
-  const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, 0644);
+  const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, kPrivateMode);
   if (fd < 0) return Status::Error(Describe("Cannot open", native));
   const std::int64_t count = WholeRecords(fd, record.size());
   if (count < 0 || index < -1 || index > count) {
@@ -99,6 +121,16 @@ Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view
                                    native + "\" (" + std::to_string(count) + " records)");
   }
   const std::int64_t target = index == -1 ? count : index;
+  // An append would overwrite the torn tail: those bytes are someone's.
+  if (const std::size_t torn = TornTail(fd, record.size()); target == count && torn != 0) {
+    ::close(fd);
+    return Status::Error(TornTailMessage(path, torn));
+  }
+  if (!MakePrivate(fd)) {
+    const std::string failure = Describe("Cannot restrict", native);
+    ::close(fd);
+    return Status::Error(failure);
+  }
   const Bytes scrambled = ScrambledCopy(record, 0);
   const bool ok = WriteFully(fd, scrambled.data(), scrambled.size(),
                              static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
@@ -122,8 +154,6 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
     ::close(folder);
     return Status::Error(message);
   }
-  struct stat st {};
-  ::fstat(in, &st);
   const std::int64_t count = WholeRecords(in, record_size);
   if (index < 0 || index >= count) {
     ::close(in);
@@ -131,9 +161,15 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
     return Status::Error("Record " + std::to_string(index) + " does not exist in \"" + native +
                          "\"");
   }
+  // The copy holds whole records only: it would drop the torn tail.
+  if (const std::size_t torn = TornTail(in, record_size); torn != 0) {
+    ::close(in);
+    ::close(folder);
+    return Status::Error(TornTailMessage(path, torn));
+  }
   std::string temp;
   const int out = CreateTempBeside(folder, name, temp);
-  if (out < 0 || ::fchmod(out, st.st_mode & 0777) != 0) {
+  if (out < 0 || ::fchmod(out, kPrivateMode) != 0) {
     const std::string message = Describe("Cannot create a temporary file for", native);
     if (out >= 0) {
       ::close(out);
@@ -202,6 +238,7 @@ bool RecordFileReader::Open(std::string_view path, std::size_t record_size) {
   if (fd_ < 0) return false;
   record_size_ = record_size;
   count_ = WholeRecords(fd_, record_size);
+  torn_bytes_ = TornTail(fd_, record_size);
   if (count_ < 0) {
     Close();
     return false;
@@ -215,6 +252,7 @@ void RecordFileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   count_ = 0;
+  torn_bytes_ = 0;
   next_index_ = 0;
   buffer_pos_ = buffer_len_ = 0;
   failed_ = false;

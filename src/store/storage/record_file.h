@@ -3,8 +3,11 @@
 // "users.cfg" (account records) and "remote.cfg" (remote accounts).
 //
 // The position of a record in the file is its index. A torn tail shorter
-// than one record is not a record: it is neither counted nor returned, and
-// an append overwrites it. Single records are written in place (the
+// than one record is not a record: it is neither counted nor returned, but
+// its bytes are kept: appends and deletions, which would overwrite or drop
+// them, are refused with TornTailMessage until the file is repaired. The
+// files hold passwords, so they are created with mode 0600 and a looser
+// file is tightened by its next write. Single records are written in place (the
 // server's services read these files concurrently); deletions copy every
 // other record into "<file>.tmp" and rename that over the file, so a reader
 // sees the old file or the new one, never a partial one. Callers hold lock 0
@@ -22,6 +25,10 @@
 
 namespace corvanta {
 
+// What the store says about a file that ends in `torn_bytes` bytes that are
+// no whole record.
+std::string TornTailMessage(std::string_view path, std::size_t torn_bytes);
+
 // Number of whole records; nullopt when the file is missing or unreadable.
 std::optional<std::int64_t> CountRecords(std::string_view path, std::size_t record_size);
 
@@ -36,14 +43,15 @@ struct RecordWrite {
 };
 // Writes `record` (unscrambled; scrambled on the way out) at `index`, or at
 // the end when index is -1 or equals the number of records. The file is
-// created when missing. An index beyond the end fails and changes nothing.
+// created when missing. An index beyond the end, or an append to a file
+// with a torn tail, fails and changes nothing.
 Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
                      RecordWrite* result = nullptr);
 
 // Removes record `index` by copying every other record into path + ".tmp"
 // and renaming it over the file. `removed` (when given) receives the
 // descrambled record after the replacement succeeded. An index out of range
-// fails and changes nothing.
+// or a torn tail fails and changes nothing.
 Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
                       const std::function<void(const Bytes&)>& removed = nullptr);
 
@@ -61,6 +69,8 @@ class RecordFileReader {
   bool IsOpen() const { return fd_ >= 0; }
   // Number of whole records when the file was opened.
   std::int64_t Count() const { return count_; }
+  // Bytes after the last whole record when the file was opened.
+  std::size_t TornBytes() const { return torn_bytes_; }
   // Index the next Next() returns.
   std::int64_t Position() const { return next_index_; }
   // Positions the reader so that Next() returns record `index`.
@@ -79,6 +89,7 @@ class RecordFileReader {
   int fd_ = -1;
   std::size_t record_size_ = 0;
   std::int64_t count_ = 0;
+  std::size_t torn_bytes_ = 0;
   std::int64_t next_index_ = 0;
   std::string buffer_;
   std::size_t buffer_pos_ = 0;

@@ -77,6 +77,9 @@ class AccountCursor {
   int Index() const { return index_; }
   // Number of accounts of the domain when the walk opened.
   int Count() const { return count_; }
+  // What to tell the user when "users.cfg" ends in a torn record the walk
+  // passes over; empty when it does not.
+  const std::string& TornTail() const { return torn_tail_; }
   const std::string& Domain() const { return domain_; }
   std::uint8_t FilterByte() const { return filter_byte_; }
   const std::string& FilterText() const { return filter_text_; }
@@ -92,6 +95,7 @@ class AccountCursor {
   std::string domain_;
   std::uint8_t filter_byte_ = 0;
   std::string filter_text_;
+  std::string torn_tail_;
   bool open_ = false;
 };
 

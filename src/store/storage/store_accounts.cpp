@@ -60,6 +60,7 @@ bool Store::BeginAccounts(AccountCursor& cursor, std::string_view domain, std::u
   cursor.filter_text_ = std::string(filter_text);
   cursor.index_ = -1;
   cursor.count_ = 0;
+  cursor.torn_tail_.clear();
 
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
@@ -71,6 +72,8 @@ bool Store::BeginAccounts(AccountCursor& cursor, std::string_view domain, std::u
     const std::optional<std::string> path = DomainFile(cursor.domain_, files::kUsersCfg);
     if (!path || !cursor.file_.Open(*path, kAccountRecordSize)) return false;
     cursor.count_ = static_cast<int>(cursor.file_.Count());
+    if (cursor.file_.TornBytes() != 0)
+      cursor.torn_tail_ = TornTailMessage(*path, cursor.file_.TornBytes());
     // Skipped records are passed over, not read: the walk simply begins at
     // position `start`, so every index it reports is a true position.
     if (start > 0 && cursor.count_ > start) cursor.file_.Seek(start);

@@ -95,8 +95,9 @@ Status Store::WriteDomainRecord(const DomainRecord& record, int index) {
   }
   auto files_lock = LockFiles();
   if (!EnsureFolder(*folder)) return Status::Error("Cannot create " + *folder);
-  Status written =
-      WriteFileAtomic(*folder + std::string(files::kDomainCfg), ScrambledCopy(record.View(), 0));
+  // The record holds passwords: only the owner reads "domain.cfg".
+  Status written = WriteFileAtomic(*folder + std::string(files::kDomainCfg),
+                                   ScrambledCopy(record.View(), 0), FileSecrecy::Secret);
   ForgetDomainCaches(domain);
   return written;
 }

@@ -12,7 +12,9 @@ bool Store::DeleteFolderTree(std::string_view folder, std::string_view owner) {
   const std::string roots[] = {p.ProgramDir, p.ConfigDir,   p.HtmlDir,    p.HtmlTempDir,
                                p.SpamDir,    p.CalendarDir, p.TempDir,    p.MailDir,
                                p.LogDir,     p.ArchiveDir,  p.ForwardDir, p.RetryDir};
-  if (!FolderTreeDeletable(folder, roots)) return false;
+  // Only a mailbox: strictly inside the mail folder, never a folder that
+  // holds another of the installation's folders (the queues live there).
+  if (!FolderTreeDeletable(folder, p.MailDir, roots)) return false;
   const bool gone = RemoveFolderTree(folder);
   if (!Trim(owner).empty() && !settings_.Record().Get(settings_fields::GroupWareDisabled)) {
     // The reply carries nothing the store uses.

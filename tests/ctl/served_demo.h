@@ -1,0 +1,60 @@
+#pragma once
+// The administration service on a test installation, for running
+// corvanta-ctl against it in remote mode.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ctl/ctl_test_support.h"
+#include "link/server/admin_server.h"
+#include "link/server/resolver_address_checks.h"
+#include "link/server/served_installation.h"
+#include "platform/share_connection.h"
+#include "platform/win_path.h"
+#include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
+#include "store/server_layout.h"
+#include "store/settings/settings_store.h"
+#include "store/storage/directory_mirror.h"
+#include "store/storage/store.h"
+
+namespace corvanta::testing {
+
+// The administration service on an installation, listening on a free port
+// of 127.0.0.1; the demo's administrator logs on with the password "admin".
+class ServedDemo {
+ public:
+  explicit ServedDemo(const std::string& home) {
+    layout_.ResolveStartupPaths(FromNativePath(home), shares_);
+    EXPECT_TRUE(settings_.LoadSettings(true, true).ok);
+    // The served folders are fixed from the resolved paths, so the
+    // installation is made only once they are known.
+    installation_ = std::make_unique<ServedInstallation>(store_, locks_, checks_, services_);
+    AdminServerOptions options;
+    options.listen_address = "127.0.0.1:0";
+    options.failed_login_delay = std::chrono::milliseconds(0);
+    server_ = std::make_unique<AdminServer>(*installation_, options);
+    const Status started = server_->Start();
+    EXPECT_TRUE(started.ok()) << started.message();
+  }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(server_->Port()); }
+
+ private:
+  StoreLocks locks_;
+  ServerLayout layout_{locks_};
+  MountedShareConnector shares_;
+  AbsentAccountDbLibrary no_db_;
+  SettingsStore settings_{layout_, locks_, {&no_db_, nullptr, {}}};
+  NoServiceChannel services_;
+  NullDirectoryMirror mirror_;
+  Store store_{settings_, locks_, no_db_, services_, mirror_};
+  AddressResolver resolver_{store_};
+  ResolverAddressChecks checks_{resolver_};
+  std::unique_ptr<ServedInstallation> installation_;
+  std::unique_ptr<AdminServer> server_;
+};
+
+}  // namespace corvanta::testing
