@@ -64,9 +64,11 @@ if command -v systemd-analyze >/dev/null; then
     "$root/lib/systemd/system/corvanta-admind.service" >"$scratch/corvanta-admind.service"
   man_check=no
   command -v man >/dev/null && man_check=yes
-  MANPATH="$root/usr/share/man" SYSTEMD_LOG_LEVEL=warning \
-    systemd-analyze verify --man="$man_check" "$scratch/corvanta-admind.service" ||
-    fail "systemd-analyze verify fails on the unit"
+  # A directive it cannot parse is only a warning there: any message fails.
+  verify="$(MANPATH="$root/usr/share/man" SYSTEMD_LOG_LEVEL=warning \
+    systemd-analyze verify --man="$man_check" "$scratch/corvanta-admind.service" 2>&1)" ||
+    fail "systemd-analyze verify fails on the unit: $verify"
+  [ -z "$verify" ] || fail "systemd-analyze verify: $verify"
 else
   echo "systemd-analyze not found: the unit is not verified"
 fi
