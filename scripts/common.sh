@@ -14,6 +14,8 @@ PACKAGES=(
   zlib1g-dev libcrypto++-dev libssl-dev
   libpam0g-dev libldap2-dev slapd
   qt6-base-dev qt6-qpa-plugins
+  # The Debian package and its checks (scripts/package.sh).
+  dpkg-dev file lintian desktop-file-utils librsvg2-bin bash-completion systemd man-db
 )
 
 ensure_packages() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ctl/ctl_run.h"
+#include "shell/installation_seed.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   corvanta::ctl::CtlEnvironment environment;
   environment.program_dir = ProgramFolder(argv[0]);
-  environment.shipped_xml = environment.program_dir + "/xml";
+  const corvanta::ProgramLayout layout = corvanta::LocateProgramLayout(environment.program_dir);
+  environment.shipped_xml = layout.shipped_xml;
+  environment.default_home = layout.default_home;
   if (const char* home = std::getenv("CORVANTA_HOME")) environment.home_variable = home;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = corvanta::ctl::RunCtl(args, environment, std::cout, std::cerr);

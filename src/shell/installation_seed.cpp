@@ -31,4 +31,21 @@ Status SeedInstallation(const std::string& shipped_xml, const std::string& home)
   return Status::Ok();
 }
 
+InstalledLayout BuiltInstalledLayout() {
+  return {CORVANTA_INSTALLED_DATA_DIR, CORVANTA_INSTALLED_LIBRARY_DIR, CORVANTA_INSTALLED_HOME};
+}
+
+ProgramLayout LocateProgramLayout(const std::string& program_dir,
+                                  const InstalledLayout& installed) {
+  std::error_code error;
+  const fs::path program(program_dir);
+  const fs::path data = (program / installed.data_from_program).lexically_normal();
+  if (!fs::is_directory(program / "xml", error) && fs::is_directory(data / "xml", error)) {
+    return {(data / "xml").string(),
+            (program / installed.library_from_program).lexically_normal().string(),
+            installed.system_home};
+  }
+  return {(program / "xml").string(), program_dir, program_dir};
+}
+
 }  // namespace corvanta

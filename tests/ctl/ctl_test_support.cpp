@@ -11,6 +11,7 @@ namespace corvanta::testing {
 ctl::CtlEnvironment TestEnvironment(const std::string& program_dir) {
   ctl::CtlEnvironment environment;
   environment.program_dir = program_dir;
+  environment.default_home = program_dir;
   environment.shipped_xml = CORVANTA_DATA_XML;
   return environment;
 }

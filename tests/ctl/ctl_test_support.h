@@ -15,8 +15,9 @@ struct CtlRun {
   std::string err;
 };
 
-// The environment of an in-process run: the program folder is `program_dir`
-// and new installations are seeded from the source tree's data/xml.
+// The environment of an in-process run: the program folder (and default
+// installation) is `program_dir` and new installations are seeded from the
+// source tree's data/xml.
 ctl::CtlEnvironment TestEnvironment(const std::string& program_dir);
 
 CtlRun RunCtlArgs(const std::vector<std::string>& args, const ctl::CtlEnvironment& environment);

@@ -15,8 +15,9 @@ namespace corvanta::ctl {
 
 // Where the program is and what it brings along.
 struct CtlEnvironment {
-  std::string program_dir;  // native folder of the program
-  std::string shipped_xml;  // native folder of the installation data a new installation gets
+  std::string program_dir;   // native folder of the program
+  std::string shipped_xml;   // native folder of the installation data a new installation gets
+  std::string default_home;  // native installation folder without --home or $CORVANTA_HOME
   std::optional<std::string> home_variable;  // $CORVANTA_HOME when set
 };
 

@@ -22,10 +22,10 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"remote", RunRemote},     {"resolve", RunResolve}, {"file", RunFile},
 };
 
-// The installation folder: --home, else $CORVANTA_HOME, else the program's
-// folder.
+// The installation folder: --home, else $CORVANTA_HOME, else the default
+// (the program's folder, or the system's for an installed program).
 std::string HomeFolder(const GlobalOptions& options, const CtlEnvironment& environment) {
-  std::string home = environment.program_dir;
+  std::string home = environment.default_home;
   if (options.home) {
     home = *options.home;
   } else if (environment.home_variable && !environment.home_variable->empty()) {
@@ -58,7 +58,7 @@ void PrintUsage(std::ostream& out) {
          "                    [--json] COMMAND ...\n"
          "\n"
          "  --home DIR          the installation folder (default: $CORVANTA_HOME, else the\n"
-         "                      program's folder)\n"
+         "                      program's folder, or /var/lib/corvanta when installed)\n"
          "  --remote HOST[:PORT] administer a server over the administration link (port 32000)\n"
          "  --user, --password, --password-file   the administrator's login\n"
          "  --ssl               wrap the link in TLS\n"

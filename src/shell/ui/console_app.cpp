@@ -79,13 +79,13 @@ int RunBareWindow() {
   return QApplication::exec();
 }
 
-std::string InstallationFolder(const ConsoleCommandLine& line) {
+std::string InstallationFolder(const ConsoleCommandLine& line, const ProgramLayout& program) {
   if (!line.home.empty())
     return QDir(QString::fromStdString(line.home)).absolutePath().toStdString();
   const QByteArray from_environment = qgetenv("CORVANTA_HOME");
   if (!from_environment.isEmpty())
     return QDir(QString::fromLocal8Bit(from_environment)).absolutePath().toStdString();
-  return QCoreApplication::applicationDirPath().toStdString();
+  return program.default_home;
 }
 
 }  // namespace
@@ -106,10 +106,10 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   TSingleInstance instance(TSingleInstance::DefaultFolder());
   if (instance.ClaimInstance() == TSingleInstance::Claim::AlreadyRuns) return 0;
 
-  const std::string home = InstallationFolder(line);
-  const std::string shipped =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xml")).toStdString();
-  if (Status seeded = SeedInstallation(shipped, home); !seeded.ok())
+  const ProgramLayout program =
+      LocateProgramLayout(QCoreApplication::applicationDirPath().toStdString());
+  const std::string home = InstallationFolder(line, program);
+  if (Status seeded = SeedInstallation(program.shipped_xml, home); !seeded.ok())
     std::fprintf(stderr, "corvanta-console: %s\n", seeded.message().c_str());
 
   QSettingsRegistry registry_file;

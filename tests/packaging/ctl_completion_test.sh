@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The bash completion of corvanta-ctl offers what the program accepts:
+# every command and global option of its --help, and each command's verbs
+# and options. Usage: ctl_completion_test.sh COMPLETION CORVANTA-CTL
+set -uo pipefail
+completion_file="$1"
+ctl="$2"
+failures=0
+
+# shellcheck disable=SC1091
+source /usr/share/bash-completion/bash_completion || {
+  echo "bash-completion is not installed"
+  exit 1
+}
+# shellcheck disable=SC1090
+source "$completion_file"
+
+# complete LINE: the completions offered at the end of LINE, one a line.
+complete_line() {
+  local line="$1"
+  read -r -a COMP_WORDS <<<"$line"
+  [[ $line == *" " ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE="$line"
+  COMP_POINT=${#line}
+  COMPREPLY=()
+  _corvanta_ctl corvanta-ctl "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sort
+}
+
+# expect LINE WORDS...: each of WORDS is offered, and nothing else.
+expect() {
+  local line="$1"
+  shift
+  local want got
+  want="$(printf '%s\n' "$@" | sort)"
+  got="$(complete_line "$line")"
+  if [[ "$got" != "$want" ]]; then
+    echo "after \"$line\": offered [$(echo $got)], expected [$(echo $want)]"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "corvanta-ctl acc" account
+expect "corvanta-ctl --json d" domain
+expect "corvanta-ctl --home /srv/mail re" remote resolve
+expect "corvanta-ctl settings " get set
+expect "corvanta-ctl account " list get add set delete
+expect "corvanta-ctl account add x@example.com --k" --kind
+expect "corvanta-ctl account add x@example.com --kind " \
+  user list executable notification route catalog listserver
+expect "corvanta-ctl account list example.com --m" --max
+expect "corvanta-ctl --remote host --user u --password p domain delete d --w" --with-mail
+expect "corvanta-ctl init /tmp/x --d" --demo
+expect "corvanta-ctl domain list " # nothing after the verb
+
+# Everything --help names.
+help="$("$ctl" --help)"
+commands="$(sed -n '/^commands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z]+' | tr -d ' ' | sort -u)"
+globals="$(sed -n '1,/^commands:/p' <<<"$help" | grep -oE -- '--[a-z-]+' | sort -u)"
+[[ -n $commands && -n $globals ]] || { echo "cannot read corvanta-ctl --help"; exit 1; }
+offered_commands="$(complete_line "corvanta-ctl ")"
+offered_globals="$(complete_line "corvanta-ctl --")"
+for command in $commands; do
+  grep -qx -- "$command" <<<"$offered_commands" || {
+    echo "the command \"$command\" is not completed"
+    failures=$((failures + 1))
+  }
+done
+for option in $globals; do
+  grep -qx -- "$option" <<<"$offered_globals" || {
+    echo "the option $option is not completed"
+    failures=$((failures + 1))
+  }
+done
+
+[[ $failures -eq 0 ]] && echo "completion covers $(echo $commands | wc -w) commands"
+exit $((failures > 0))
