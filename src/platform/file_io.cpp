@@ -80,7 +80,8 @@ Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy
   const std::string native = NativePath(path);
   std::string name;
   const int folder = OpenParentFolder(native, name);
-  if (folder < 0) return Status::Error(ErrnoText("Cannot open the folder of", native));
+  if (folder < 0)
+    return Status::Error(StatusCode::IoError, ErrnoText("Cannot open the folder of", native));
   Status status = WriteFileAtomicAt(folder, name, data, secrecy, native);
   ::close(folder);
   return status;
@@ -90,7 +91,9 @@ Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view d
                          FileSecrecy secrecy, const std::string& native) {
   std::string temp;
   const int fd = CreateTempBeside(folder, name, temp);
-  if (fd < 0) return Status::Error(ErrnoText("Cannot create a temporary file for", native));
+  if (fd < 0)
+    return Status::Error(StatusCode::IoError,
+                         ErrnoText("Cannot create a temporary file for", native));
 
   mode_t mode = secrecy == FileSecrecy::Secret ? 0600 : 0644;
   struct stat existing;
@@ -108,12 +111,13 @@ Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view d
   const std::string failure = written ? std::string() : ErrnoText("Cannot write", native);
   if (::close(fd) != 0 || !written) {
     ::unlinkat(folder, temp.c_str(), 0);
-    return Status::Error(failure.empty() ? ErrnoText("Cannot write", native) : failure);
+    return Status::Error(StatusCode::IoError,
+                         failure.empty() ? ErrnoText("Cannot write", native) : failure);
   }
   if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
     const std::string message = ErrnoText("Cannot replace", native);
     ::unlinkat(folder, temp.c_str(), 0);
-    return Status::Error(message);
+    return Status::Error(StatusCode::IoError, message);
   }
   ::fsync(folder);
   return Status::Ok();

@@ -32,7 +32,7 @@ class RecordFileTest : public ::testing::Test {
     return letters;
   }
   void Fill(std::string_view letters) {
-    for (char c : letters) ASSERT_TRUE(WriteRecordAt(Path(), -1, Record(c)).ok());
+    for (char c : letters) ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), -1, Record(c)).ok());
   }
   testing::TempDir dir;
 };
@@ -48,13 +48,14 @@ TEST_F(RecordFileTest, RecordsAreScrambledOneByOneWithPhaseZero) {
 TEST_F(RecordFileTest, WriteUpdatesAppendsAndRefusesGaps) {
   Fill("abc");
   RecordWrite where;
-  ASSERT_TRUE(WriteRecordAt(Path(), 1, Record('B'), &where).ok());
+  ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), 1, Record('B'), &where).ok());
   EXPECT_EQ(where.index, 1);
   EXPECT_FALSE(where.appended);
-  ASSERT_TRUE(WriteRecordAt(Path(), 3, Record('d'), &where).ok());  // index == count appends
+  ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), 3, Record('d'), &where)
+                  .ok());  // index == count appends
   EXPECT_TRUE(where.appended);
-  EXPECT_FALSE(WriteRecordAt(Path(), 5, Record('x')).ok());  // would leave a gap
-  EXPECT_FALSE(WriteRecordAt(Path(), -2, Record('x')).ok());
+  EXPECT_FALSE(WriteRecordAt(RealFileSystem(), Path(), 5, Record('x')).ok());  // would leave a gap
+  EXPECT_FALSE(WriteRecordAt(RealFileSystem(), Path(), -2, Record('x')).ok());
   EXPECT_EQ(Letters(), "aBcd");
 }
 
@@ -69,7 +70,9 @@ TEST_F(RecordFileTest, DeleteFirstMiddleLastAndOnly) {
     dir.Write("users.cfg", "");
     Fill(c.before);
     Bytes removed;
-    ASSERT_TRUE(DeleteRecordAt(Path(), c.index, kSize, [&](const Bytes& r) { removed = r; }).ok());
+    ASSERT_TRUE(DeleteRecordAt(RealFileSystem(), Path(), c.index, kSize, [&](const Bytes& r) {
+                  removed = r;
+                }).ok());
     EXPECT_EQ(Letters(), c.after) << c.before << " minus " << c.index;
     EXPECT_EQ(removed, Record(c.before[c.index]));
     EXPECT_FALSE(dir.Exists("users.cfg.tmp"));
@@ -80,14 +83,16 @@ TEST_F(RecordFileTest, DeleteFirstMiddleLastAndOnly) {
 TEST_F(RecordFileTest, FailedDeleteChangesNothing) {
   Fill("abc");
   const std::string before = dir.Read("users.cfg");
-  EXPECT_FALSE(DeleteRecordAt(Path(), 3, kSize).ok());
-  EXPECT_FALSE(DeleteRecordAt(Path(), -1, kSize).ok());
+  EXPECT_FALSE(DeleteRecordAt(RealFileSystem(), Path(), 3, kSize).ok());
+  EXPECT_FALSE(DeleteRecordAt(RealFileSystem(), Path(), -1, kSize).ok());
   // The copy cannot be written: the original stays as it was, and no
   // temporary file stays behind.
   bool called = false;
   {
     const testing::FileSizeLimit full_disk(1);
-    EXPECT_FALSE(DeleteRecordAt(Path(), 1, kSize, [&](const Bytes&) { called = true; }).ok());
+    EXPECT_FALSE(DeleteRecordAt(RealFileSystem(), Path(), 1, kSize, [&](const Bytes&) {
+                   called = true;
+                 }).ok());
   }
   EXPECT_FALSE(called);
   EXPECT_EQ(dir.Read("users.cfg"), before);
@@ -111,15 +116,16 @@ TEST_F(RecordFileTest, TornTailIsNotARecordAndIsKept) {
   reader.Close();
 
   for (const std::int64_t index : {std::int64_t{-1}, std::int64_t{2}}) {
-    const Status appended = WriteRecordAt(Path(), index, Record('c'));
+    const Status appended = WriteRecordAt(RealFileSystem(), Path(), index, Record('c'));
     EXPECT_FALSE(appended.ok());
     EXPECT_EQ(appended.message(), TornTailMessage(Path(), 4));
   }
-  EXPECT_EQ(DeleteRecordAt(Path(), 0, kSize).message(), TornTailMessage(Path(), 4));
+  EXPECT_EQ(DeleteRecordAt(RealFileSystem(), Path(), 0, kSize).message(),
+            TornTailMessage(Path(), 4));
   EXPECT_EQ(dir.Read("users.cfg"), torn);
   EXPECT_NE(TornTailMessage(Path(), 4).find("4 bytes"), std::string::npos);
 
-  ASSERT_TRUE(WriteRecordAt(Path(), 1, Record('B')).ok());  // in place
+  ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), 1, Record('B')).ok());  // in place
   EXPECT_EQ(Letters(), "aB");
   EXPECT_EQ(dir.Read("users.cfg").substr(2 * kSize), "torn");
 }
@@ -135,12 +141,12 @@ TEST_F(RecordFileTest, FilesArePrivate) {
   Fill("ab");
   EXPECT_EQ(mode(), 0600u);
   ::chmod(NativePath(Path()).c_str(), 0644);
-  ASSERT_TRUE(WriteRecordAt(Path(), 0, Record('A')).ok());
+  ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), 0, Record('A')).ok());
   EXPECT_EQ(mode(), 0600u);
   ::chmod(NativePath(Path()).c_str(), 0664);
   dir.Write("users.cfg.tmp", "stale");
   ::chmod(NativePath(Path() + ".tmp").c_str(), 0644);
-  ASSERT_TRUE(DeleteRecordAt(Path(), 0, kSize).ok());
+  ASSERT_TRUE(DeleteRecordAt(RealFileSystem(), Path(), 0, kSize).ok());
   EXPECT_EQ(mode(), 0600u);
 }
 

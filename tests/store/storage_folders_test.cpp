@@ -1,13 +1,12 @@
 // Deleting mailbox folder trees and telling the groupware service.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "storage_test_support.h"
 #include "store/storage/channel_request.h"
 #include "store/storage/store.h"
+#include "support/faulty_file_system.h"
 
 namespace corvanta {
 namespace {
@@ -86,7 +85,7 @@ TEST_F(FolderTreeTest, TellsGroupwareThatTheOwnerIsGone) {
   EXPECT_TRUE(inst.store.DeleteFolderTree(inst.Folder("mail/example.com/ann"), "ann@example.com"));
   ASSERT_EQ(inst.channel.requests.size(), 1u);
   EXPECT_EQ(inst.channel.requests[0].service, ServiceKind::GroupWare);
-  // 4105, the length after the first four bytes, then the Base64 fields
+  // kGroupWareFunctionRequest, the length after the first four bytes, then the Base64 fields
   // "DeleteOwner", "ann@example.com" and three empty ones.
   const std::string body = "RGVsZXRlT3duZXI=;YW5uQGV4YW1wbGUuY29t;;;";
   const Bytes expected = std::string("\x09\x10\x00\x00", 4) +
@@ -104,12 +103,12 @@ TEST_F(FolderTreeTest, TellsGroupwareThatTheOwnerIsGone) {
 }
 
 TEST_F(FolderTreeTest, FalseWhileTheFolderIsStillThere) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for the superuser";
-  const std::string locked = inst.dir.Native() + "/mail/example.com/bob";
-  std::filesystem::permissions(
-      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  testing::FaultyFileSystem faults;
+  faults.fail_name = "3.tmp";  // bob's message cannot be deleted
+  inst.settings.SetFileSystem(faults);
   EXPECT_FALSE(inst.store.DeleteFolderTree(inst.Folder("mail/example.com"), ""));
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  inst.settings.SetFileSystem(RealFileSystem());
+  EXPECT_EQ(faults.failures, 1);
   EXPECT_TRUE(inst.Exists("mail/example.com/bob/3.tmp"));
   EXPECT_FALSE(inst.Exists("mail/example.com/ann"));  // what could go, went
 }

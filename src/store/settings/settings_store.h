@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/processor_affinity.h"
 #include "platform/status.h"
 #include "store/account_db_library.h"
@@ -103,6 +104,10 @@ class SettingsStore {
   // Whether SaveSettings may write: the last load read the files or found no
   // "settings.cfg" (a fresh installation). False before the first load.
   bool SaveAllowed() const { return save_allowed_; }
+  // The file access of every change the installation's store makes; the
+  // real one unless a test installed another (which must outlive it).
+  FileSystem& Files() { return *files_; }
+  void SetFileSystem(FileSystem& files) { files_ = &files; }
 
   // DomainCount, first refreshed from the account database when a load
   // marked the table for it and the accounts live in the database.
@@ -134,6 +139,7 @@ class SettingsStore {
   SettingsRecord record_;
   DomainTable table_{record_};
 
+  FileSystem* files_ = &RealFileSystem();
   bool save_allowed_ = false;  // only a load decides whether the files may be replaced
   std::uint32_t session_timeout_ms_ = 300000;
   ResolverSettings resolver_;

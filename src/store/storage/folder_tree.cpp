@@ -48,7 +48,7 @@ bool StrictlyInside(const std::vector<std::string>& inner, const std::vector<std
 }
 
 // Deletes everything inside the open folder `dir` (consumed).
-void RemoveContents(int dir) {
+void RemoveContents(FileSystem& files, int dir) {
   DIR* stream = ::fdopendir(dir);
   if (!stream) {
     ::close(dir);
@@ -66,10 +66,11 @@ void RemoveContents(int dir) {
     if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      if (sub >= 0) RemoveContents(sub);
-      ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+      if (sub >= 0) RemoveContents(files, sub);
+      // What stays is found by the check of the top folder at the end.
+      (void)files.RemoveAt(fd, name, true);
     } else {
-      ::unlinkat(fd, name.c_str(), 0);
+      (void)files.RemoveAt(fd, name, false);
     }
   }
   ::closedir(stream);
@@ -101,12 +102,21 @@ bool FolderTreeDeletable(std::string_view folder, std::string_view container,
   return true;
 }
 
-bool RemoveFolderTree(std::string_view folder) {
+bool RemoveFolderTree(FileSystem& files, std::string_view folder) {
   const std::string native = ExcludeTrailingBackslash(NativePath(IncludeTrailingBackslash(folder)));
   const int dir = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir >= 0) {
-    RemoveContents(dir);
-    ::rmdir(native.c_str());
+    RemoveContents(files, dir);
+    // The folder itself, as an entry of its parent (the result is the
+    // check below).
+    const std::size_t slash = native.find_last_of('/');
+    const std::string parent =
+        slash == 0 || slash == std::string::npos ? "/" : native.substr(0, slash);
+    const int up = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (up >= 0) {
+      (void)files.RemoveAt(up, native.substr(slash + 1), true);
+      ::close(up);
+    }
   }
   struct stat st;
   return ::lstat(native.c_str(), &st) != 0 && errno == ENOENT;

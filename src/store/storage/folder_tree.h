@@ -1,7 +1,7 @@
 #pragma once
 // Deleting a mailbox folder with everything below it, safely.
 //
-// The folder is a Windows-form path as the accounts view and command 4134
+// The folder is a Windows-form path as the accounts view and command CmdDeleteFolderTree
 // send it. Before anything is deleted it must lie strictly inside the mail
 // folder, outside the other folders kept there (the queues), and must be
 // none of the installation's folders nor contain any of them. A path with a "." or ".." component
@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_system.h"
 
 namespace corvanta {
 
@@ -24,9 +26,9 @@ namespace corvanta {
 bool FolderTreeDeletable(std::string_view folder, std::string_view container,
                          std::span<const std::string> roots);
 
-// Deletes the folder and everything below it. Entries that cannot be
-// deleted are skipped (the folders above them then stay). True when the
-// folder no longer exists afterwards.
-bool RemoveFolderTree(std::string_view folder);
+// Deletes the folder and everything below it, each entry through `files`.
+// Entries that cannot be deleted are skipped (the folders above them then
+// stay). True when the folder no longer exists afterwards.
+bool RemoveFolderTree(FileSystem& files, std::string_view folder);
 
 }  // namespace corvanta

@@ -36,19 +36,6 @@ bool ReadFully(int fd, char* data, std::size_t size, off_t offset, std::size_t& 
   return true;
 }
 
-bool WriteFully(int fd, const char* data, std::size_t size, off_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 std::int64_t WholeRecords(int fd, std::size_t record_size) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || record_size == 0) return -1;
@@ -107,15 +94,16 @@ ReadOutcome ReadRecordAt(std::string_view path, std::int64_t index, std::size_t 
   return ReadOutcome::Read;
 }
 
-Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
-                     RecordWrite* result) {
+Status WriteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
+                     std::string_view record, RecordWrite* result) {
   const std::string native = NativePath(path);
   const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, kPrivateMode);
-  if (fd < 0) return Status::Error(Describe("Cannot open", native));
+  if (fd < 0) return Status::Error(StatusCode::IoError, Describe("Cannot open", native));
   const std::int64_t count = WholeRecords(fd, record.size());
   if (count < 0 || index < -1 || index > count) {
     ::close(fd);
-    return Status::Error(count < 0
+    return Status::Error(count < 0 ? StatusCode::IoError : StatusCode::Invalid,
+                         count < 0
                              ? Describe("Cannot read", native)
                              : "Record " + std::to_string(index) + " is beyond the end of \"" +
                                    native + "\" (" + std::to_string(count) + " records)");
@@ -124,48 +112,66 @@ Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view
   // An append would overwrite the torn tail: those bytes are someone's.
   if (const std::size_t torn = TornTail(fd, record.size()); target == count && torn != 0) {
     ::close(fd);
-    return Status::Error(TornTailMessage(path, torn));
+    return Status::Error(StatusCode::Corrupt, TornTailMessage(path, torn));
   }
   if (!MakePrivate(fd)) {
     const std::string failure = Describe("Cannot restrict", native);
     ::close(fd);
-    return Status::Error(failure);
+    return Status::Error(StatusCode::IoError, failure);
   }
   const Bytes scrambled = ScrambledCopy(record, 0);
-  const bool ok = WriteFully(fd, scrambled.data(), scrambled.size(),
-                             static_cast<off_t>(target) * static_cast<off_t>(record.size())) &&
-                  ::fdatasync(fd) == 0;
+  const off_t offset = static_cast<off_t>(target) * static_cast<off_t>(record.size());
+  // The bytes being replaced, to be written back when the write fails
+  // part-way and leaves a record that is half old, half new.
+  Bytes replaced;
+  std::size_t got = 0;
+  if (target < count) {
+    replaced.assign(record.size(), '\0');
+    if (!ReadFully(fd, replaced.data(), replaced.size(), offset, got) || got != replaced.size()) {
+      const std::string failure = Describe("Cannot read", native);
+      ::close(fd);
+      return Status::Error(StatusCode::IoError, failure);
+    }
+  }
+  const bool ok = files.WriteAt(fd, scrambled, offset) && ::fdatasync(fd) == 0;
   const std::string failure = ok ? std::string() : Describe("Cannot write", native);
+  if (!ok) {
+    // Best effort: when this fails as well the error above is still the
+    // one reported, and the file is no worse than the failed write left it.
+    const bool undone =
+        target == count ? ::ftruncate(fd, offset) == 0 : files.WriteAt(fd, replaced, offset);
+    static_cast<void>(undone);
+  }
   ::close(fd);
-  if (!ok) return Status::Error(failure);
+  if (!ok) return Status::Error(StatusCode::IoError, failure);
   if (result) *result = RecordWrite{target, target == count};
   return Status::Ok();
 }
 
-Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
-                      const std::function<void(const Bytes&)>& removed) {
+Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
+                      std::size_t record_size, const std::function<void(const Bytes&)>& removed) {
   const std::string native = NativePath(path);
   std::string name;
   const int folder = OpenParentFolder(native, name);
-  if (folder < 0) return Status::Error(Describe("Cannot open", native));
+  if (folder < 0) return Status::Error(StatusCode::IoError, Describe("Cannot open", native));
   const int in = OpenPlainFileBeneath(folder, name, O_RDONLY);
   if (in < 0) {
     const std::string message = Describe("Cannot open", native);
     ::close(folder);
-    return Status::Error(message);
+    return Status::Error(StatusCode::IoError, message);
   }
   const std::int64_t count = WholeRecords(in, record_size);
   if (index < 0 || index >= count) {
     ::close(in);
     ::close(folder);
-    return Status::Error("Record " + std::to_string(index) + " does not exist in \"" + native +
-                         "\"");
+    return Status::Error(StatusCode::NotFound, "Record " + std::to_string(index) +
+                                                   " does not exist in \"" + native + "\"");
   }
   // The copy holds whole records only: it would drop the torn tail.
   if (const std::size_t torn = TornTail(in, record_size); torn != 0) {
     ::close(in);
     ::close(folder);
-    return Status::Error(TornTailMessage(path, torn));
+    return Status::Error(StatusCode::Corrupt, TornTailMessage(path, torn));
   }
   std::string temp;
   const int out = CreateTempBeside(folder, name, temp);
@@ -173,11 +179,11 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
     const std::string message = Describe("Cannot create a temporary file for", native);
     if (out >= 0) {
       ::close(out);
-      ::unlinkat(folder, temp.c_str(), 0);
+      (void)files.RemoveAt(folder, temp, false);  // the failure above is the one reported
     }
     ::close(in);
     ::close(folder);
-    return Status::Error(message);
+    return Status::Error(StatusCode::IoError, message);
   }
 
   Bytes removed_record;
@@ -196,13 +202,13 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
     if (index >= first && index < first + n) {
       const std::size_t cut = static_cast<std::size_t>(index - first) * record_size;
       removed_record.assign(block.substr(cut, record_size));
-      ok = WriteFully(out, block.data(), cut, write_offset);
+      ok = files.WriteAt(out, block.substr(0, cut), write_offset);
       write_offset += static_cast<off_t>(cut);
       const std::string_view tail = block.substr(cut + record_size);
-      ok = ok && WriteFully(out, tail.data(), tail.size(), write_offset);
+      ok = ok && files.WriteAt(out, tail, write_offset);
       write_offset += static_cast<off_t>(tail.size());
     } else {
-      ok = WriteFully(out, block.data(), block.size(), write_offset);
+      ok = files.WriteAt(out, block, write_offset);
       write_offset += static_cast<off_t>(block.size());
     }
   }
@@ -212,12 +218,15 @@ Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t rec
   if (::close(out) != 0) ok = false;
   // The complete copy replaces the file in one step; a failed copy leaves
   // the file as it was.
-  const bool replaced = ok && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  const bool replaced = ok && files.RenameAt(folder, temp, name);
   const std::string replace_failure = replaced ? std::string() : Describe("Cannot replace", native);
-  if (!replaced) ::unlinkat(folder, temp.c_str(), 0);
+  // A copy left behind is a temporary file RemoveStaleTempFiles removes.
+  if (!replaced) (void)files.RemoveAt(folder, temp, false);
   ::close(folder);
-  if (!ok) return Status::Error(failure.empty() ? Describe("Cannot write", native) : failure);
-  if (!replaced) return Status::Error(replace_failure);
+  if (!ok)
+    return Status::Error(StatusCode::IoError,
+                         failure.empty() ? Describe("Cannot write", native) : failure);
+  if (!replaced) return Status::Error(StatusCode::IoError, replace_failure);
   if (removed) {
     ScrambleRecord(
         std::span(reinterpret_cast<std::uint8_t*>(removed_record.data()), removed_record.size()),

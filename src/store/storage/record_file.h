@@ -10,7 +10,7 @@
 // file is tightened by its next write. Single records are written in place (the
 // server's services read these files concurrently); deletions copy every
 // other record into "<file>.tmp" and rename that over the file, so a reader
-// sees the old file or the new one, never a partial one. Callers hold lock 0
+// sees the old file or the new one, never a partial one. Callers hold StoreLock::Files
 // of the store around every change.
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace corvanta {
@@ -44,15 +45,20 @@ struct RecordWrite {
 // Writes `record` (unscrambled; scrambled on the way out) at `index`, or at
 // the end when index is -1 or equals the number of records. The file is
 // created when missing. An index beyond the end, or an append to a file
-// with a torn tail, fails and changes nothing.
-Status WriteRecordAt(std::string_view path, std::int64_t index, std::string_view record,
-                     RecordWrite* result = nullptr);
+// with a torn tail, fails and changes nothing. A write that fails part-way
+// is undone: an append is cut off again, a replaced record is written back.
+// The writes go through `files`.
+Status WriteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
+                     std::string_view record, RecordWrite* result = nullptr);
 
 // Removes record `index` by copying every other record into path + ".tmp"
 // and renaming it over the file. `removed` (when given) receives the
 // descrambled record after the replacement succeeded. An index out of range
-// or a torn tail fails and changes nothing.
-Status DeleteRecordAt(std::string_view path, std::int64_t index, std::size_t record_size,
+// or a torn tail fails and changes nothing; so does a failed copy or
+// rename. The writes, the rename and the removal of a failed copy go
+// through `files`.
+Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
+                      std::size_t record_size,
                       const std::function<void(const Bytes&)>& removed = nullptr);
 
 // Sequential reader with its own buffer, for walks over large files.

@@ -12,16 +12,16 @@
 // (the library must be the one the SettingsStore was given).
 //
 // Storage: while the settings field AccountStorage is 2 the domain and
-// account operations go to the account database library, under lock 5
+// account operations go to the account database library, under StoreLock::AccountDb
 // unless MultiThreadODBC is set; when the library is not available they
 // fail. Otherwise they work on the files:
 //   ConfigDir\<domain>\domain.cfg   one DomainRecord, scrambled, replaced atomically
 //   ConfigDir\<domain>\users.cfg    AccountRecords (record_file.h); the position is the index
 //   ConfigDir\<domain>\bind.dat     the domain's extra bind list, first line
 //   ConfigDir\remote.cfg            RemoteAccountRecords (record_file.h)
-// Changes to shared files and to the domain table are made under lock 0;
+// Changes to shared files and to the domain table are made under StoreLock::Files;
 // readers do not take it, since a deleted record replaces its file by
-// rename. The caches are used under lock 4.
+// rename. The caches are used under StoreLock::Caches.
 //
 // Domain names used as folder names must be plain names (not empty, not
 // "." or "..", no "\", "/", ":" or control characters); operations on any
@@ -136,6 +136,8 @@ class Store {
   ServerLayout& Layout() { return settings_.Layout(); }
   DomainTable& Domains() { return settings_.Domains(); }
   bool UsesDatabase() const;
+  // The file access of every change (SettingsStore::Files).
+  FileSystem& Files() { return settings_.Files(); }
 
   // ---- Domains ---------------------------------------------------------------
 
@@ -249,7 +251,7 @@ class Store {
   // `owner` is not empty and groupware is enabled, tells the groupware
   // service that the owner is gone. False when the folder was refused or is
   // still there.
-  bool DeleteFolderTree(std::string_view folder, std::string_view owner);
+  [[nodiscard]] bool DeleteFolderTree(std::string_view folder, std::string_view owner);
 
   // ---- Remote accounts -----------------------------------------------------------
 

@@ -38,19 +38,21 @@ void Store::AfterUserSaved(std::string_view domain, const AccountRecord& record,
 
   if ((records::GetResponder(record).mode & kRespondModeKeepsMemory) == 0) {
     const std::string respond = folder + std::string(files::kRespondDat);
-    if (PathExists(respond)) RemoveFile(respond);
+    // A memory that stays is harmless: the responder only answers less often.
+    if (PathExists(respond)) (void)Files().Remove(respond);
   }
 
   if (records::GetValidityDays(record).inactive != 0) {
     const std::string active = folder + std::string(files::kActiveDat);
-    if (!PathExists(active) && EnsureFolder(folder)) CreateFileExclusive(active);
+    if (!PathExists(active) && EnsureFolder(folder))
+      (void)CreateFileExclusive(active);  // or it exists now
   }
 
   if (created && record.Get(user::DomainAdmin)) {
     const std::string rights = folder + std::string(files::kDomainDat);
     if (!PathExists(rights) && EnsureFolder(folder)) {
       const std::string line(domain.substr(0, kDomainAdminNameLimit));
-      (void)WriteFileAtomic(rights, line + "\r\n");
+      (void)Files().WriteWhole(rights, line + "\r\n", FileSecrecy::Normal);
     }
   }
 }
@@ -83,7 +85,8 @@ void Store::DeleteOwnFile(const AccountRecord& record) {
       return;
   }
   const std::string path = Layout().ResolveConfigFile(Trim(name));
-  if (!path.empty() && FileExists(path)) RemoveFile(path);
+  // The account is gone already; a file left over is only unused.
+  if (!path.empty() && FileExists(path)) (void)Files().Remove(path);
 }
 
 }  // namespace corvanta

@@ -21,11 +21,12 @@ namespace {
 namespace common = account::common;
 
 Status UnknownDomain(int index) {
-  return Status::Error("There is no domain number " + std::to_string(index) + ".");
+  return Status::Error(StatusCode::NotFound,
+                       "There is no domain number " + std::to_string(index) + ".");
 }
 
 Status NoDatabase() {
-  return Status::Error(std::string(kAccountDbLibraryError));
+  return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
 }
 
 RecordSave Failed(Status status) {
@@ -209,10 +210,13 @@ RecordSave Store::SaveAccount(int domain_index, const AccountRecord& record, int
   } else {
     auto files_lock = LockFiles();
     const std::optional<std::string> folder = DomainFolder(domain);
-    if (!folder) return Failed(Status::Error("\"" + domain + "\" is no usable folder name."));
-    if (!EnsureFolder(*folder)) return Failed(Status::Error("Cannot create " + *folder));
+    if (!folder)
+      return Failed(
+          Status::Error(StatusCode::Invalid, "\"" + domain + "\" is no usable folder name."));
+    if (!EnsureFolder(*folder))
+      return Failed(Status::Error(StatusCode::IoError, "Cannot create " + *folder));
     RecordWrite where;
-    Status written = WriteRecordAt(*folder + std::string(files::kUsersCfg), account_index,
+    Status written = WriteRecordAt(Files(), *folder + std::string(files::kUsersCfg), account_index,
                                    record.View(), &where);
     ForgetDomainCaches(domain);
     if (!written.ok()) return Failed(std::move(written));
@@ -234,7 +238,7 @@ RecordSave Store::SaveAccountByAddress(std::string_view address, const AccountRe
                            : find_domain_ ? find_domain_(parts.domain)
                                           : IndexOfDomain(domain);
   if (domain_index < 0 || domain_index >= Domains().Count())
-    return Failed(Status::Error("There is no domain " + domain + "."));
+    return Failed(Status::Error(StatusCode::NotFound, "There is no domain " + domain + "."));
   if (Trim(parts.local).empty())
     return Failed(Status::Error("The address " + std::string(address) + " has no local part."));
   int account_index = -1;
@@ -242,7 +246,9 @@ RecordSave Store::SaveAccountByAddress(std::string_view address, const AccountRe
     account_index = FindAccountIndex(domain_index, parts.local);
   } else {
     const std::optional<int> found = ScanForAccount(DomainNameAt(domain_index), parts.local);
-    if (!found) return Failed(Status::Error("The accounts of " + domain + " cannot be read."));
+    if (!found)
+      return Failed(
+          Status::Error(StatusCode::IoError, "The accounts of " + domain + " cannot be read."));
     account_index = *found;
   }
   return SaveAccount(domain_index, record, account_index);
@@ -258,16 +264,18 @@ Status Store::DeleteAccount(int domain_index, int account_index) {
     if (!DatabaseReady()) return NoDatabase();
     std::optional<AccountRecord> existing = db_.GetUsers(domain, account_index);
     if (!existing)
-      return Status::Error("There is no account number " + std::to_string(account_index) + ".");
+      return Status::Error(StatusCode::NotFound,
+                           "There is no account number " + std::to_string(account_index) + ".");
     if (!db_.DeleteUsers(domain, account_index))
       return Status::Error("The database did not delete the account.");
     removed = *existing;
   } else {
     auto files_lock = LockFiles();
     const std::optional<std::string> path = DomainFile(domain, files::kUsersCfg);
-    if (!path) return Status::Error("\"" + domain + "\" is no usable folder name.");
+    if (!path)
+      return Status::Error(StatusCode::Invalid, "\"" + domain + "\" is no usable folder name.");
     Status deleted = DeleteRecordAt(
-        *path, account_index, kAccountRecordSize,
+        Files(), *path, account_index, kAccountRecordSize,
         [&removed](const Bytes& bytes) { removed = AccountRecord::FromBytes(bytes); });
     if (!deleted.ok()) return deleted;
   }

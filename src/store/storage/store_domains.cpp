@@ -1,8 +1,15 @@
 // Store: domain records, bind lists, renaming and the primary domain.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/beneath_open.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "store/file_catalogue.h"
@@ -17,17 +24,23 @@ namespace {
 constexpr std::string_view kBindFileAddress = "255.255.255.255";
 // "bind.dat" holds one line; more than this is not a bind list.
 constexpr std::size_t kBindFileReadLimit = 64 * 1024;
+// The temporary names of a domain's files while DeleteDomainFiles deletes
+// them: "<file>.tmpdelete", of the form IsStoreTempName accepts.
+constexpr std::string_view kDeleteSuffix = "delete";
+static_assert(kDeleteSuffix.size() == kTempSuffixLength);
 
 std::string NormalisedName(std::string_view name) {
   return LowerAnsi(Trim(name));
 }
 
 Status UnknownDomain(int index) {
-  return Status::Error("There is no domain number " + std::to_string(index) + ".");
+  return Status::Error(StatusCode::NotFound,
+                       "There is no domain number " + std::to_string(index) + ".");
 }
 
 Status UnusableName(std::string_view name) {
-  return Status::Error("\"" + std::string(name) + "\" cannot be used as a domain folder name.");
+  return Status::Error(StatusCode::Invalid,
+                       "\"" + std::string(name) + "\" cannot be used as a domain folder name.");
 }
 
 // Removes an empty folder; a folder that still holds files stays.
@@ -89,15 +102,16 @@ Status Store::WriteDomainRecord(const DomainRecord& record, int index) {
   if (!folder) return UnusableName(domain);
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
-    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!DatabaseReady())
+      return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.SetDomain(domain, record))
       return Status::Error("The database did not store the domain " + domain + ".");
   }
   auto files_lock = LockFiles();
-  if (!EnsureFolder(*folder)) return Status::Error("Cannot create " + *folder);
+  if (!EnsureFolder(*folder)) return Status::Error(StatusCode::IoError, "Cannot create " + *folder);
   // The record holds passwords: only the owner reads "domain.cfg".
-  Status written = WriteFileAtomic(*folder + std::string(files::kDomainCfg),
-                                   ScrambledCopy(record.View(), 0), FileSecrecy::Secret);
+  Status written = Files().WriteWhole(*folder + std::string(files::kDomainCfg),
+                                      ScrambledCopy(record.View(), 0), FileSecrecy::Secret);
   ForgetDomainCaches(domain);
   return written;
 }
@@ -109,17 +123,51 @@ Status Store::DeleteDomainFiles(int index) {
   if (!folder) return UnusableName(domain);
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
-    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!DatabaseReady())
+      return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     db_.DeleteDomain(domain);
   }
   auto files_lock = LockFiles();
-  Status result;
-  for (std::string_view name :
-       {files::kDomainCfg, files::kUsersCfg, files::kUsersUpd, files::kBindDat}) {
-    const std::string path = *folder + std::string(name);
-    if (PathExists(path) && !RemoveFile(path) && result.ok())
-      result = Status::Error("Cannot delete " + path);
+  // The folder is opened once, never through a link, and the files are
+  // handled as its entries. Each is moved aside first, under a temporary
+  // name, and they are deleted only once all of them moved: a failure
+  // part-way moves the others back, so the domain keeps all its files or
+  // loses all of them.
+  std::string first_name;
+  const int dir =
+      OpenParentFolder(NativePath(*folder + std::string(files::kDomainCfg)), first_name);
+  if (dir < 0) {
+    const bool absent = errno == ENOENT;
+    ForgetDomainCaches(domain);
+    if (absent) return Status::Ok();  // nothing to delete
+    return Status::Error(StatusCode::IoError, "Cannot open " + *folder);
   }
+  std::vector<std::string> moved;  // the names moved aside
+  const auto aside = [](const std::string& name) {
+    return name + std::string(kTempInfix) + std::string(kDeleteSuffix);
+  };
+  for (std::string_view entry :
+       {files::kDomainCfg, files::kUsersCfg, files::kUsersUpd, files::kBindDat}) {
+    const std::string name(entry);
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!Files().RenameAt(dir, name, aside(name))) {
+      // Best effort; a name that cannot move back stays a temporary file.
+      for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        (void)Files().RenameAt(dir, aside(*it), *it);
+      ::close(dir);
+      ForgetDomainCaches(domain);
+      return Status::Error(StatusCode::IoError, "Cannot delete " + *folder + name);
+    }
+    moved.push_back(name);
+  }
+  // Gone from their names now; a temporary file that stays is removed by
+  // RemoveStaleTempFiles later, but the failure is still reported.
+  Status result;
+  for (const std::string& name : moved)
+    if (!Files().RemoveAt(dir, aside(name), false) && result.ok())
+      result = Status::Error(StatusCode::IoError, "Cannot delete " + *folder + name);
+  ::close(dir);
   RemoveEmptyFolder(*folder);
   ForgetDomainCaches(domain);
   return result;
@@ -162,19 +210,21 @@ Status Store::SetDomainBindList(int index, std::string_view text, bool table_onl
   const bool database = UsesDatabase();
   if (database) {
     auto db_lock = LockDatabase();
-    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!DatabaseReady())
+      return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
   }
 
   const std::string list = Trim(text);
   std::string address;
   if (list.empty()) {
-    if (PathExists(*path) && !RemoveFile(*path)) return Status::Error("Cannot delete " + *path);
+    if (PathExists(*path) && !Files().Remove(*path))
+      return Status::Error(StatusCode::IoError, "Cannot delete " + *path);
   } else {
     address = kBindFileAddress;
     if (!table_only) {
       if (!EnsureFolder(ExtractFilePath(*path)))
-        return Status::Error("Cannot create " + ExtractFilePath(*path));
-      Status written = WriteFileAtomic(*path, list + "\r\n");
+        return Status::Error(StatusCode::IoError, "Cannot create " + ExtractFilePath(*path));
+      Status written = Files().WriteWhole(*path, list + "\r\n", FileSecrecy::Normal);
       if (!written.ok()) return written;
     }
   }
@@ -214,30 +264,33 @@ Status Store::RenameDomain(std::string_view old_name, std::string_view new_name)
   const std::string from = NormalisedName(old_name);
   const std::string to = NormalisedName(new_name);
   const int index = from.empty() ? -1 : IndexOfDomain(from);
-  if (index < 0) return Status::Error("There is no domain " + from + ".");
+  if (index < 0) return Status::Error(StatusCode::NotFound, "There is no domain " + from + ".");
   if (to == from) return Status::Ok();
   const std::optional<std::string> from_folder = DomainFolder(from);
   const std::optional<std::string> to_folder = DomainFolder(to);
   if (!from_folder) return UnusableName(from);
   if (!to_folder || to.size() > domain_entry_fields::EntryName.Capacity()) return UnusableName(to);
-  if (IndexOfDomain(to) >= 0) return Status::Error("The domain " + to + " exists already.");
+  if (IndexOfDomain(to) >= 0)
+    return Status::Error(StatusCode::Refused, "The domain " + to + " exists already.");
   if (PathExists(ExcludeTrailingBackslash(*to_folder)))
     return Status::Error("The folder " + *to_folder + " exists already.");
 
   const bool database = UsesDatabase();
   if (database) {
     auto db_lock = LockDatabase();
-    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!DatabaseReady())
+      return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.RenameDomain(from, to))
       return Status::Error("The database did not rename the domain " + from + ".");
   }
   const std::string from_path = ExcludeTrailingBackslash(*from_folder);
-  if (PathExists(from_path) && !RenameFile(from_path, ExcludeTrailingBackslash(*to_folder))) {
+  if (PathExists(from_path) && !Files().Rename(from_path, ExcludeTrailingBackslash(*to_folder))) {
     if (database) {
       auto db_lock = LockDatabase();
       db_.RenameDomain(to, from);
     }
-    return Status::Error("Cannot rename " + *from_folder + " to " + *to_folder);
+    return Status::Error(StatusCode::IoError,
+                         "Cannot rename " + *from_folder + " to " + *to_folder);
   }
   Domains().SetDomainName(index, to);
   ForgetDomainCaches(from);
@@ -257,7 +310,8 @@ Status Store::MakePrimaryDomain(int index) {
 
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
-    if (!DatabaseReady()) return Status::Error(std::string(kAccountDbLibraryError));
+    if (!DatabaseReady())
+      return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.MakeDomainPrimary(other_name))
       return Status::Error("The database did not make " + other_name + " the primary domain.");
   }

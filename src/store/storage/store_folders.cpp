@@ -15,7 +15,7 @@ bool Store::DeleteFolderTree(std::string_view folder, std::string_view owner) {
   // Only a mailbox: strictly inside the mail folder, never a folder that
   // holds another of the installation's folders (the queues live there).
   if (!FolderTreeDeletable(folder, p.MailDir, roots)) return false;
-  const bool gone = RemoveFolderTree(folder);
+  const bool gone = RemoveFolderTree(Files(), folder);
   if (!Trim(owner).empty() && !settings_.Record().Get(settings_fields::GroupWareDisabled)) {
     // The reply carries nothing the store uses.
     (void)services_.ChannelRequest(ServiceKind::GroupWare, DeleteOwnerRequest(owner));

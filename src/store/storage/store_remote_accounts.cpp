@@ -39,10 +39,11 @@ RecordSave Store::WriteRemoteAccount(const RemoteAccountRecord& record, int inde
   {
     auto files_lock = LockFiles();
     const std::string& config_dir = Layout().Paths.ConfigDir;
-    if (!EnsureFolder(config_dir)) return RecordSave{Status::Error("Cannot create " + config_dir)};
+    if (!EnsureFolder(config_dir))
+      return RecordSave{Status::Error(StatusCode::IoError, "Cannot create " + config_dir)};
     RecordWrite where;
-    saved.status =
-        WriteRecordAt(JoinPath(config_dir, files::kRemoteCfg), index, record.View(), &where);
+    saved.status = WriteRecordAt(Files(), JoinPath(config_dir, files::kRemoteCfg), index,
+                                 record.View(), &where);
     if (!saved.status.ok()) return saved;
     saved.index = static_cast<int>(where.index);
     saved.created = where.appended;
@@ -56,7 +57,8 @@ Status Store::DeleteRemoteAccount(int index) {
   {
     auto files_lock = LockFiles();
     Status deleted = DeleteRecordAt(
-        JoinPath(Layout().Paths.ConfigDir, files::kRemoteCfg), index, kRemoteAccountRecordSize,
+        Files(), JoinPath(Layout().Paths.ConfigDir, files::kRemoteCfg), index,
+        kRemoteAccountRecordSize,
         [&removed](const Bytes& bytes) { removed = RemoteAccountRecord::FromBytes(bytes); });
     if (!deleted.ok()) return deleted;
     DeleteRemoteListFiles(removed);
@@ -71,7 +73,8 @@ void Store::DeleteRemoteListFiles(const RemoteAccountRecord& record) {
   const std::string base = Layout().ResolveConfigFile(stem);
   for (std::string_view extension : {"", ".hdr", ".dom", ".rt"}) {
     const std::string path = base + std::string(extension);
-    if (FileExists(path)) RemoveFile(path);
+    // The record is gone already; a list file left over is only unused.
+    if (FileExists(path)) (void)Files().Remove(path);
   }
 }
 
