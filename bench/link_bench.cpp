@@ -1,10 +1,10 @@
 // The administration link against a real admind over loopback:
 //
 //   RemoteWalk      every account of a 100,000-account domain through
-//                   Operations in remote mode (4109, 100,000 x 4110, 4111),
-//                   as a ratio to BareRoundTrips: the same number of 4110
-//                   exchanges through the same LinkSession while no walk is
-//                   open, which the server answers without touching a file.
+//                   Operations in remote mode (CmdOpenAccountList, 100,000 x CmdNextAccount,
+//                   CmdCloseAccountList), as a ratio to BareRoundTrips: the same number of
+//                   CmdNextAccount exchanges through the same LinkSession while no walk is open,
+//                   which the server answers without touching a file.
 //   Download        LinkSession::DownloadFile of a 200 MB file in the config
 //                   folder, as a fraction of CipherBaseline (CAST-256 of the
 //                   link enciphering 200 MB in this process, the best of runs
@@ -278,7 +278,7 @@ BENCHMARK(BM_CipherBaseline)->UseManualTime()->Iterations(1)->Unit(benchmark::kM
 
 // ---- Account walk against bare round trips ----------------------------------------------
 
-// kAccounts exchanges of 4110 with no walk open: the same request and reply
+// kAccounts exchanges of CmdNextAccount with no walk open: the same request and reply
 // sizes, the same session and worker threads, no file.
 double RoundTripSeconds() {
   Context& c = Ctx();

@@ -1,8 +1,9 @@
 #pragma once
-// The account commands: save and delete (4102, 4104), the account walk
-// (4109 open, 4110 next, 4111 close), counting (4114), the login and alias
-// checks (4127, 4128), address resolution (4135), defaults (4140) and the
-// save by address (4141). Records travel in their plain storage layout.
+// The account commands: save and delete (CmdSaveAccount, CmdDeleteAccount), the account walk
+// (CmdOpenAccountList, CmdNextAccount, CmdCloseAccountList), counting (CmdCountUserAccounts), the
+// login and alias checks (CmdCheckLoginConflict, CmdCheckAliasFree), address resolution
+// (CmdResolveAddress), defaults (CmdApplyDefaults) and the save by address
+// (CmdSaveAccountByAddress). Records travel in their plain storage layout.
 
 #include <cstdint>
 #include <optional>
@@ -15,15 +16,15 @@
 namespace corvanta {
 
 // clang-format off
-// 4102, 4104: 2864 bytes. Position: the account's position in the domain's
-// account file, -1 to append; the 4102 reply returns the position used.
+// CmdSaveAccount, CmdDeleteAccount: 2864 bytes. Position: the account's position in the domain's
+// account file, -1 to append; the CmdSaveAccount reply returns the position used.
 #define CORVANTA_CMD_ACCOUNT_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, Position, 4, 4) \
   X(I32, DomainIndex, 8, 4) \
   X(Raw, Reserved12, 12, 4) \
   X(Raw, Account, 16, 2848)
-// 4109: 364 bytes. Skip: accounts to pass over; the reply puts the number of
+// CmdOpenAccountList: 364 bytes. Skip: accounts to pass over; the reply puts the number of
 // accounts of the domain in the same slot.
 #define CORVANTA_CMD_OPEN_ACCOUNT_LIST_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -32,7 +33,7 @@ namespace corvanta {
   X(Text, FilterText, 104, 256) \
   X(U8, FilterMode, 360, 1) \
   X(Raw, Reserved361, 361, 3)
-// 4110: 2864 bytes, only the code sent. Reply: the next account, its
+// CmdNextAccount: 2864 bytes, only the code sent. Reply: the next account, its
 // position, and NoMore = 1 when the walk is over (no record then).
 #define CORVANTA_CMD_NEXT_ACCOUNT_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -41,17 +42,17 @@ namespace corvanta {
   X(I32, Position, 2856, 4) \
   X(U8, NoMore, 2860, 1) \
   X(Raw, Reserved2861, 2861, 3)
-// 4111: 2864 bytes, only the code; the reply is not read.
+// CmdCloseAccountList: 2864 bytes, only the code; the reply is not read.
 #define CORVANTA_CMD_CLOSE_ACCOUNT_LIST_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Raw, Reserved4, 4, 2860)
-// 4114: 264 bytes. Request: a domain name, empty = all domains; reply: the
+// CmdCountUserAccounts: 264 bytes. Request: a domain name, empty = all domains; reply: the
 // number of accounts of kind user.
 #define CORVANTA_CMD_COUNT_USER_ACCOUNTS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, Count, 4, 4) \
   X(Text, DomainName, 8, 256)
-// 4127: 780 bytes. Reply: Conflict = 1 when another account sharing the
+// CmdCheckLoginConflict: 780 bytes. Reply: Conflict = 1 when another account sharing the
 // domain's IP binding has the same mailbox name and password.
 #define CORVANTA_CMD_CHECK_LOGIN_CONFLICT_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -61,7 +62,7 @@ namespace corvanta {
   X(I32, DomainIndex, 772, 4) \
   X(U8, Conflict, 776, 1) \
   X(Raw, Reserved777, 777, 3)
-// 4128: 520 bytes. Reply: AliasFree = 1 when no account of the domain uses
+// CmdCheckAliasFree: 520 bytes. Reply: AliasFree = 1 when no account of the domain uses
 // the alias.
 #define CORVANTA_CMD_CHECK_ALIAS_FREE_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -69,14 +70,14 @@ namespace corvanta {
   X(Text, DomainName, 260, 256) \
   X(U8, AliasFree, 516, 1) \
   X(Raw, Reserved517, 517, 3)
-// 4135: 3112 bytes. Reply: Found = 1 and the account found.
+// CmdResolveAddress: 3112 bytes. Reply: Found = 1 and the account found.
 #define CORVANTA_CMD_RESOLVE_ADDRESS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(U8, Found, 4, 1) \
   X(Text, Address, 5, 256) \
   X(Raw, Reserved261, 261, 3) \
   X(Raw, Account, 264, 2848)
-// 4140: 3368 bytes. Kind 1 = an AccountRecord, 0 = a DomainRecord (913
+// CmdApplyDefaults: 3368 bytes. Kind 1 = an AccountRecord, 0 = a DomainRecord (913
 // bytes, whole) at offset 520; the reply returns the completed record there.
 #define CORVANTA_CMD_APPLY_DEFAULTS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -85,7 +86,7 @@ namespace corvanta {
   X(Text, DomainName, 261, 256) \
   X(Raw, Reserved517, 517, 3) \
   X(Raw, Record, 520, 2848)
-// 4141: 3112 bytes.
+// CmdSaveAccountByAddress: 3112 bytes.
 #define CORVANTA_CMD_SAVE_ACCOUNT_BY_ADDRESS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, Address, 4, 256) \

@@ -1,8 +1,8 @@
 #pragma once
-// The domain commands: the domain record (4099 save, 4100 get, 4101
-// delete), the domain's IP binding (4112 set, 4113 get), the domain table
-// (4123), and name registration, renaming and the primary domain (4124,
-// 4125, 4126).
+// The domain commands: the domain record (CmdSaveDomain, CmdGetDomain,
+// CmdDeleteDomain), the domain's IP binding (CmdSetDomainBinding, CmdGetDomainBinding), the domain
+// table (CmdGetDomainTable), and name registration, renaming and the primary domain
+// (CmdRegisterDomainName, CmdRenameDomain, CmdMakePrimaryDomain).
 //
 // A DomainRecord travels split: its bytes 0..911 at offset 8 and its last
 // byte (DomainDeleteWhenExpires, record offset 912) alone in a 4-byte slot
@@ -21,34 +21,34 @@
 namespace corvanta {
 
 // clang-format off
-// 4099, 4100, 4101: 924 bytes.
+// CmdSaveDomain, CmdGetDomain, CmdDeleteDomain: 924 bytes.
 #define CORVANTA_CMD_DOMAIN_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, DomainIndex, 4, 4) \
   X(Raw, RecordHead, 8, 912) \
   X(Raw, RecordTail, 920, 4)
-// 4112, 4113: 264 bytes.
+// CmdSetDomainBinding, CmdGetDomainBinding: 264 bytes.
 #define CORVANTA_CMD_DOMAIN_BINDING_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, DomainIndex, 4, 4) \
   X(Text, Address, 8, 256)
-// 4123: 12 bytes sent; the reply goes on with DomainCount x 96 bytes of
+// CmdGetDomainTable: 12 bytes sent; the reply goes on with DomainCount x 96 bytes of
 // DomainListEntry. Request: TableSize = the console's count x 96, DomainCount
 // 0; reply: the server's TableSize and DomainCount.
 #define CORVANTA_CMD_DOMAIN_TABLE_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, TableSize, 4, 4) \
   X(I32, DomainCount, 8, 4)
-// 4124: 260 bytes.
+// CmdRegisterDomainName: 260 bytes.
 #define CORVANTA_CMD_REGISTER_DOMAIN_NAME_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, DomainName, 4, 256)
-// 4125: 516 bytes.
+// CmdRenameDomain: 516 bytes.
 #define CORVANTA_CMD_RENAME_DOMAIN_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, OldName, 4, 256) \
   X(Text, NewName, 260, 256)
-// 4126: 8 bytes.
+// CmdMakePrimaryDomain: 8 bytes.
 #define CORVANTA_CMD_MAKE_PRIMARY_DOMAIN_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(I32, DomainIndex, 4, 4)
@@ -96,19 +96,19 @@ using MakePrimaryDomainBuffer = CommandBuffer<cmd_make_primary_domain::kLength>;
 DomainBuffer BuildSaveDomainRequest(std::int32_t domain_index, const DomainRecord& record);
 DomainBuffer BuildGetDomainRequest(std::int32_t domain_index);
 DomainBuffer BuildDeleteDomainRequest(std::int32_t domain_index);
-// The record of a 4100 reply; false, with `record` unchanged, when the
+// The record of a CmdGetDomain reply; false, with `record` unchanged, when the
 // ResultCode is not 0.
 [[nodiscard]] bool ReadGetDomainReply(const DomainBuffer& reply, DomainRecord& record);
 
 DomainBindingBuffer BuildSetDomainBindingRequest(std::int32_t domain_index,
                                                  std::string_view address);
 DomainBindingBuffer BuildGetDomainBindingRequest(std::int32_t domain_index);
-// The bound address of a 4113 reply when the ResultCode is 0.
+// The bound address of a CmdGetDomainBinding reply when the ResultCode is 0.
 std::optional<std::string> ReadGetDomainBindingReply(const DomainBindingBuffer& reply);
 
 // `current_count`: the number of domains the console holds now.
 DomainTableBuffer BuildGetDomainTableRequest(std::int32_t current_count);
-// The server's table from a whole 4123 reply. Nothing when the reply is
+// The server's table from a whole CmdGetDomainTable reply. Nothing when the reply is
 // shorter than 12 bytes, the ResultCode is not 0, the count is negative or
 // above kMaxDomainCount, TableSize is not count x 96, or the table runs
 // past the end of the reply.

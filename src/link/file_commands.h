@@ -1,7 +1,7 @@
 #pragma once
-// The file commands of the link: download (4117), upload (4118), numbered
-// file names (4119), log extracts (4121), backup preparation (4133) and
-// folder-tree removal (4134).
+// The file commands of the link: download (CmdDownloadFile), upload (CmdUploadFile), numbered
+// file names (CmdFindFreeFileName), log extracts (CmdExtractLog), backup preparation
+// (CmdPrepareBackup) and folder-tree removal (CmdDeleteFolderTree).
 //
 // Server paths travel encoded (server_path.h). A path longer than its slot
 // is refused, never cut: a cut path names another file. The download and

@@ -1,6 +1,6 @@
 #pragma once
-// The commands of the login sequence: compression offer (4137), server
-// version (4148) and login (4096). The sequence itself (which password form
+// The commands of the login sequence: compression offer (CmdNegotiateCompression), server
+// version (CmdGetServerVersion) and login (CmdLogin). The sequence itself (which password form
 // to send) belongs to the connect dialog; these are the buffers.
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The address questions: the account an address delivers to (4135), and the
-// alias and mailbox checks of the account editor (4128, 4127).
+// The address questions: the account an address delivers to (CmdResolveAddress), and the
+// alias and mailbox checks of the account editor (CmdCheckAliasFree, CmdCheckLoginConflict).
 
 #include "link/account_commands.h"
 #include "link/operations.h"

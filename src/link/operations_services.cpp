@@ -1,5 +1,6 @@
-// Service messages (4131) and the monitoring and defaults commands that
-// only the remote side has here (4115, 4116, 4132, 4138, 4139, 4140).
+// Service messages (CmdPostServiceMessage) and the monitoring and defaults commands that
+// only the remote side has here (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo,
+// CmdGetStorageStatistics, CmdGetAntiSpamInfo, CmdApplyDefaults).
 
 #include "link/operations.h"
 

@@ -1,5 +1,5 @@
 // The settings operations: the settings record from "settings.cfg" or from
-// the server (4097), and back (4098).
+// the server (CmdGetSettings), and back (CmdSaveSettings).
 
 #include "link/operations.h"
 #include "link/settings_commands.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The remote-account commands: 4105 save, 4106 get, 4107 delete, sharing
-// one 1840-byte layout. The 4106 reply carries the local routine's result in
-// its own slot besides the ResultCode.
+// The remote-account commands: CmdSaveRemoteAccount, CmdGetRemoteAccount and
+// CmdDeleteRemoteAccount, sharing one 1840-byte layout. The CmdGetRemoteAccount reply carries the
+// local routine's result in its own slot besides the ResultCode.
 
 #include <cstdint>
 

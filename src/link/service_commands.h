@@ -1,9 +1,9 @@
 #pragma once
-// The service and monitoring commands: service states (4115), counters
-// (4116), service messages (4131), anti-virus engine (4132), storage
-// statistics (4138) and anti-spam database (4139). The counter blocks and
-// the statistics record are carried as bytes; the views that show them
-// define their fields.
+// The service and monitoring commands: service states (CmdServiceStates), counters
+// (CmdServiceCounters), service messages (CmdPostServiceMessage), anti-virus engine
+// (CmdGetAntiVirusInfo), storage statistics (CmdGetStorageStatistics) and anti-spam database
+// (CmdGetAntiSpamInfo). The counter blocks and the statistics record are carried as bytes; the
+// views that show them define their fields.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +16,7 @@
 namespace corvanta {
 
 // clang-format off
-// 4115: 12 bytes. Set 1 = set the states, 0 = query; the reply holds the
+// CmdServiceStates: 12 bytes. Set 1 = set the states, 0 = query; the reply holds the
 // states in force and the status flags.
 #define CORVANTA_CMD_SERVICE_STATES_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -27,7 +27,7 @@ namespace corvanta {
   X(U8, IMState, 8, 1) \
   X(U8, GroupWareState, 9, 1) \
   X(Raw, Reserved10, 10, 2)
-// 4116: 728 bytes, only the code sent; six 120-byte counter blocks.
+// CmdServiceCounters: 728 bytes, only the code sent; six 120-byte counter blocks.
 #define CORVANTA_CMD_SERVICE_COUNTERS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Raw, Reserved4, 4, 4) \
@@ -37,7 +37,7 @@ namespace corvanta {
   X(Raw, ControlCounters, 368, 120) \
   X(Raw, IMCounters, 488, 120) \
   X(Raw, GroupWareCounters, 608, 120)
-// 4131: 20 bytes. Service: 0 SMTP, 1 POP3, 2 Control, 3 Instant Messaging,
+// CmdPostServiceMessage: 20 bytes. Service: 0 SMTP, 1 POP3, 2 Control, 3 Instant Messaging,
 // 4 GroupWare.
 #define CORVANTA_CMD_POST_SERVICE_MESSAGE_LAYOUT(X) \
   X(I32, Code, 0, 4) \
@@ -46,19 +46,19 @@ namespace corvanta {
   X(I32, Message, 8, 4) \
   X(I32, FirstParameter, 12, 4) \
   X(I32, SecondParameter, 16, 4)
-// 4132: 44 bytes, only the code sent; the reply holds the engine record.
+// CmdGetAntiVirusInfo: 44 bytes, only the code sent; the reply holds the engine record.
 #define CORVANTA_CMD_GET_ANTI_VIRUS_INFO_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, EngineVersion, 4, 32) \
   X(I32, EngineDate, 36, 4) \
   X(I32, EngineSize, 40, 4)
-// 4138: 344 bytes. Reply: the 84-byte statistics record.
+// CmdGetStorageStatistics: 344 bytes. Reply: the 84-byte statistics record.
 #define CORVANTA_CMD_GET_STORAGE_STATISTICS_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, DomainName, 4, 128) \
   X(Text, AccountAddress, 132, 128) \
   X(Raw, Statistics, 260, 84)
-// 4139: 516 bytes, only the code sent.
+// CmdGetAntiSpamInfo: 516 bytes, only the code sent.
 #define CORVANTA_CMD_GET_ANTI_SPAM_INFO_LAYOUT(X) \
   X(I32, Code, 0, 4) \
   X(Text, UpdateDate, 4, 256) \

@@ -1,6 +1,6 @@
 #pragma once
 // The settings commands: 4097 CmdGetSettings and 4098 CmdSaveSettings share
-// one 21784-byte layout. The request of 4097 is the 4-byte code alone; its
+// one 21784-byte layout. The request of CmdGetSettings is the 4-byte code alone; its
 // reply is accepted up to the whole layout.
 
 #include "link/command_buffer.h"
@@ -25,12 +25,12 @@ CORVANTA_FIELD_TABLE(kSettingsCommandFields, CORVANTA_CMD_SETTINGS_LAYOUT)
 
 using SettingsBuffer = CommandBuffer<cmd_settings::kLength>;
 
-// 4097: send the first kGetRequestLength bytes and take up to kLength.
+// CmdGetSettings: send the first kGetRequestLength bytes and take up to kLength.
 SettingsBuffer BuildGetSettingsRequest();
-// 4098: bytes 4..23 zero, the record from 24 on.
+// CmdSaveSettings: bytes 4..23 zero, the record from 24 on.
 SettingsBuffer BuildSaveSettingsRequest(const SettingsRecord& settings);
 
-// Copies the record of a whole 4097 reply into `settings`. A reply shorter
+// Copies the record of a whole CmdGetSettings reply into `settings`. A reply shorter
 // than kLength or with a non-zero ResultCode is a failure: false, and
 // `settings` is left exactly as it was (never half overwritten).
 [[nodiscard]] bool ReadGetSettingsReply(std::string_view reply, SettingsRecord& settings);

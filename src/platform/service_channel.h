@@ -1,9 +1,10 @@
 #pragma once
 // Messages and requests to the server's running services.
 //
-// The store tells services about changes it made (for example message 1280
-// to POP3 after "remote.cfg" changed) and sends them channel requests (for
-// example 4105 to the groupware service). On Linux the channels are
+// The store tells services about changes it made (for example
+// kRemoteAccountsChangedMessage to POP3 after "remote.cfg" changed) and sends
+// them channel requests (for example kGroupWareFunctionRequest to the
+// groupware service). On Linux the channels are
 // Unix-domain sockets under the installation's run folder; the store only
 // sees this interface, so tests can record what would have been sent.
 

@@ -33,7 +33,8 @@ class SettingsSource {
 };
 
 // The settings through the console's operations: the installation's
-// settings store locally, commands 4097, 4098 and 4131 remotely.
+// settings store locally, commands CmdGetSettings, CmdSaveSettings and CmdPostServiceMessage
+// remotely.
 class OperationsSettingsSource final : public SettingsSource {
  public:
   // `settings` is the store the operations' Store works on.

@@ -7,7 +7,7 @@
 //   4  the account and domain caches
 //   5  calls into the account database library
 // The others are reserved for the server's own use and kept for symmetry.
-// The locks are recursive: a store operation holding lock 0 may call
+// The locks are recursive: a store operation holding StoreLock::Files may call
 // another that takes it again.
 
 #include <array>

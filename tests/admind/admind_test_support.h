@@ -128,10 +128,10 @@ class ConsoleSide {
   explicit ConsoleSide(std::string folder = {});
 
   bool Connect(std::uint16_t port);
-  // The login sequence of the connect dialog: 4137, 4148, then 4096 with
-  // the password as the server's version asks (the MD5 digits from 7.9.1
-  // on). Returns the ResultCode of 4096; nothing when an exchange failed.
-  // Without `offer_compression` 4137 is left out and the link stays plain.
+  // The login sequence of the connect dialog: CmdNegotiateCompression, CmdGetServerVersion, then
+  // CmdLogin with the password as the server's version asks (the MD5 digits from 7.9.1 on). Returns
+  // the ResultCode of CmdLogin; nothing when an exchange failed. Without `offer_compression`
+  // CmdNegotiateCompression is left out and the link stays plain.
   std::optional<std::int32_t> Login(std::string_view name, std::string_view password,
                                     bool offer_compression = true);
   // Connect and log on as kAdminName.

@@ -91,7 +91,7 @@ TEST(DomainCommandTest, RecordTravelsAsHeadAndALastByteInItsOwnSlot) {
   EXPECT_EQ(request.View().substr(8, 912), record.View().substr(0, 912));
   EXPECT_EQ(request.View().substr(920, 4), Bytes("\x01\0\0\0", 4));
 
-  // A 4100 reply carries the record the same way.
+  // A CmdGetDomain reply carries the record the same way.
   DomainBuffer reply = request;
   reply.Set(cmd_domain::Code, 0);
   DomainRecord fetched;

@@ -1,7 +1,7 @@
-// The account operations both ways: the account walk (4109, 4110, 4111),
-// counting user accounts (4114) and saving by address (4141), each run
-// locally on the console's installation and remotely on a server
-// installation with the same accounts.
+// The account operations both ways: the account walk (CmdOpenAccountList, CmdNextAccount,
+// CmdCloseAccountList), counting user accounts (CmdCountUserAccounts) and saving by address
+// (CmdSaveAccountByAddress), each run locally on the console's installation and remotely on a
+// server installation with the same accounts.
 
 #include <gtest/gtest.h>
 

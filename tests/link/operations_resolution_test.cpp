@@ -1,6 +1,6 @@
 // The address questions both ways: the account an address delivers to
-// (4135), whether aliases are free (4128) and whether a mailbox name and
-// password clash with another account (4127), asked of the console's
+// (CmdResolveAddress), whether aliases are free (CmdCheckAliasFree) and whether a mailbox name and
+// password clash with another account (CmdCheckLoginConflict), asked of the console's
 // resolver and of the server's on the same accounts.
 
 #include <gtest/gtest.h>

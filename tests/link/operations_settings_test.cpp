@@ -1,6 +1,6 @@
 // The settings operations both ways: the settings record from the local
-// files with the load rules, or from the server as it arrives (4097); the
-// record back to the files or to the server (4098).
+// files with the load rules, or from the server as it arrives (CmdGetSettings); the
+// record back to the files or to the server (CmdSaveSettings).
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The settings panels in remote mode against a real admind: the window
-// loads the server's record (4097), Apply stores it there (4098) and tells
-// the server's services (4131); there is no stamp check; a refused save
+// loads the server's record (CmdGetSettings), Apply stores it there (CmdSaveSettings) and tells
+// the server's services (CmdPostServiceMessage); there is no stamp check; a refused save
 // keeps the edits; settings never go to a server they were not loaded from.
 
 #include <gtest/gtest.h>

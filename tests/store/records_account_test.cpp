@@ -163,7 +163,7 @@ TEST(AccountConversions, NameAndComment) {
   ASSERT_TRUE(SetNameComment(r, "Jane Doe", std::string_view("works nights")));
   EXPECT_EQ(GetNameComment(r), (NameAndComment{"Jane Doe", "works nights"}));
   ASSERT_TRUE(SetNameComment(r, std::string(300, 'n'), std::string_view("c")));
-  EXPECT_EQ(r.Get(c::Name), std::string(254, 'n'));  // cut to 254 as documented
+  EXPECT_EQ(r.Get(c::Name), std::string(254, 'n'));  // cut to the field's 254 characters
 }
 
 TEST(AccountConversions, AliasesAndMailboxes) {
@@ -435,7 +435,7 @@ TEST(AccountConversions, JoinAndLeaveFiles) {
   EXPECT_FALSE(JoinJoinLeaveFiles({"", "a;b"}));
 }
 
-TEST(AccountConversions, ListHeadersDocumentedExamples) {
+TEST(AccountConversions, ListHeadersExamples) {
   AccountRecord r = NewAccountRecord(AccountVariant::MailingList);
   ListHeaders both{HeaderChoice::SetToValue, "x", HeaderChoice::SetToValue, "y"};
   ASSERT_TRUE(SetListHeaders(r, both));

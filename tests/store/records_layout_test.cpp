@@ -1,7 +1,7 @@
 // Layouts of the domain, account, remote-account and schedule records,
-// proved from their field tables: every field at its documented offset and
-// width, no gap, no overlap, the documented total size, and the reserved
-// ranges exactly where the document puts them.
+// proved from their field tables: every field at its stated offset and
+// width, no gap, no overlap, the stated total size, and the reserved
+// ranges exactly where the layout comments put them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -60,10 +60,9 @@ TEST(RecordLayout, EveryAccountKindTiles516To2847) {
   }
 }
 
-TEST(RecordLayout, UserReservedRangesAreTheDocumentedOnes) {
-  // The documented reserved ranges of this kind: 646..647, 657, 659, 758..759, 767..768,
-  // 1017, 1020..1021, 1023, 1286..1287, 1744..1807, 2321..2323, 2329..2331,
-  // 2720..2847.
+TEST(RecordLayout, UserReservedRangesAreTheKnownOnes) {
+  // The reserved ranges of this kind, as the stored files hold them: 646..647, 657, 659, 758..759,
+  // 767..768, 1017, 1020..1021, 1023, 1286..1287, 1744..1807, 2321..2323, 2329..2331, 2720..2847.
   EXPECT_EQ(ReservedRanges(kAccountUserFields), (Ranges{{646, 647},
                                                         {657, 657},
                                                         {659, 659},
@@ -105,9 +104,9 @@ TEST(RecordLayout, ScheduleBlockAndEntryTile) {
   }
 }
 
-// The document's field names and offsets, spot-checked against the tables
+// The field names and offsets of the layout comments, spot-checked against the tables
 // (text widths are N + 1 of string[N]).
-TEST(RecordLayout, DocumentedFieldsSitAtTheirOffsets) {
+TEST(RecordLayout, NamedFieldsSitAtTheirOffsets) {
   struct Row {
     std::span<const FieldInfo> table;
     std::string_view name;

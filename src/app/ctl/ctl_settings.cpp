@@ -3,7 +3,7 @@
 //
 // The settings record is loaded and saved by the operations the console's
 // full reload and Apply use: "settings.cfg" (with the domain table) locally,
-// commands 4097 and 4098 remotely.
+// commands CmdGetSettings and CmdSaveSettings remotely.
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/ctl_texts.h"

@@ -24,7 +24,7 @@ struct AdminServerOptions {
   // certificate chain and key, PEM files.
   std::string tls_certificate_file;
   std::string tls_key_file;
-  // The version 4148 reports; from 7.9.1 on the console sends the
+  // The version CmdGetServerVersion reports; from 7.9.1 on the console sends the
   // password's MD5 digest instead of the password.
   std::string version{kDefaultServerVersion};
   // The pause before the reply to a refused login, and the refusals after

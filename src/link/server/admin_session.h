@@ -25,7 +25,7 @@
 namespace corvanta {
 
 // Largest frame and command buffer accepted before the login; the login
-// sequence's largest buffer (4096) is 772 bytes.
+// sequence's largest buffer (CmdLogin's) is 772 bytes.
 inline constexpr std::size_t kPreLoginFrameLength = 4096;
 inline constexpr std::size_t kPreLoginBufferLimit = 4096;
 

@@ -3,7 +3,7 @@
 // request length bounds, handler}. A request whose code is not in the
 // table, that is not allowed in the session's state, or whose length is
 // out of bounds gets the failure reply and runs nothing. Every handler
-// runs under lock 0 of the store, after the settings and the domain table
+// runs under StoreLock::Files, after the settings and the domain table
 // were brought up to date with the files.
 
 #include <cstddef>
@@ -50,7 +50,7 @@ std::span<const CommandEntry> CommandTable();
 const CommandEntry* FindCommand(std::int32_t code);
 
 // The failure reply: `length` zero bytes (at least the ResultCode) with
-// ResultCode 1. For 4110 it also says that the walk is over, so a client
+// ResultCode 1. For CmdNextAccount it also says that the walk is over, so a client
 // never reads an empty record as an account.
 Bytes FailureReply(std::int32_t code, std::size_t length);
 

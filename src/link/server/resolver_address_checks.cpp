@@ -10,7 +10,7 @@ std::optional<AccountRecord> ResolverAddressChecks::LoginLookup(const AdminLogin
   request.challenge = login.challenge;
   request.client_address = login.client_address;
   request.use_cache = true;
-  request.no_delay = true;  // admind holds the reply back itself, outside lock 0
+  request.no_delay = true;  // admind holds the reply back itself, outside StoreLock::Files
   return resolver_.LoginLookup(request).account;
 }
 

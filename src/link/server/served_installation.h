@@ -10,7 +10,7 @@
 // wrote and reads them again when either changed, so it never saves a
 // table or a record over a newer one.
 //
-// Every member is used under lock 0 of the store (CommandLock).
+// Every member is used under StoreLock::Files (CommandLock).
 
 #include <mutex>
 #include <optional>

@@ -17,10 +17,10 @@ struct SessionState {
   bool logged_in = false;
   int failed_logins = 0;
   std::string admin_name;  // after a successful login
-  // Whether frames are zlib streams. A command that changes it (4137) takes
+  // Whether frames are zlib streams. A command that changes it (CmdNegotiateCompression) takes
   // effect from the next request on; its own reply keeps the old setting.
   bool compression = false;
-  // The session's one account walk (4109, 4110, 4111).
+  // The session's one account walk (CmdOpenAccountList, CmdNextAccount, CmdCloseAccountList).
   AccountCursor cursor;
 
   // Set by a handler for the reply at hand, cleared before each command.

@@ -11,7 +11,7 @@
 // Common part:  0 AccountKind  1 reserved  2 BWActive (u16)  4 Name (text[254])
 //             259 AVScanning  260 Alias (text[255])            = 516 bytes
 //
-// Field names follow the document. Two fields share one stored unit:
+// Field names are the stored fields' own names. Two fields share one stored unit:
 // NumberSendLimitHigh (1018) and NumberSendLimitLow (1024) are the halves of
 // the 32-bit NumberSendLimit; RespondModePeriod (1293) holds RespondMode in
 // bits 0..1 and RespondPeriod in bits 2..7. Conversions are in

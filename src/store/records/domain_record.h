@@ -1,6 +1,6 @@
 #pragma once
 // DomainRecord: the 913-byte settings record of one domain, kept
-// in the domain's "domain.cfg" and carried unchanged by commands 4099, 4100
+// in the domain's "domain.cfg" and carried unchanged by commands CmdSaveDomain, CmdGetDomain
 // and 4140. Little-endian, no header, no padding; every byte belongs to one
 // field of the table below.
 //

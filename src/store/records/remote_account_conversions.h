@@ -5,7 +5,7 @@
 // FileStem = domain, "\", "remote." + name + "." + number + ".dat", relative
 // to the configuration folder. The list files are FileStem + ".hdr"
 // (headers), ".dom" (domain conversion) and ".rt" (routing). Two guarantees
-// the document alone does not give are built in:
+// are added to that naming:
 // - the name part keeps only A-Z, a-z, 0-9, ".", "_" and "-" (every other
 //   character becomes "_"), so no account name can add a path component;
 // - a new stem is checked against the files already in the domain's folder

@@ -11,8 +11,8 @@
 //   8 OnceAt (time of day, fraction of a day)   16 Interval (seconds, mode 0)
 //  20 AllDay   21..23 reserved   24 BetweenStart   32 BetweenEnd   = 40 bytes
 //
-// The document names no fields here; the names below describe the meanings
-// it gives. A stored Count above 7 is clamped to 7 by every accessor that
+// The stored block has no field names of its own; the names below describe
+// what each field means. A stored Count above 7 is clamped to 7 by every accessor that
 // iterates entries, so no damaged block makes a reader leave the record.
 
 #include <cstdint>

@@ -15,13 +15,13 @@
 namespace corvanta {
 
 enum class LoginMethod : std::int32_t {
-  kPlain = 0,            // the password itself
-  kApop = 1,             // hex MD5 of challenge + password (RFC 1939)
-  kCramMd5 = 2,          // hex HMAC-MD5 of the challenge keyed with the password (RFC 2195)
-  kNtlm = 3,             // NT response to the 8-byte challenge
-  kDigestMd5 = 4,        // digest-response (RFC 2831)
-  kSha1 = 5,             // hex SHA-1 of challenge + password
-  kOneTimePassword = 6,  // RFC 2289 with MD5; challenge "seed count"
+  Plain = 0,            // the password itself
+  Apop = 1,             // hex MD5 of challenge + password (RFC 1939)
+  CramMd5 = 2,          // hex HMAC-MD5 of the challenge keyed with the password (RFC 2195)
+  Ntlm = 3,             // NT response to the 8-byte challenge
+  DigestMd5 = 4,        // digest-response (RFC 2831)
+  Sha1 = 5,             // hex SHA-1 of challenge + password
+  OneTimePassword = 6,  // RFC 2289 with MD5; challenge "seed count"
 };
 
 // AuthMode of an account.

@@ -17,7 +17,7 @@ inline constexpr std::string_view kDeleteOwnerFunction = "DeleteOwner";
 
 Bytes BuildChannelRequest(std::int32_t code, std::initializer_list<std::string_view> fields);
 
-// Request 4105 with the fields "DeleteOwner", the owner address and three
+// kGroupWareFunctionRequest with the fields "DeleteOwner", the owner address and three
 // empty fields.
 Bytes DeleteOwnerRequest(std::string_view owner);
 

@@ -3,7 +3,7 @@
 // account is handed to it while the settings ask for a shared address book
 // (LDAPSharedAddressBook and LDAPActive both set). The mirror decides itself
 // which accounts it keeps (only user accounts) and serialises its work under
-// lock 1 of the store.
+// StoreLock::Mirror.
 
 #include <string_view>
 

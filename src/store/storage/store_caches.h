@@ -11,7 +11,7 @@
 //
 // Keys are compared in lower case. When the cache is full, the entry used
 // longest ago is replaced. A capacity of 0 turns a cache off. The caches do
-// no locking of their own: the store uses them under lock 4.
+// no locking of their own: the store uses them under StoreLock::Caches.
 
 #include <cstdint>
 #include <optional>
