@@ -31,13 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (taken > next.size()) __builtin_trap();
     position += taken;
     const FrameStatus status = decoder.Next(buffer);
-    if (status == FrameStatus::kBadLength) break;
-    if (status == FrameStatus::kIncomplete) {
+    if (status == FrameStatus::BadLength) break;
+    if (status == FrameStatus::Incomplete) {
       if (position == stream.size()) break;
       if (taken == 0) __builtin_trap();  // wants more, yet took none
       continue;
     }
-    if (status == FrameStatus::kReady && !compressed) {
+    if (status == FrameStatus::Ready && !compressed) {
       Bytes again;
       if (!EncodeFrame(buffer, false, cipher, again).ok() ||
           again != stream.substr(frame_start, position - frame_start)) {

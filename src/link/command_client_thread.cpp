@@ -58,7 +58,7 @@ bool TCommandClientThread::Receive() {
   for (;;) {
     if (!socket_.IsOpen()) return false;
     if (socket_.WaitReadable(settings_.reply_wait, cancel_) !=
-        TCustomWinSocket::WaitResult::kReadable) {
+        TCustomWinSocket::WaitResult::Readable) {
       socket_.Close();
       return false;
     }

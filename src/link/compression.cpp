@@ -70,9 +70,9 @@ std::optional<Bytes> Deflate(std::span<const std::string_view> parts) {
 
 InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
   out.clear();
-  if (data.size() > kMaxChunk) return InflateStatus::kTooLarge;
+  if (data.size() > kMaxChunk) return InflateStatus::TooLarge;
   z_stream stream{};
-  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::kCorrupt;
+  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::Corrupt;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
 
@@ -87,11 +87,11 @@ InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
   Bytef spare = 0;
   bool at_limit = false;
 
-  InflateStatus status = InflateStatus::kOk;
+  InflateStatus status = InflateStatus::Ok;
   for (;;) {
     if (stream.avail_out == 0) {
       if (at_limit) {
-        status = InflateStatus::kTooLarge;
+        status = InflateStatus::TooLarge;
         break;
       }
       const std::size_t used = out.size();
@@ -109,25 +109,25 @@ InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
     const int rc = inflate(&stream, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       if (at_limit && stream.avail_out == 0) {
-        status = InflateStatus::kTooLarge;  // the spare byte was needed
+        status = InflateStatus::TooLarge;  // the spare byte was needed
       } else if (stream.avail_in != 0) {
-        status = InflateStatus::kTrailingData;
+        status = InflateStatus::TrailingData;
       }
       break;
     }
     if (rc == Z_OK) continue;
     if (rc == Z_BUF_ERROR && stream.avail_out == 0) continue;  // room runs out: grow
     if (rc == Z_BUF_ERROR) {
-      status = InflateStatus::kTruncated;  // room left, but no input to go on with
+      status = InflateStatus::Truncated;  // room left, but no input to go on with
     } else {
-      status = InflateStatus::kCorrupt;  // Z_DATA_ERROR, Z_NEED_DICT, Z_MEM_ERROR
+      status = InflateStatus::Corrupt;  // Z_DATA_ERROR, Z_NEED_DICT, Z_MEM_ERROR
     }
     break;
   }
 
   const std::size_t produced = at_limit ? out.size() : out.size() - stream.avail_out;
   inflateEnd(&stream);
-  if (status != InflateStatus::kOk) {
+  if (status != InflateStatus::Ok) {
     out.clear();
     out.shrink_to_fit();
     return status;
@@ -139,9 +139,9 @@ InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
 InflateStatus InflatePrefix(std::string_view data, std::size_t keep, std::size_t limit,
                             Bytes& out) {
   out.clear();
-  if (data.size() > kMaxChunk) return InflateStatus::kTooLarge;
+  if (data.size() > kMaxChunk) return InflateStatus::TooLarge;
   z_stream stream{};
-  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::kCorrupt;
+  if (inflateInit2(&stream, kWindowBits) != Z_OK) return InflateStatus::Corrupt;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
 
@@ -151,7 +151,7 @@ InflateStatus InflatePrefix(std::string_view data, std::size_t keep, std::size_t
   std::size_t kept = 0;   // bytes of `out` filled
   std::size_t total = 0;  // bytes the stream inflated to so far
 
-  InflateStatus status = InflateStatus::kOk;
+  InflateStatus status = InflateStatus::Ok;
   for (;;) {
     Bytef* target = nullptr;
     std::size_t room = 0;
@@ -173,20 +173,20 @@ InflateStatus InflatePrefix(std::string_view data, std::size_t keep, std::size_t
     if (keeping) kept += produced;
     total += produced;
     if (total > limit) {
-      status = InflateStatus::kTooLarge;
+      status = InflateStatus::TooLarge;
       break;
     }
     if (rc == Z_STREAM_END) {
-      if (stream.avail_in != 0) status = InflateStatus::kTrailingData;
+      if (stream.avail_in != 0) status = InflateStatus::TrailingData;
       break;
     }
     if (rc == Z_OK) continue;
     if (rc == Z_BUF_ERROR && stream.avail_out == 0) continue;  // room runs out: go on
-    status = rc == Z_BUF_ERROR ? InflateStatus::kTruncated : InflateStatus::kCorrupt;
+    status = rc == Z_BUF_ERROR ? InflateStatus::Truncated : InflateStatus::Corrupt;
     break;
   }
   inflateEnd(&stream);
-  if (status != InflateStatus::kOk) {
+  if (status != InflateStatus::Ok) {
     out.clear();
     out.shrink_to_fit();
     return status;

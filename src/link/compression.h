@@ -20,11 +20,11 @@ std::optional<Bytes> Deflate(std::string_view data);
 std::optional<Bytes> Deflate(std::span<const std::string_view> parts);
 
 enum class InflateStatus {
-  kOk,
-  kCorrupt,       // not a zlib stream, bad deflate data, a wrong check value (or no memory)
-  kTruncated,     // the input ends before the stream does
-  kTooLarge,      // the stream inflates to more than the limit
-  kTrailingData,  // bytes follow the end of the stream
+  Ok,
+  Corrupt,       // not a zlib stream, bad deflate data, a wrong check value (or no memory)
+  Truncated,     // the input ends before the stream does
+  TooLarge,      // the stream inflates to more than the limit
+  TrailingData,  // bytes follow the end of the stream
 };
 
 // Inflates exactly one zlib stream that fills all of `data` into `out`.
@@ -36,7 +36,7 @@ enum class InflateStatus {
 // Inflates exactly one zlib stream that fills all of `data`, keeping only its
 // first `keep` bytes in `out`: the rest is inflated into a small scratch
 // buffer and dropped, so the stream's check value is still verified. The
-// whole stream must inflate to at most `limit` bytes (kTooLarge otherwise),
+// whole stream must inflate to at most `limit` bytes (TooLarge otherwise),
 // which bounds the work a hostile stream can cause; `out` grows
 // geometrically and never past min(keep, limit). On any failure `out` is
 // empty.

@@ -57,18 +57,18 @@ class SigpipeBlock {
 };
 
 // What a TLS call asks for next: wait for reading or writing, or give up.
-enum class TlsNext { kWaitRead, kWaitWrite, kFailed, kEnd };
+enum class TlsNext { WaitRead, WaitWrite, Failed, End };
 
 TlsNext ClassifyTlsError(SSL* ssl, int rc) {
   switch (SSL_get_error(ssl, rc)) {
     case SSL_ERROR_WANT_READ:
-      return TlsNext::kWaitRead;
+      return TlsNext::WaitRead;
     case SSL_ERROR_WANT_WRITE:
-      return TlsNext::kWaitWrite;
+      return TlsNext::WaitWrite;
     case SSL_ERROR_ZERO_RETURN:
-      return TlsNext::kEnd;
+      return TlsNext::End;
     default:
-      return TlsNext::kFailed;
+      return TlsNext::Failed;
   }
 }
 
@@ -176,25 +176,25 @@ TCustomWinSocket::PollResult TCustomWinSocket::PollFor(int fd, short events,
                                                        const std::atomic<bool>* cancel,
                                                        std::uint64_t generation) {
   for (;;) {
-    if (cancel != nullptr && cancel->load()) return PollResult::kCancelled;
+    if (cancel != nullptr && cancel->load()) return PollResult::Cancelled;
     {
       std::lock_guard lock(mutex_);
-      if (!IsCurrent(generation)) return PollResult::kClosed;
+      if (!IsCurrent(generation)) return PollResult::Closed;
     }
     const auto now = Clock::now();
-    if (now >= deadline) return PollResult::kTimedOut;
+    if (now >= deadline) return PollResult::TimedOut;
     const auto left = std::chrono::ceil<Milliseconds>(deadline - now).count();
     pollfd fds[2] = {{fd, events, 0}, {wake_fd_, POLLIN, 0}};
     const int n =
         ::poll(fds, wake_fd_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return PollResult::kFailed;
+      return PollResult::Failed;
     }
     if (wake_fd_ >= 0 && (fds[1].revents & POLLIN) != 0) DrainWake();
     if ((fds[0].revents & (events | POLLERR | POLLHUP | POLLNVAL)) != 0) {
-      if (cancel != nullptr && cancel->load()) return PollResult::kCancelled;
-      return PollResult::kReady;
+      if (cancel != nullptr && cancel->load()) return PollResult::Cancelled;
+      return PollResult::Ready;
     }
   }
 }
@@ -224,12 +224,12 @@ Status TCustomWinSocket::Connect(const HostAddress& target, Milliseconds timeout
   }
   if (rc < 0) {
     switch (PollFor(fd, POLLOUT, deadline, &cancel, generation)) {
-      case PollResult::kReady:
+      case PollResult::Ready:
         break;
-      case PollResult::kTimedOut:
+      case PollResult::TimedOut:
         CloseGeneration(generation);
         return Status::Error("connect " + target.text + ": timed out");
-      case PollResult::kCancelled:
+      case PollResult::Cancelled:
         CloseGeneration(generation);
         return Status::Error("connect cancelled");
       default:
@@ -282,7 +282,7 @@ Status TCustomWinSocket::StartTls(SSL_CTX* context, std::string_view server_name
         return Status::Ok();
       }
       next = ClassifyTlsError(ssl_, rc);
-      if (next == TlsNext::kFailed || next == TlsNext::kEnd) {
+      if (next == TlsNext::Failed || next == TlsNext::End) {
         tls_failed_ = true;
         CloseLocked();
         return Status::Error("TLS handshake failed");
@@ -290,12 +290,12 @@ Status TCustomWinSocket::StartTls(SSL_CTX* context, std::string_view server_name
     }
     const auto step_end = std::min(deadline, Clock::now() + step);
     const PollResult waited =
-        PollFor(fd, next == TlsNext::kWaitRead ? POLLIN : POLLOUT, step_end, &cancel, generation);
-    if (waited == PollResult::kReady) continue;
-    if (waited == PollResult::kTimedOut && Clock::now() < deadline) continue;
+        PollFor(fd, next == TlsNext::WaitRead ? POLLIN : POLLOUT, step_end, &cancel, generation);
+    if (waited == PollResult::Ready) continue;
+    if (waited == PollResult::TimedOut && Clock::now() < deadline) continue;
     CloseGeneration(generation);
-    return Status::Error(waited == PollResult::kCancelled ? "TLS handshake cancelled"
-                                                          : "TLS handshake timed out");
+    return Status::Error(waited == PollResult::Cancelled ? "TLS handshake cancelled"
+                                                         : "TLS handshake timed out");
   }
 }
 
@@ -326,12 +326,12 @@ bool TCustomWinSocket::WriteAll(std::string_view data, Milliseconds timeout) {
           continue;
         }
         const TlsNext next = ClassifyTlsError(ssl_, rc);
-        if (next == TlsNext::kFailed || next == TlsNext::kEnd) {
+        if (next == TlsNext::Failed || next == TlsNext::End) {
           tls_failed_ = true;
           CloseLocked();
           return false;
         }
-        wait_for = next == TlsNext::kWaitRead ? POLLIN : POLLOUT;
+        wait_for = next == TlsNext::WaitRead ? POLLIN : POLLOUT;
       } else {
         const ssize_t n = ::send(fd_, data.data() + done, left, MSG_NOSIGNAL);
         if (n > 0) {
@@ -346,7 +346,7 @@ bool TCustomWinSocket::WriteAll(std::string_view data, Milliseconds timeout) {
         }
       }
     }
-    if (PollFor(fd, wait_for, deadline, nullptr, generation) != PollResult::kReady) {
+    if (PollFor(fd, wait_for, deadline, nullptr, generation) != PollResult::Ready) {
       CloseGeneration(generation);
       return false;
     }
@@ -360,21 +360,21 @@ TCustomWinSocket::WaitResult TCustomWinSocket::WaitReadable(Milliseconds timeout
   std::uint64_t generation = 0;
   {
     std::lock_guard lock(mutex_);
-    if (fd_ < 0) return WaitResult::kClosed;
-    if (cancel.load()) return WaitResult::kCancelled;
-    if (ssl_ != nullptr && SSL_has_pending(ssl_) == 1) return WaitResult::kReadable;
+    if (fd_ < 0) return WaitResult::Closed;
+    if (cancel.load()) return WaitResult::Cancelled;
+    if (ssl_ != nullptr && SSL_has_pending(ssl_) == 1) return WaitResult::Readable;
     fd = fd_;
     generation = generation_;
   }
   switch (PollFor(fd, POLLIN, Clock::now() + timeout, &cancel, generation)) {
-    case PollResult::kReady:
-      return WaitResult::kReadable;
-    case PollResult::kTimedOut:
-      return WaitResult::kTimedOut;
-    case PollResult::kCancelled:
-      return WaitResult::kCancelled;
+    case PollResult::Ready:
+      return WaitResult::Readable;
+    case PollResult::TimedOut:
+      return WaitResult::TimedOut;
+    case PollResult::Cancelled:
+      return WaitResult::Cancelled;
     default:
-      return WaitResult::kClosed;
+      return WaitResult::Closed;
   }
 }
 
@@ -401,12 +401,12 @@ std::size_t TCustomWinSocket::Read(std::span<char> into, Milliseconds timeout) {
         const int rc = SSL_read(ssl_, into.data(), static_cast<int>(want));
         if (rc > 0) return static_cast<std::size_t>(rc);
         const TlsNext next = ClassifyTlsError(ssl_, rc);
-        if (next == TlsNext::kFailed || next == TlsNext::kEnd) {
-          tls_failed_ = next == TlsNext::kFailed;
+        if (next == TlsNext::Failed || next == TlsNext::End) {
+          tls_failed_ = next == TlsNext::Failed;
           CloseLocked();
           return 0;
         }
-        wait_for = next == TlsNext::kWaitRead ? POLLIN : POLLOUT;
+        wait_for = next == TlsNext::WaitRead ? POLLIN : POLLOUT;
       } else {
         const ssize_t n = ::recv(fd_, into.data(), want, 0);
         if (n > 0) return static_cast<std::size_t>(n);
@@ -417,7 +417,7 @@ std::size_t TCustomWinSocket::Read(std::span<char> into, Milliseconds timeout) {
         }
       }
     }
-    if (PollFor(fd, wait_for, deadline, nullptr, generation) != PollResult::kReady) {
+    if (PollFor(fd, wait_for, deadline, nullptr, generation) != PollResult::Ready) {
       CloseGeneration(generation);
       return 0;
     }

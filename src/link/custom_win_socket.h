@@ -66,11 +66,11 @@ class TCustomWinSocket {
   // and returns false.
   bool WriteAll(std::string_view data, Milliseconds timeout);
 
-  enum class WaitResult { kReadable, kTimedOut, kCancelled, kClosed };
+  enum class WaitResult { Readable, TimedOut, Cancelled, Closed };
   // Waits until bytes can be read, at most `timeout`. A byte TLS already
   // holds counts as readable; so does the peer's end of stream (the read
-  // then reports it). Returns early when `cancel` is set (kCancelled) or the
-  // socket is closed (kClosed). The socket is left as it is.
+  // then reports it). Returns early when `cancel` is set (Cancelled) or the
+  // socket is closed (Closed). The socket is left as it is.
   WaitResult WaitReadable(Milliseconds timeout, const std::atomic<bool>& cancel);
 
   // Reads at most `into.size()` bytes and returns how many. 0 means the peer
@@ -83,7 +83,7 @@ class TCustomWinSocket {
   void Wake();
 
  private:
-  enum class PollResult { kReady, kTimedOut, kCancelled, kClosed, kFailed };
+  enum class PollResult { Ready, TimedOut, Cancelled, Closed, Failed };
   using Clock = std::chrono::steady_clock;
 
   PollResult PollFor(int fd, short events, Clock::time_point deadline,

@@ -31,7 +31,7 @@ EditedFile::~EditedFile() {
 
 void EditedFile::Discard() {
   // Only a copy is ours to delete; locally Path() is the server's file.
-  if (link_ != nullptr) RemoveFile(path_);
+  if (link_ != nullptr) (void)RemoveFile(path_);  // a copy left behind is only a temporary file
   link_ = nullptr;
 }
 
@@ -53,14 +53,14 @@ FileRead FileAccess::Read(std::string_view path, bool remote) {
     FileContent file = ReadFileBytes(path);
     switch (file.outcome) {
       case ReadOutcome::Read:
-        read.outcome = FileReadOutcome::kRead;
+        read.outcome = FileReadOutcome::Read;
         read.data = std::move(file.data);
         break;
       case ReadOutcome::Absent:
-        read.outcome = FileReadOutcome::kAbsent;
+        read.outcome = FileReadOutcome::Absent;
         break;
       case ReadOutcome::Error:
-        read.outcome = FileReadOutcome::kFailed;
+        read.outcome = FileReadOutcome::Failed;
         break;
     }
     return read;
@@ -73,10 +73,10 @@ FileRead FileAccess::Read(std::string_view path, bool remote) {
   if (!reply || !ResultCodeOf(*reply)) return read;
   auto content = ReplyContent(std::move(*reply));
   if (!content) {
-    read.outcome = FileReadOutcome::kRefused;
+    read.outcome = FileReadOutcome::Refused;
     return read;
   }
-  read.outcome = FileReadOutcome::kRead;
+  read.outcome = FileReadOutcome::Read;
   read.data = std::move(*content);
   return read;
 }
@@ -107,8 +107,8 @@ std::optional<EditedFile> FileAccess::Edit(std::string_view path, bool remote,
   const auto encoded = Encoded(path);
   if (!encoded) return std::nullopt;
   FileRead read = Read(path, true);
-  if (read.outcome == FileReadOutcome::kRefused && missing_is_empty) {
-    read.outcome = FileReadOutcome::kRead;
+  if (read.outcome == FileReadOutcome::Refused && missing_is_empty) {
+    read.outcome = FileReadOutcome::Read;
   }
   if (!read.ok()) return std::nullopt;
   auto copy = WritePrivateTempFile(link_.TempFolder(), read.data);

@@ -3,7 +3,7 @@
 // views, in either mode.
 //
 // Locally a server file is the file itself. Remotely it lives on the server:
-// it is read by a download (4117), written by an upload (4118) and deleted
+// it is read by a download (CmdDownloadFile), written by an upload (CmdUploadFile) and deleted
 // by an upload with the delete flag; a view that edits the text in an
 // editor gets a private temporary copy, uploaded after the save and deleted
 // when the view is done with it.
@@ -31,16 +31,16 @@
 namespace corvanta {
 
 enum class FileReadOutcome {
-  kRead,     // `data` is the whole file (possibly empty)
-  kAbsent,   // local: there is no such file
-  kRefused,  // remote: the server sent no file (it has none there, or cannot read it)
-  kFailed,   // local: the file exists but could not be read; remote: the exchange failed
+  Read,     // `data` is the whole file (possibly empty)
+  Absent,   // local: there is no such file
+  Refused,  // remote: the server sent no file (it has none there, or cannot read it)
+  Failed,   // local: the file exists but could not be read; remote: the exchange failed
 };
 
 struct FileRead {
-  FileReadOutcome outcome = FileReadOutcome::kFailed;
+  FileReadOutcome outcome = FileReadOutcome::Failed;
   Bytes data;
-  bool ok() const { return outcome == FileReadOutcome::kRead; }
+  bool ok() const { return outcome == FileReadOutcome::Read; }
 };
 
 // A local file that stands for a server file while a view edits it:

@@ -47,7 +47,7 @@ Status PreparePayload(std::span<const std::string_view> parts, bool compress,
 // time, each piece enciphered in a buffer of its own just before it goes.
 bool StreamFrame(const PlainPayload& payload, const LinkCipher& cipher,
                  const std::function<bool(std::string_view)>& write) {
-  LinkCipherStream stream(cipher, LinkCipherStream::Direction::kEncipher, payload.size);
+  LinkCipherStream stream(cipher, LinkCipherStream::Direction::Encipher, payload.size);
   Bytes piece;
   piece.reserve(kFrameLengthSize + std::min(payload.size, kFramePiece));
   piece.resize(kFrameLengthSize);
@@ -97,9 +97,9 @@ FrameWriteResult WriteFrame(std::span<const std::string_view> parts, bool compre
                             const LinkCipher& cipher,
                             const std::function<bool(std::string_view)>& write) {
   PlainPayload payload;
-  if (!PreparePayload(parts, compress, payload).ok()) return FrameWriteResult::kRefused;
-  return StreamFrame(payload, cipher, write) ? FrameWriteResult::kWritten
-                                             : FrameWriteResult::kWriteFailed;
+  if (!PreparePayload(parts, compress, payload).ok()) return FrameWriteResult::Refused;
+  return StreamFrame(payload, cipher, write) ? FrameWriteResult::Written
+                                             : FrameWriteResult::WriteFailed;
 }
 
 std::size_t FrameDecoder::BytesWanted() const {
@@ -131,8 +131,7 @@ std::size_t FrameDecoder::Feed(std::string_view bytes) {
       return taken;
     }
     frame_length_ = length;
-    deciphering_.emplace(cipher_, LinkCipherStream::Direction::kDecipher,
-                         length - kFrameLengthSize);
+    deciphering_.emplace(cipher_, LinkCipherStream::Direction::Decipher, length - kFrameLengthSize);
   }
   const std::size_t now = std::min(BytesWanted(), bytes.size() - taken);
   if (now == 0) return taken;
@@ -157,22 +156,22 @@ std::size_t FrameDecoder::Feed(std::string_view bytes) {
 }
 
 FrameStatus FrameDecoder::Next(Bytes& buffer) {
-  if (broken_) return FrameStatus::kBadLength;
-  if (frame_length_ == 0 || !deciphering_->Done()) return FrameStatus::kIncomplete;
+  if (broken_) return FrameStatus::BadLength;
+  if (frame_length_ == 0 || !deciphering_->Done()) return FrameStatus::Incomplete;
 
   Bytes payload = std::move(payload_);
   Reset();
   if (!compression_) {
     if (payload.size() > buffer_limit_) payload.resize(buffer_limit_);
     buffer = std::move(payload);
-    return FrameStatus::kReady;
+    return FrameStatus::Ready;
   }
   Bytes inflated;
-  if (InflatePrefix(payload, buffer_limit_, kMaxCommandBuffer, inflated) != InflateStatus::kOk) {
-    return FrameStatus::kBadPayload;
+  if (InflatePrefix(payload, buffer_limit_, kMaxCommandBuffer, inflated) != InflateStatus::Ok) {
+    return FrameStatus::BadPayload;
   }
   buffer = std::move(inflated);
-  return FrameStatus::kReady;
+  return FrameStatus::Ready;
 }
 
 }  // namespace corvanta

@@ -47,9 +47,9 @@ inline constexpr std::size_t kMaxCommandBuffer = 209'715'200;
 inline constexpr std::size_t kFramePiece = 256 * 1024;
 
 enum class FrameWriteResult {
-  kWritten,
-  kRefused,      // the frame could not be built (as EncodeFrame fails); nothing was written
-  kWriteFailed,  // `write` failed: the frame is cut short and the stream out of step
+  Written,
+  Refused,      // the frame could not be built (as EncodeFrame fails); nothing was written
+  WriteFailed,  // `write` failed: the frame is cut short and the stream out of step
 };
 
 // Sends one frame through `write` in pieces, each enciphered just before it
@@ -61,12 +61,12 @@ enum class FrameWriteResult {
                                           const std::function<bool(std::string_view)>& write);
 
 enum class FrameStatus {
-  kIncomplete,  // no whole frame yet: feed more bytes
-  kReady,       // the next command buffer was taken
-  kBadPayload,  // a whole frame arrived but did not inflate; it was dropped and
-                // the stream stays in step, so the next frame can follow
-  kBadLength,   // a length prefix out of range: the stream is out of step and the
-                // decoder refuses everything from then on
+  Incomplete,  // no whole frame yet: feed more bytes
+  Ready,       // the next command buffer was taken
+  BadPayload,  // a whole frame arrived but did not inflate; it was dropped and
+               // the stream stays in step, so the next frame can follow
+  BadLength,   // a length prefix out of range: the stream is out of step and the
+               // decoder refuses everything from then on
 };
 
 // Reassembles frames from bytes as they arrive (in any split) and yields their
@@ -106,8 +106,8 @@ class FrameDecoder {
   // for exactly this many (or fewer) bytes.
   std::size_t BytesWanted() const;
 
-  // Deciphers (and inflates) the frame once it is whole. Only kReady sets
-  // `buffer`. After kReady or kBadPayload the decoder waits for the next frame.
+  // Deciphers (and inflates) the frame once it is whole. Only Ready sets
+  // `buffer`. After Ready or BadPayload the decoder waits for the next frame.
   [[nodiscard]] FrameStatus Next(Bytes& buffer);
 
   // Bytes held of the frame being read, length prefix included.

@@ -31,31 +31,31 @@ std::string NumericText(const sockaddr* address, socklen_t length) {
 }  // namespace
 
 HostKind ClassifyHost(std::string_view host, bool enable_ipv6) {
-  if (host.empty()) return HostKind::kInvalid;
-  if (IsDottedIPv4(std::string(host))) return HostKind::kIPv4;
+  if (host.empty()) return HostKind::Invalid;
+  if (IsDottedIPv4(std::string(host))) return HostKind::IPv4;
   if (host.find(':') != std::string_view::npos) {
     in6_addr parsed{};
     const std::string bare = Unbracketed(host);
-    if (!enable_ipv6 || inet_pton(AF_INET6, bare.c_str(), &parsed) != 1) return HostKind::kInvalid;
-    return HostKind::kIPv6;
+    if (!enable_ipv6 || inet_pton(AF_INET6, bare.c_str(), &parsed) != 1) return HostKind::Invalid;
+    return HostKind::IPv6;
   }
-  return HostKind::kName;
+  return HostKind::Name;
 }
 
 std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port,
                                        bool enable_ipv6) {
   const HostKind kind = ClassifyHost(host, enable_ipv6);
-  if (kind == HostKind::kInvalid) return std::nullopt;
+  if (kind == HostKind::Invalid) return std::nullopt;
 
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
   switch (kind) {
-    case HostKind::kIPv4:
+    case HostKind::IPv4:
       hints.ai_family = AF_INET;
       hints.ai_flags = AI_NUMERICHOST;
       break;
-    case HostKind::kIPv6:
+    case HostKind::IPv6:
       hints.ai_family = AF_INET6;
       hints.ai_flags = AI_NUMERICHOST;
       break;
@@ -63,7 +63,7 @@ std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port
       hints.ai_family = enable_ipv6 ? AF_UNSPEC : AF_INET;
       break;
   }
-  const std::string name = kind == HostKind::kIPv6 ? Unbracketed(host) : std::string(host);
+  const std::string name = kind == HostKind::IPv6 ? Unbracketed(host) : std::string(host);
   const std::string service = std::to_string(port);
   addrinfo* found = nullptr;
   if (getaddrinfo(name.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {

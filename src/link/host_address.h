@@ -18,9 +18,9 @@
 
 namespace corvanta {
 
-enum class HostKind { kIPv4, kIPv6, kName, kInvalid };
+enum class HostKind { IPv4, IPv6, Name, Invalid };
 
-// How ResolveHost reads `host` (kInvalid: empty, or ":" without IPv6).
+// How ResolveHost reads `host` (Invalid: empty, or ":" without IPv6).
 HostKind ClassifyHost(std::string_view host, bool enable_ipv6);
 
 struct HostAddress {

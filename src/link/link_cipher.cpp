@@ -43,11 +43,11 @@ LinkCipher::LinkCipher(std::string_view key_text) : block_(KeyFromText(key_text)
 }
 
 void LinkCipher::EncipherInPlace(std::span<std::uint8_t> message) const {
-  LinkCipherStream(*this, LinkCipherStream::Direction::kEncipher, message.size()).Process(message);
+  LinkCipherStream(*this, LinkCipherStream::Direction::Encipher, message.size()).Process(message);
 }
 
 void LinkCipher::DecipherInPlace(std::span<std::uint8_t> message) const {
-  LinkCipherStream(*this, LinkCipherStream::Direction::kDecipher, message.size()).Process(message);
+  LinkCipherStream(*this, LinkCipherStream::Direction::Decipher, message.size()).Process(message);
 }
 
 LinkCipherStream::LinkCipherStream(const LinkCipher& cipher, Direction direction,
@@ -63,7 +63,7 @@ std::size_t LinkCipherStream::Process(std::span<std::uint8_t> pending) {
   std::uint8_t* p = pending.data();
   std::size_t left = std::min(pending.size(), length_ - processed_);
   const std::size_t start = processed_;
-  if (direction_ == Direction::kEncipher) {
+  if (direction_ == Direction::Encipher) {
     for (; processed_ < blocks_end_ && left >= kBlock; p += kBlock, left -= kBlock) {
       XorBlock(p, chain_.data());
       block.Encrypt(p, p);

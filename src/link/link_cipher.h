@@ -58,7 +58,7 @@ class LinkCipher {
 // whole block ends and the tail (keyed by E(F)) begins.
 class LinkCipherStream {
  public:
-  enum class Direction { kEncipher, kDecipher };
+  enum class Direction { Encipher, Decipher };
 
   // `cipher` must outlive the stream.
   LinkCipherStream(const LinkCipher& cipher, Direction direction, std::size_t length);

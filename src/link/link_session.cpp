@@ -81,7 +81,7 @@ Status LinkSession::Connect(std::string_view host, std::uint16_t port, bool use_
   }
   if (use_ssl_ && tls_context_) {
     // The server name goes out only for a name; an address is no name.
-    const bool is_name = ClassifyHost(host, enable_ipv6_) == HostKind::kName;
+    const bool is_name = ClassifyHost(host, enable_ipv6_) == HostKind::Name;
     return socket_.StartTls(tls_context_.Get(), is_name ? host : std::string_view(),
                             Limits.handshake, Limits.handshake_step, cancel_);
   }
@@ -95,19 +95,19 @@ Status LinkSession::ProxyExchange(std::string_view host, std::uint16_t port) {
   ProxyAnswer answer;
   std::array<char, kProxyReadChunk> piece;
   for (;;) {
-    if (socket_.WaitReadable(Limits.io, cancel_) != TCustomWinSocket::WaitResult::kReadable) {
+    if (socket_.WaitReadable(Limits.io, cancel_) != TCustomWinSocket::WaitResult::Readable) {
       socket_.Close();
       return Status::Error("proxy: no answer");
     }
     const std::size_t n = socket_.Read({piece.data(), answer.NextReadSize()}, Limits.io);
     if (n == 0) return Status::Error("proxy: connection closed");
     switch (answer.Add(std::string_view(piece.data(), n))) {
-      case ProxyAnswer::State::kComplete:
+      case ProxyAnswer::State::Complete:
         return Status::Ok();
-      case ProxyAnswer::State::kTooLong:
+      case ProxyAnswer::State::TooLong:
         socket_.Close();
         return Status::Error("proxy: answer too long");
-      case ProxyAnswer::State::kMore:
+      case ProxyAnswer::State::More:
         break;
     }
   }
@@ -133,7 +133,7 @@ std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t
     exchange.Wait(Hooks.ProcessEvents, Limits.event_slice);
     if (exchange.ReturnValue() == 0) {
       Bytes buffer;
-      if (exchange.Reply().Next(buffer) == FrameStatus::kReady) {
+      if (exchange.Reply().Next(buffer) == FrameStatus::Ready) {
         reply = std::move(buffer);
       } else {
         ReportCommandError();  // the frame arrived whole but did not inflate
@@ -220,7 +220,7 @@ bool LinkSession::CheckServerClosed() {
     // its end of stream, a reset, or a breach of the protocol.
     const std::atomic<bool> no_cancel{false};
     if (socket_.WaitReadable(std::chrono::milliseconds(1), no_cancel) !=
-        TCustomWinSocket::WaitResult::kReadable)
+        TCustomWinSocket::WaitResult::Readable)
       return false;
     socket_.Close();
   }

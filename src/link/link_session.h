@@ -5,7 +5,7 @@
 //
 // Every exchange is one request frame and one reply frame, carried by the
 // session's worker thread (kept between exchanges, so an exchange costs no
-// thread start), which holds lock 0 of the store while it runs the exchange
+// thread start), which holds StoreLock::Files while it runs the exchange
 // (TCommandClientThread). The calling thread waits for it; when a
 // ProcessEvents hook is installed it calls it between short waits, so the
 // user interface stays live (and its Cancel button can act) while the
@@ -71,7 +71,7 @@ struct LinkHooks {
 
 class LinkSession {
  public:
-  // `locks` are the store's; lock 0 guards every exchange.
+  // `locks` are the store's; StoreLock::Files guards every exchange.
   explicit LinkSession(StoreLocks& locks);
   LinkSession(const LinkSession&) = delete;
   LinkSession& operator=(const LinkSession&) = delete;
@@ -83,8 +83,8 @@ class LinkSession {
   // (RequestCancel or CloseConnection) ends it. True when every step
   // succeeded; LastError() then says nothing. A connect requested while one
   // is running (from an event handler) fails at once.
-  bool ConnectToServer(std::string_view host, std::uint16_t port, bool use_proxy,
-                       std::string_view proxy_host, std::uint16_t proxy_port);
+  [[nodiscard]] bool ConnectToServer(std::string_view host, std::uint16_t port, bool use_proxy,
+                                     std::string_view proxy_host, std::uint16_t proxy_port);
   // Shuts the socket down and closes it; false when none was open.
   bool CloseConnection();
   bool IsConnected() const;
@@ -111,34 +111,34 @@ class LinkSession {
   std::optional<Bytes> Exchange(std::string_view request,
                                 std::size_t reply_limit = kMaxCommandBuffer);
 
-  // 4118: writes (or, with `delete_file`, deletes) the file at the encoded
+  // CmdUploadFile: writes (or, with `delete_file`, deletes) the file at the encoded
   // `server_path`. The content is `data` itself when `data_is_content`,
   // else the content of the local file named by `data` (none for an empty
   // name). True only when the server answered with ResultCode 0; false
   // without any exchange when the local file cannot be read or the path
   // does not fit.
-  bool UploadFile(std::string_view server_path, std::string_view data, bool delete_file,
-                  bool data_is_content);
-  // 4117: the file at the encoded `server_path`: its content when `as_text`,
+  [[nodiscard]] bool UploadFile(std::string_view server_path, std::string_view data,
+                                bool delete_file, bool data_is_content);
+  // CmdDownloadFile: the file at the encoded `server_path`: its content when `as_text`,
   // else the path of a private temporary copy (WritePrivateTempFile in
   // TempFolder()). Nothing when the exchange failed or the server refused,
   // which is never confused with an empty file.
   std::optional<Bytes> DownloadFile(std::string_view server_path, bool as_text);
-  // 4121: writes the extract to the local file (replacing it whole); true
+  // CmdExtractLog: writes the extract to the local file (replacing it whole); true
   // when it was written.
-  bool ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
-                  std::uint8_t flag, std::string_view local_file);
-  // 4134: asks the server to remove a folder tree; true when the server
+  [[nodiscard]] bool ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
+                                std::uint8_t flag, std::string_view local_file);
+  // CmdDeleteFolderTree: asks the server to remove a folder tree; true when the server
   // answered with ResultCode 0 (the folder is gone).
-  bool DeleteFolderTree(std::string_view server_path, std::string_view owner);
-  // 4137: offers compression; CompressionOn becomes the server's answer when
+  [[nodiscard]] bool DeleteFolderTree(std::string_view server_path, std::string_view owner);
+  // CmdNegotiateCompression: offers compression; CompressionOn becomes the server's answer when
   // the exchange succeeded with ResultCode 0. True in that case.
   bool NegotiateCompression();
 
   // Between exchanges (from a timer of the user interface): when the server
   // has closed the connection, or sent bytes nobody asked for, closes the
   // socket, runs OnDisconnect and returns true. Does nothing while a connect
-  // or an exchange runs (lock 0 is then held by its worker).
+  // or an exchange runs (StoreLock::Files is then held by its worker).
   bool CheckServerClosed();
 
   bool CompressionOn() const { return compression_on_; }

@@ -15,7 +15,7 @@ constexpr std::array<long long, 3> kFirstDigestVersion{7, 9, 1};
 LinkLoginResult Fail(LinkSession& link, LinkLoginResult result, LoginOutcome outcome) {
   link.CloseConnection();
   // A cancel that came while a step waited is what ended that step.
-  result.outcome = link.CancelRequested() ? LoginOutcome::kCancelled : outcome;
+  result.outcome = link.CancelRequested() ? LoginOutcome::Cancelled : outcome;
   return result;
 }
 
@@ -56,43 +56,43 @@ LinkLoginResult RunLoginSequence(LinkSession& link, const LoginTarget& target,
     if (callbacks.on_step) callbacks.on_step(which);
   };
 
-  step(LoginStep::kConnecting);
+  step(LoginStep::Connecting);
   link.SetUseSSL(target.use_ssl);
   if (target.use_ssl && !link.TlsAvailable()) {
     result.detail = "SSL is not available";
-    return Fail(link, result, LoginOutcome::kConnectFailed);
+    return Fail(link, result, LoginOutcome::ConnectFailed);
   }
   if (!link.ConnectToServer(target.host, target.port, target.use_proxy, target.proxy_host,
                             target.proxy_port)) {
     result.detail = link.LastError();
-    return Fail(link, result, LoginOutcome::kConnectFailed);
+    return Fail(link, result, LoginOutcome::ConnectFailed);
   }
-  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::kCancelled);
+  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::Cancelled);
 
   result.certificate_sha256 = target.use_ssl ? link.PeerCertificateSha256() : std::string();
   if (callbacks.accept_certificate && !callbacks.accept_certificate(result.certificate_sha256))
-    return Fail(link, result, LoginOutcome::kCancelled);
+    return Fail(link, result, LoginOutcome::Cancelled);
 
-  step(LoginStep::kAuthenticating);
+  step(LoginStep::Authenticating);
   // A server that does not compress simply says no; only a broken link
   // ends the sequence here.
   link.NegotiateCompression();
-  if (!link.IsConnected()) return Fail(link, result, LoginOutcome::kLinkFailed);
+  if (!link.IsConnected()) return Fail(link, result, LoginOutcome::LinkFailed);
 
   GetServerVersionBuffer version_request = BuildGetServerVersionRequest();
-  if (!link.SendCommand(version_request)) return Fail(link, result, LoginOutcome::kLinkFailed);
+  if (!link.SendCommand(version_request)) return Fail(link, result, LoginOutcome::LinkFailed);
   // A refused version request leaves the password as typed, as for an old
   // server.
   result.server_version = ReadServerVersionReply(version_request).value_or("");
   result.digest = ServerTakesPasswordDigest(result.server_version);
-  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::kCancelled);
-  if (!result.digest && !target.use_ssl) step(LoginStep::kClearPassword);
+  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::Cancelled);
+  if (!result.digest && !target.use_ssl) step(LoginStep::ClearPassword);
 
   LoginBuffer login = BuildLoginRequest(admin_name, LoginPasswordText(password, result.digest));
-  if (!link.SendCommand(login)) return Fail(link, result, LoginOutcome::kLinkFailed);
-  if (login.ResultCode() != 0) return Fail(link, result, LoginOutcome::kRefused);
-  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::kCancelled);
-  result.outcome = LoginOutcome::kLoggedOn;
+  if (!link.SendCommand(login)) return Fail(link, result, LoginOutcome::LinkFailed);
+  if (login.ResultCode() != 0) return Fail(link, result, LoginOutcome::Refused);
+  if (link.CancelRequested()) return Fail(link, result, LoginOutcome::Cancelled);
+  result.outcome = LoginOutcome::LoggedOn;
   return result;
 }
 

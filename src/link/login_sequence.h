@@ -1,7 +1,7 @@
 #pragma once
 // The login to a server, without any dialog: connect (through the proxy and
-// TLS when asked), offer compression (4137), ask the server's version (4148)
-// and log on (4096) with the password in the form that version expects.
+// TLS when asked), offer compression (CmdNegotiateCompression), ask the server's version
+// (CmdGetServerVersion) and log on (CmdLogin) with the password in the form that version expects.
 // The connect dialog and corvanta-ctl both log on through RunLoginSequence.
 //
 // Every step that fails closes the socket and says which step it was; a
@@ -46,27 +46,27 @@ struct LoginTarget {
 };
 
 enum class LoginStep {
-  kConnecting,      // before the connect
-  kAuthenticating,  // connected; the compression offer and version follow
-  kClearPassword,   // the password is about to travel readable: the server
-                    // takes it as typed and the link is not enciphered by TLS
+  Connecting,      // before the connect
+  Authenticating,  // connected; the compression offer and version follow
+  ClearPassword,   // the password is about to travel readable: the server
+                   // takes it as typed and the link is not enciphered by TLS
 };
 
 enum class LoginOutcome {
-  kLoggedOn,       // the server accepted the login; the link is open
-  kConnectFailed,  // no connection (detail says why)
-  kLinkFailed,     // the connection broke or fell silent during the exchanges
-  kRefused,        // the server refused the name or password
-  kCancelled,      // cancelled by the user, or the certificate was not trusted
+  LoggedOn,       // the server accepted the login; the link is open
+  ConnectFailed,  // no connection (detail says why)
+  LinkFailed,     // the connection broke or fell silent during the exchanges
+  Refused,        // the server refused the name or password
+  Cancelled,      // cancelled by the user, or the certificate was not trusted
 };
 
 struct LinkLoginResult {
-  LoginOutcome outcome = LoginOutcome::kConnectFailed;
+  LoginOutcome outcome = LoginOutcome::ConnectFailed;
   std::string detail;              // the link's reason for a failed connect
-  std::string server_version;      // as 4148 reported it; empty when it did not
+  std::string server_version;      // as CmdGetServerVersion reported it; empty when it did not
   bool digest = false;             // the password went out as its digest
   std::string certificate_sha256;  // of the TLS connection; empty without TLS
-  bool ok() const { return outcome == LoginOutcome::kLoggedOn; }
+  bool ok() const { return outcome == LoginOutcome::LoggedOn; }
 };
 
 struct LoginCallbacks {
@@ -79,7 +79,7 @@ struct LoginCallbacks {
 };
 
 // Clears the link's cancel flag, then runs the sequence. `password` is the
-// password as typed or its stored form. On kLoggedOn the link is open and
+// password as typed or its stored form. On LoggedOn the link is open and
 // the caller switches to remote mode; otherwise the socket is closed.
 // With use_ssl set but no TLS available the connect fails rather than
 // going out in clear.

@@ -17,7 +17,7 @@ Operations::Operations(LinkSession& link, Store& store, ServiceChannel& services
       files_(link, store.Layout().Paths) {}
 
 Operations::~Operations() {
-  if (walk_ == Walk::kLocal) store_.EndAccounts(cursor_);
+  if (walk_ == Walk::Local) store_.EndAccounts(cursor_);
 }
 
 void Operations::SetRemoteMode(bool on) {
@@ -30,7 +30,7 @@ void Operations::SetRemoteMode(bool on) {
 }
 
 void Operations::ShowRemoteError() {
-  messages_.ShowError(messages_.Text(OperationText::kRemoteOperationError));
+  messages_.ShowError(messages_.Text(OperationText::RemoteOperationError));
 }
 
 bool Operations::CheckResult(std::int32_t result_code) {
@@ -46,7 +46,7 @@ bool Operations::CheckLocal(bool ok, std::string_view error) {
     if (store_.UsesDatabase() && !error.empty()) {
       messages_.ShowError(error);
     } else {
-      messages_.ShowError(messages_.Text(OperationText::kFileIOError));
+      messages_.ShowError(messages_.Text(OperationText::FileIOError));
     }
   }
   return ok;

@@ -47,11 +47,11 @@ namespace corvanta {
 
 // The messages the operations show, by meaning.
 enum class OperationText {
-  kFileIOError,           // a local routine failed
-  kRemoteOperationError,  // the server refused a command, or the exchange failed
-  kRemoteBackupQuestion,  // "... %skB ... continue?": the size of a remote backup
-  kBackupSuccessful,
-  kBackupFailure,
+  FileIOError,           // a local routine failed
+  RemoteOperationError,  // the server refused a command, or the exchange failed
+  RemoteBackupQuestion,  // "... %skB ... continue?": the size of a remote backup
+  BackupSuccessful,
+  BackupFailure,
 };
 
 class OperationMessages {
@@ -98,27 +98,27 @@ class Operations {
   void SetRemoteMode(bool on);
   bool OperationFailed() const { return operation_failed_; }
 
-  // ---- Settings (4097, 4098) ----
+  // ---- Settings (CmdGetSettings, CmdSaveSettings) ----
   // Locally: the settings load with every load rule (a missing file is no
   // error) and the reply wait taken from SessionTimeout. Remotely: the
   // server's record replaces the settings record as it arrives, without the
   // load rules; a failed exchange, a refusal or a reply shorter than the
   // whole record is a failure and leaves the record as it was.
-  bool LoadSettings();
+  [[nodiscard]] bool LoadSettings();
   // Locally: "settings.cfg" and "domains.cfg"; remotely the record only
   // (the server keeps its own domain table).
-  bool SaveSettings();
+  [[nodiscard]] bool SaveSettings();
 
-  // ---- Domains (4099-4101, 4112, 4113, 4123-4126) ----
-  // The record of domain `index`, as the domain editor sees it. While a new
-  // domain is being created nothing is read: the result is the default
-  // record (zero bytes and the default alias list). Otherwise the cached
-  // copy when it belongs to `index`, else a read (4100), which the cache
-  // then holds. `fresh` forgets the cache and ends the new-domain state
-  // first. Nothing when the read failed.
+  // ---- Domains (CmdSaveDomain, CmdGetDomain, CmdDeleteDomain, CmdSetDomainBinding,
+  // CmdGetDomainBinding, CmdGetDomainTable, CmdRegisterDomainName, CmdRenameDomain,
+  // CmdMakePrimaryDomain) ---- The record of domain `index`, as the domain editor sees it. While a
+  // new domain is being created nothing is read: the result is the default record (zero bytes and
+  // the default alias list). Otherwise the cached copy when it belongs to `index`, else a read
+  // (CmdGetDomain), which the cache then holds. `fresh` forgets the cache and ends the new-domain
+  // state first. Nothing when the read failed.
   std::optional<DomainRecord> ReadDomainRecord(int index, bool fresh = false);
   // The cache then holds the record written and its index.
-  bool WriteDomainRecord(const DomainRecord& record, int index);
+  [[nodiscard]] bool WriteDomainRecord(const DomainRecord& record, int index);
   // Set while the accounts view creates a new domain; cleared by a fresh
   // read and by a successful write.
   void SetCreatingDomain(bool on) { creating_domain_ = on; }
@@ -126,32 +126,32 @@ class Operations {
   // A reload: the next read reads.
   void ForgetDomainRecord() { cached_domain_.reset(); }
 
-  bool DeleteDomainFiles(int index);
+  [[nodiscard]] bool DeleteDomainFiles(int index);
   // The domain's bind list. An index at or above the domain count gives ""
   // without an exchange; nothing only when the remote exchange itself
   // failed (the accounts view then shows the binding it cached).
   std::optional<std::string> DomainBindList(int index);
   // Remotely, the in-memory domain table takes the new address too; no
   // local file is written.
-  bool SetDomainBindList(int index, std::string_view text);
+  [[nodiscard]] bool SetDomainBindList(int index, std::string_view text);
   // Remotely, only the in-memory domain table is renamed afterwards: the
   // domain's folder lives on the server, and a local folder of the same
   // name belongs to another installation.
-  bool RenameDomain(std::string_view old_name, std::string_view new_name);
-  bool MakePrimaryDomain(int index);
+  [[nodiscard]] bool RenameDomain(std::string_view old_name, std::string_view new_name);
+  [[nodiscard]] bool MakePrimaryDomain(int index);
   // Remote only: takes the server's domain table (and its count) in place of
   // the console's. Locally the table is the store's own: true.
-  bool RefreshDomainTable();
+  [[nodiscard]] bool RefreshDomainTable();
   // Announces a domain about to be created: true in file storage; the
   // account database (locally or on the server) may refuse it.
   bool CheckNewDomain(std::string_view name);
 
-  // ---- Account walk (4109, 4110, 4111) ----
+  // ---- Account walk (CmdOpenAccountList, CmdNextAccount, CmdCloseAccountList) ----
   // One walk at a time: beginning a walk ends the one before. A walk that
   // cannot be opened (a domain without "users.cfg" among others) is a quiet
   // failure: the caller shows an empty domain.
-  bool BeginAccounts(std::string_view domain, std::uint8_t filter_byte,
-                     std::string_view filter_text, int start = 0);
+  [[nodiscard]] bool BeginAccounts(std::string_view domain, std::uint8_t filter_byte,
+                                   std::string_view filter_text, int start = 0);
   // Number of accounts of the domain when the walk opened.
   int WalkCount() const { return walk_count_; }
   // The next account with its true position in the domain's file; nothing
@@ -160,24 +160,25 @@ class Operations {
   std::optional<WalkedAccount> NextAccount();
   void EndAccounts();
 
-  // ---- Accounts (4102, 4104, 4114, 4141) and remote accounts (4105-4107) ----
+  // ---- Accounts (CmdSaveAccount, CmdDeleteAccount, CmdCountUserAccounts, CmdSaveAccountByAddress)
+  // and remote accounts (CmdSaveRemoteAccount, CmdGetRemoteAccount, CmdDeleteRemoteAccount) ----
   // The account's position after the save (the new one after an append,
   // position -1); nothing on failure.
   std::optional<int> SaveAccount(int domain_index, const AccountRecord& record, int position);
-  bool DeleteAccount(int domain_index, int position);
+  [[nodiscard]] bool DeleteAccount(int domain_index, int position);
   // User accounts of the domain (letter case aside), or of every domain for
   // "". 0 when the exchange failed.
   int CountUserAccounts(std::string_view domain_filter);
   // Remotely an address longer than its slot (255 characters) is refused
   // without an exchange: cut short it could name another account.
-  bool SaveAccountByAddress(std::string_view address, const AccountRecord& record);
+  [[nodiscard]] bool SaveAccountByAddress(std::string_view address, const AccountRecord& record);
   // Remotely the count is the value the server's read returned, and the
   // record is present when the index lies below it.
   RemoteAccountRead ReadRemoteAccount(int index);
-  bool WriteRemoteAccount(const RemoteAccountRecord& record, int index);
-  bool DeleteRemoteAccount(int index);
+  [[nodiscard]] bool WriteRemoteAccount(const RemoteAccountRecord& record, int index);
+  [[nodiscard]] bool DeleteRemoteAccount(int index);
 
-  // ---- Address resolution (4127, 4128, 4135) ----
+  // ---- Address resolution (CmdCheckLoginConflict, CmdCheckAliasFree, CmdResolveAddress) ----
   // The account `address` delivers to (see AddressResolver::LookupAccount);
   // nothing when none does, which is an answer, not a failure. Remotely the
   // server's lookup; an address too long for its slot finds nothing
@@ -191,16 +192,16 @@ class Operations {
   bool CheckMailboxConflict(std::string_view mailbox, std::string_view password,
                             std::string_view aliases, int domain_index);
 
-  // ---- Whole server files (4117, 4118), folders (4119, 4134) ----
-  // `path` is a local (Windows-form) path; remotely it travels encoded.
+  // ---- Whole server files (CmdDownloadFile, CmdUploadFile), folders (CmdFindFreeFileName,
+  // CmdDeleteFolderTree) ---- `path` is a local (Windows-form) path; remotely it travels encoded.
   // Reading: a missing local file is no failure; anything else that is not
   // the file sets OperationFailed, and a local read error or a failed
   // exchange shows its error (a refused download may just be a missing
   // file, so it is left to the caller).
   FileRead ReadServerFile(std::string_view path);
-  bool WriteServerFile(std::string_view path, std::string_view data);
+  [[nodiscard]] bool WriteServerFile(std::string_view path, std::string_view data);
   // Quiet: true when a file was there and is gone.
-  bool DeleteServerFile(std::string_view path);
+  [[nodiscard]] bool DeleteServerFile(std::string_view path);
   // The file an editor opens (see FileAccess::Edit); its Commit uploads a
   // remote copy. A failed download shows the remote error.
   std::optional<EditedFile> EditServerFile(std::string_view path, bool missing_is_empty);
@@ -211,19 +212,19 @@ class Operations {
   std::optional<ServerLayout::NumberedName> FindFreeFileName(std::string_view folder,
                                                              std::string_view suffix, int start);
   // `folder` is a local path; remotely it is sent encoded. Quiet.
-  bool DeleteFolderTree(std::string_view folder, std::string_view owner);
+  [[nodiscard]] bool DeleteFolderTree(std::string_view folder, std::string_view owner);
 
-  // ---- Services (4131) ----
+  // ---- Services (CmdPostServiceMessage) ----
   // Posts a message to a running service: 0 SMTP, 1 POP3, 2 Control,
   // 3 Instant Messaging, 4 GroupWare; any other service is refused without
   // an exchange. Locally true when the service took it; remotely when the
   // exchange ran (the server delivers it).
-  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
-                          std::int32_t second);
+  [[nodiscard]] bool PostServiceMessage(std::uint8_t service, std::int32_t message,
+                                        std::int32_t first, std::int32_t second);
 
-  // ---- Remote only (4115, 4116, 4132, 4133, 4138, 4139, 4140) ----
-  // Their local engines belong to the views that use them; in local mode
-  // these send nothing and return nothing (false).
+  // ---- Remote only (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo, CmdPrepareBackup,
+  // CmdGetStorageStatistics, CmdGetAntiSpamInfo, CmdApplyDefaults) ---- Their local engines belong
+  // to the views that use them; in local mode these send nothing and return nothing (false).
   std::optional<ServiceStates> ExchangeServiceStates(bool set, const ServiceStates& states);
   std::optional<std::array<Bytes, 6>> ReadServiceCounters();
   std::optional<AntiVirusInfo> ReadAntiVirusInfo();
@@ -232,15 +233,15 @@ class Operations {
   std::optional<AntiSpamInfo> ReadAntiSpamInfo();
   // The server completes the record from its account defaults; on failure
   // the record is left as it was.
-  bool ApplyDefaults(AccountRecord& record, std::string_view template_name,
-                     std::string_view domain_name);
-  bool ApplyDefaults(DomainRecord& record, std::string_view template_name,
-                     std::string_view domain_name);
+  [[nodiscard]] bool ApplyDefaults(AccountRecord& record, std::string_view template_name,
+                                   std::string_view domain_name);
+  [[nodiscard]] bool ApplyDefaults(DomainRecord& record, std::string_view template_name,
+                                   std::string_view domain_name);
   // Has the server prepare a backup and downloads it into `local_file`
   // (replaced whole). A backup of kLargeBackupSize bytes or more is fetched
   // only when the user agrees; declining is false without a message.
   // Reports success or failure in a box.
-  bool DownloadRemoteBackup(std::string_view local_file);
+  [[nodiscard]] bool DownloadRemoteBackup(std::string_view local_file);
 
  private:
   // The result check: clears OperationFailed; a non-zero code sets it and
@@ -252,7 +253,7 @@ class Operations {
   bool Quiet(bool ok);
   void ShowRemoteError();
 
-  enum class Walk { kNone, kLocal, kRemote };
+  enum class Walk { None, Local, Remote };
   void CloseWalk();
 
   struct CachedDomain {
@@ -272,7 +273,7 @@ class Operations {
   std::optional<CachedDomain> cached_domain_;
   bool creating_domain_ = false;
 
-  Walk walk_ = Walk::kNone;
+  Walk walk_ = Walk::None;
   bool walk_ended_ = false;  // NextAccount said there is no more
   int walk_count_ = 0;
   AccountCursor cursor_;

@@ -11,10 +11,10 @@ namespace corvanta {
 
 void Operations::CloseWalk() {
   switch (walk_) {
-    case Walk::kLocal:
+    case Walk::Local:
       store_.EndAccounts(cursor_);
       break;
-    case Walk::kRemote:
+    case Walk::Remote:
       // The server holds its walk until it is closed or another begins; a
       // link that is gone has nothing left to close.
       if (link_.IsConnected()) {
@@ -22,10 +22,10 @@ void Operations::CloseWalk() {
         link_.SendCommand(buffer);
       }
       break;
-    case Walk::kNone:
+    case Walk::None:
       break;
   }
-  walk_ = Walk::kNone;
+  walk_ = Walk::None;
   walk_ended_ = false;
   walk_count_ = 0;
 }
@@ -36,7 +36,7 @@ bool Operations::BeginAccounts(std::string_view domain, std::uint8_t filter_byte
   if (!remote_mode_) {
     if (!store_.BeginAccounts(cursor_, domain, filter_byte, filter_text, start))
       return Quiet(false);
-    walk_ = Walk::kLocal;
+    walk_ = Walk::Local;
     walk_count_ = cursor_.Count();
     // The walk passes over a torn last record; its bytes stay, and the user
     // hears of them once per walk.
@@ -48,17 +48,17 @@ bool Operations::BeginAccounts(std::string_view domain, std::uint8_t filter_byte
   const bool exchanged = link_.SendCommand(buffer);
   const auto count = exchanged ? ReadOpenAccountListReply(buffer) : std::nullopt;
   if (!count) return Quiet(false);
-  walk_ = Walk::kRemote;
+  walk_ = Walk::Remote;
   walk_count_ = *count;
   return Quiet(true);
 }
 
 std::optional<WalkedAccount> Operations::NextAccount() {
-  if (walk_ == Walk::kNone || walk_ended_) {
+  if (walk_ == Walk::None || walk_ended_) {
     Quiet(true);
     return std::nullopt;
   }
-  if (walk_ == Walk::kLocal) {
+  if (walk_ == Walk::Local) {
     if (store_.NextAccount(cursor_)) {
       walk_ended_ = true;
       Quiet(!cursor_.Failed());

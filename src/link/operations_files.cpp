@@ -17,14 +17,14 @@ namespace corvanta {
 FileRead Operations::ReadServerFile(std::string_view path) {
   FileRead read = files_.Read(path, remote_mode_);
   switch (read.outcome) {
-    case FileReadOutcome::kRead:
-    case FileReadOutcome::kAbsent:
+    case FileReadOutcome::Read:
+    case FileReadOutcome::Absent:
       Quiet(true);
       break;
-    case FileReadOutcome::kRefused:
+    case FileReadOutcome::Refused:
       Quiet(false);
       break;
-    case FileReadOutcome::kFailed:
+    case FileReadOutcome::Failed:
       if (remote_mode_) {
         operation_failed_ = true;
         ShowRemoteError();
@@ -93,7 +93,7 @@ bool Operations::DownloadRemoteBackup(std::string_view local_file) {
   PrepareBackupBuffer buffer = BuildPrepareBackupRequest();
   const auto failure = [this] {
     operation_failed_ = true;
-    messages_.ShowError(messages_.Text(OperationText::kBackupFailure));
+    messages_.ShowError(messages_.Text(OperationText::BackupFailure));
     return false;
   };
   if (!link_.SendCommand(buffer)) return failure();
@@ -104,14 +104,14 @@ bool Operations::DownloadRemoteBackup(std::string_view local_file) {
     const auto written = std::to_chars(kilobytes, kilobytes + sizeof kilobytes, size / 1024.0,
                                        std::chars_format::fixed, 2);
     const std::string question =
-        ReplaceAll(messages_.Text(OperationText::kRemoteBackupQuestion), "%s",
+        ReplaceAll(messages_.Text(OperationText::RemoteBackupQuestion), "%s",
                    std::string_view(kilobytes, static_cast<std::size_t>(written.ptr - kilobytes)));
     if (!messages_.AskYesNo(question)) return Quiet(false);
   }
   const auto backup = link_.DownloadFile(kBackupServerPath, true);
   if (!backup || !WriteFileAtomic(local_file, *backup).ok()) return failure();
   Quiet(true);
-  messages_.ShowInformation(messages_.Text(OperationText::kBackupSuccessful));
+  messages_.ShowInformation(messages_.Text(OperationText::BackupSuccessful));
   return true;
 }
 

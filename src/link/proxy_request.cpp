@@ -18,8 +18,8 @@ ProxyAnswer::State ProxyAnswer::Add(std::string_view piece) {
   // terminator, so the search starts there.
   const std::size_t from = text_.size() < 3 ? 0 : text_.size() - 3;
   text_.append(piece.substr(0, kMaxProxyAnswer - std::min(text_.size(), kMaxProxyAnswer)));
-  if (text_.find("\r\n\r\n", from) != std::string::npos) return State::kComplete;
-  return text_.size() >= kMaxProxyAnswer ? State::kTooLong : State::kMore;
+  if (text_.find("\r\n\r\n", from) != std::string::npos) return State::Complete;
+  return text_.size() >= kMaxProxyAnswer ? State::TooLong : State::More;
 }
 
 std::size_t ProxyAnswer::NextReadSize() const {

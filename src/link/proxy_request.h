@@ -25,9 +25,9 @@ std::string ProxyRequestText(std::string_view host, std::uint16_t port);
 // Collects the proxy's answer as it arrives, in any split.
 class ProxyAnswer {
  public:
-  enum class State { kMore, kComplete, kTooLong };
-  // Adds one piece; kComplete once the text so far holds "\r\n\r\n",
-  // kTooLong once kMaxProxyAnswer bytes arrived without it.
+  enum class State { More, Complete, TooLong };
+  // Adds one piece; Complete once the text so far holds "\r\n\r\n",
+  // TooLong once kMaxProxyAnswer bytes arrived without it.
   State Add(std::string_view piece);
   // How many bytes the next read may take without passing kMaxProxyAnswer.
   std::size_t NextReadSize() const;

@@ -52,17 +52,17 @@ Status WriteFileAtomicAt(int folder_fd, const std::string& name, std::string_vie
 
 // Creates the file only when it does not exist yet (used to claim unique
 // names); false when it exists or cannot be created.
-bool CreateFileExclusive(std::string_view path);
+[[nodiscard]] bool CreateFileExclusive(std::string_view path);
 
 bool FileExists(std::string_view path);    // a regular file (or a link to one)
 bool FolderExists(std::string_view path);  // a folder (or a link to one)
 bool PathExists(std::string_view path);    // anything, links not followed
 // Creates one folder level; true when it exists afterwards.
-bool CreateFolder(std::string_view path);
+[[nodiscard]] bool CreateFolder(std::string_view path);
 // Removes a file (or a link itself), never anything through a link to its
 // folder.
-bool RemoveFile(std::string_view path);
-bool RenameFile(std::string_view from, std::string_view to);
+[[nodiscard]] bool RemoveFile(std::string_view path);
+[[nodiscard]] bool RenameFile(std::string_view from, std::string_view to);
 
 struct FileStamp {
   std::uint64_t size = 0;

@@ -5,19 +5,19 @@ namespace corvanta {
 std::string PromptOperationMessages::Text(OperationText id) const {
   std::string_view key;
   switch (id) {
-    case OperationText::kFileIOError:
+    case OperationText::FileIOError:
       key = "cCommandErr";
       break;
-    case OperationText::kRemoteOperationError:
+    case OperationText::RemoteOperationError:
       key = "cCommandTCPErr";
       break;
-    case OperationText::kRemoteBackupQuestion:
+    case OperationText::RemoteBackupQuestion:
       key = "cRemoteBackupQuestion";
       break;
-    case OperationText::kBackupSuccessful:
+    case OperationText::BackupSuccessful:
       key = "cBackupOk";
       break;
-    case OperationText::kBackupFailure:
+    case OperationText::BackupFailure:
       key = "cBackupError";
       break;
   }

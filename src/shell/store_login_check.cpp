@@ -4,7 +4,7 @@ namespace corvanta {
 
 bool StoreLoginCheck::Authenticate(std::string_view name, std::string_view password) {
   LoginRequest request;
-  request.method = LoginMethod::kPlain;
+  request.method = LoginMethod::Plain;
   request.login_name = std::string(name);
   request.response = std::string(password);
   request.no_delay = true;

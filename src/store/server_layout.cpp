@@ -242,9 +242,10 @@ bool EnsureFolder(std::string_view path) {
   for (std::size_t i = 1; i < folder.size(); ++i) {
     if (!IsPathSeparator(folder[i])) continue;
     const std::string parent = folder.substr(0, i);
-    if (parent.size() > 2 && !FolderExists(parent)) CreateFolder(parent);
+    // A level that cannot be made shows in the check of the folder below.
+    if (parent.size() > 2 && !FolderExists(parent)) (void)CreateFolder(parent);
   }
-  CreateFolder(folder);
+  (void)CreateFolder(folder);  // another program may have made it meanwhile
   return FolderExists(folder);
 }
 

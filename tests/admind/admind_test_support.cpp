@@ -211,7 +211,7 @@ std::optional<Bytes> RawClient::ReadReply(bool compressed) {
     decoder.Feed(piece);
   }
   Bytes buffer;
-  if (decoder.Next(buffer) != FrameStatus::kReady) return std::nullopt;
+  if (decoder.Next(buffer) != FrameStatus::Ready) return std::nullopt;
   return buffer;
 }
 

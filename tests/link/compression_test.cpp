@@ -36,7 +36,7 @@ TEST(CompressionTest, RoundTripsThroughAZlibStream) {
     EXPECT_EQ(static_cast<unsigned char>((*packed)[0]), 0x78);
     EXPECT_EQ(static_cast<unsigned char>((*packed)[1]), 0x9C);
     Bytes out;
-    ASSERT_EQ(Inflate(*packed, 1 << 20, out), InflateStatus::kOk);
+    ASSERT_EQ(Inflate(*packed, 1 << 20, out), InflateStatus::Ok);
     EXPECT_EQ(out, plain);
   }
 }
@@ -51,7 +51,7 @@ TEST(CompressionTest, InflatesStreamsFromPlainZlib) {
             Z_OK);
   packed.resize(packed_size);
   Bytes out;
-  ASSERT_EQ(Inflate(packed, plain.size(), out), InflateStatus::kOk);
+  ASSERT_EQ(Inflate(packed, plain.size(), out), InflateStatus::Ok);
   EXPECT_EQ(out, plain);
 }
 
@@ -62,13 +62,13 @@ TEST(CompressionTest, StopsAtTheLimit) {
     SCOPED_TRACE(plain.size());
     const Bytes packed = *Deflate(plain);
     Bytes out;
-    EXPECT_EQ(Inflate(packed, plain.size(), out), InflateStatus::kOk);
+    EXPECT_EQ(Inflate(packed, plain.size(), out), InflateStatus::Ok);
     EXPECT_EQ(out, plain);
-    EXPECT_EQ(Inflate(packed, plain.size() - 1, out), InflateStatus::kTooLarge);
+    EXPECT_EQ(Inflate(packed, plain.size() - 1, out), InflateStatus::TooLarge);
     EXPECT_TRUE(out.empty());
   }
   Bytes out;
-  EXPECT_EQ(Inflate(*Deflate(""), 0, out), InflateStatus::kOk);
+  EXPECT_EQ(Inflate(*Deflate(""), 0, out), InflateStatus::Ok);
   EXPECT_TRUE(out.empty());
 }
 
@@ -86,14 +86,14 @@ TEST(CompressionTest, ReportsDamagedStreams) {
     InflateStatus expected;
   };
   const Case cases[] = {
-      {"empty input", "", InflateStatus::kTruncated},
-      {"header only", packed.substr(0, 2), InflateStatus::kTruncated},
-      {"check value cut", packed.substr(0, last), InflateStatus::kTruncated},
-      {"byte after the end", packed + '\0', InflateStatus::kTrailingData},
-      {"bad header check", flip(1), InflateStatus::kCorrupt},
-      {"bad check value", flip(last), InflateStatus::kCorrupt},
-      {"raw deflate, no header", packed.substr(2), InflateStatus::kCorrupt},
-      {"not compressed", "plain text", InflateStatus::kCorrupt},
+      {"empty input", "", InflateStatus::Truncated},
+      {"header only", packed.substr(0, 2), InflateStatus::Truncated},
+      {"check value cut", packed.substr(0, last), InflateStatus::Truncated},
+      {"byte after the end", packed + '\0', InflateStatus::TrailingData},
+      {"bad header check", flip(1), InflateStatus::Corrupt},
+      {"bad check value", flip(last), InflateStatus::Corrupt},
+      {"raw deflate, no header", packed.substr(2), InflateStatus::Corrupt},
+      {"not compressed", "plain text", InflateStatus::Corrupt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

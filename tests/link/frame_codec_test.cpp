@@ -17,7 +17,7 @@ using testing::FromHex;
 using testing::ToHex;
 
 // The first frame a console sends after connecting: the compression offer,
-// command 4137 in an 8-byte buffer whose byte 4 is 1, always uncompressed.
+// command CmdNegotiateCompression in an 8-byte buffer whose byte 4 is 1, always uncompressed.
 const Bytes kCompressionOffer("\x29\x10\x00\x00\x01\x00\x00\x00", 8);
 // Its wire bytes: length 12, then the 8 bytes XORed with E(IV) (no whole
 // block). Derived by hand below as well.
@@ -79,8 +79,7 @@ TEST_F(FrameCodecTest, CompressedFrameIsAnEncipheredZlibStream) {
   EXPECT_EQ(LoadLE<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(frame.data())),
             frame.size());
   Bytes inflated;
-  ASSERT_EQ(Inflate(cipher_.Decipher(frame.substr(4)), buffer.size(), inflated),
-            InflateStatus::kOk);
+  ASSERT_EQ(Inflate(cipher_.Decipher(frame.substr(4)), buffer.size(), inflated), InflateStatus::Ok);
   EXPECT_EQ(inflated, buffer);
 
   decoder_.SetCompression(true);
@@ -107,12 +106,12 @@ TEST_F(FrameCodecTest, ReassemblesAFrameArrivingOneByteAtATime) {
   for (std::size_t i = 0; i < frame.size(); ++i) {
     const std::size_t wanted = i < 4 ? 4 - i : frame.size() - i;
     ASSERT_EQ(decoder_.BytesWanted(), wanted) << "after " << i << " bytes";
-    ASSERT_EQ(decoder_.Next(out), FrameStatus::kIncomplete);
+    ASSERT_EQ(decoder_.Next(out), FrameStatus::Incomplete);
     ASSERT_EQ(decoder_.Feed(frame.substr(i, 1)), 1u);
   }
   EXPECT_EQ(decoder_.BytesWanted(), 0u);
   EXPECT_EQ(decoder_.Feed("x"), 0u);  // nothing more until the frame is taken
-  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::Ready);
   EXPECT_EQ(out, buffer);
   EXPECT_EQ(decoder_.BytesWanted(), 4u);
   EXPECT_EQ(decoder_.Buffered(), 0u);
@@ -161,10 +160,10 @@ TEST_F(FrameCodecTest, ChecksTheLengthPrefixBeforeTakingMore) {
       EXPECT_TRUE(decoder.broken());
       EXPECT_EQ(decoder.BytesWanted(), 0u);
       EXPECT_EQ(decoder.Buffered(), 0u);
-      EXPECT_EQ(decoder.Next(out), FrameStatus::kBadLength);
+      EXPECT_EQ(decoder.Next(out), FrameStatus::BadLength);
       // Out of step for good: a valid frame after it is not taken.
       EXPECT_EQ(decoder.Feed(Encode(kCompressionOffer, false)), 0u);
-      EXPECT_EQ(decoder.Next(out), FrameStatus::kBadLength);
+      EXPECT_EQ(decoder.Next(out), FrameStatus::BadLength);
     }
   }
 }
@@ -175,8 +174,8 @@ TEST_F(FrameCodecTest, UninflatablePayloadIsDroppedAndTheStreamStaysInStep) {
   const Bytes stream = Encode(kCompressionOffer, false) + Encode(AccountSizedBuffer(), true);
   const auto decoded = DecodeAll(decoder_, stream);
   ASSERT_EQ(decoded.statuses.size(), 2u);
-  EXPECT_EQ(decoded.statuses[0], FrameStatus::kBadPayload);
-  EXPECT_EQ(decoded.statuses[1], FrameStatus::kReady);
+  EXPECT_EQ(decoded.statuses[0], FrameStatus::BadPayload);
+  EXPECT_EQ(decoded.statuses[1], FrameStatus::Ready);
   ASSERT_EQ(decoded.buffers.size(), 1u);
   EXPECT_EQ(decoded.buffers[0], AccountSizedBuffer());
 }
@@ -188,11 +187,11 @@ TEST_F(FrameCodecTest, CompressionSettingAppliesToFramesTakenAfterTheChange) {
   const Bytes packed = Encode(AccountSizedBuffer(), true);
   ASSERT_EQ(decoder_.Feed(plain + packed), plain.size());
   Bytes out;
-  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::Ready);
   EXPECT_EQ(out, kCompressionOffer);
   decoder_.SetCompression(true);
   ASSERT_EQ(decoder_.Feed(packed), packed.size());
-  ASSERT_EQ(decoder_.Next(out), FrameStatus::kReady);
+  ASSERT_EQ(decoder_.Next(out), FrameStatus::Ready);
   EXPECT_EQ(out, AccountSizedBuffer());
 }
 
@@ -216,10 +215,10 @@ TEST_F(FrameCodecTest, DecoderGivesTheOneShotBufferWhereverTheFrameSplits) {
         ASSERT_EQ(decoder.Feed(whole.substr(0, i)), i);
         ASSERT_EQ(decoder.Feed(whole.substr(i, j - i)), j - i);
         if (j < frame.size()) {
-          ASSERT_EQ(decoder.Next(out), FrameStatus::kIncomplete);
+          ASSERT_EQ(decoder.Next(out), FrameStatus::Incomplete);
         }
         ASSERT_EQ(decoder.Feed(whole.substr(j)), frame.size() - j);
-        ASSERT_EQ(decoder.Next(out), FrameStatus::kReady);
+        ASSERT_EQ(decoder.Next(out), FrameStatus::Ready);
         ASSERT_EQ(out, buffer);
       }
     }
@@ -248,7 +247,7 @@ TEST_F(FrameCodecTest, WriteFrameSendsTheBytesOfEncodeFramePieceByPiece) {
                            pieces.emplace_back(piece);
                            return true;
                          }),
-              FrameWriteResult::kWritten);
+              FrameWriteResult::Written);
     Bytes joined;
     for (const Bytes& piece : pieces) joined += piece;
     const Bytes frame = Encode(buffer, compressed);
@@ -270,7 +269,7 @@ TEST_F(FrameCodecTest, WriteFrameStopsAtAFailedWriteAndRefusesBeforeWriting) {
   int writes = 0;
   const auto fail_second = [&](std::string_view) { return ++writes < 2; };
   EXPECT_EQ(WriteFrame(std::span(&whole, 1), false, cipher_, fail_second),
-            FrameWriteResult::kWriteFailed);
+            FrameWriteResult::WriteFailed);
   EXPECT_EQ(writes, 2);
 
   // Refused frames write nothing: an empty buffer, and one over the limit
@@ -278,9 +277,9 @@ TEST_F(FrameCodecTest, WriteFrameStopsAtAFailedWriteAndRefusesBeforeWriting) {
   writes = 0;
   const std::string_view empty;
   EXPECT_EQ(WriteFrame(std::span(&empty, 1), false, cipher_, fail_second),
-            FrameWriteResult::kRefused);
+            FrameWriteResult::Refused);
   const std::vector<std::string_view> too_large(kMaxCommandBuffer / buffer.size() + 1, whole);
-  EXPECT_EQ(WriteFrame(too_large, true, cipher_, fail_second), FrameWriteResult::kRefused);
+  EXPECT_EQ(WriteFrame(too_large, true, cipher_, fail_second), FrameWriteResult::Refused);
   EXPECT_EQ(writes, 0);
 }
 

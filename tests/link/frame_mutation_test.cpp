@@ -60,14 +60,14 @@ TEST_F(FrameMutationTest, EveryFlippedBitGivesACleanResult) {
         // Deciphering spreads the change and the zlib check catches it, except
         // in the few bits near the end that inflate never looks at, where the
         // content is intact.
-        if (decoded.statuses[0] == FrameStatus::kReady) {
+        if (decoded.statuses[0] == FrameStatus::Ready) {
           EXPECT_EQ(decoded.buffers[0], SampleBuffer());
         } else {
-          EXPECT_EQ(decoded.statuses[0], FrameStatus::kBadPayload);
+          EXPECT_EQ(decoded.statuses[0], FrameStatus::BadPayload);
         }
       } else {
         // The link itself has no integrity check: same length, other bytes.
-        ASSERT_EQ(decoded.statuses[0], FrameStatus::kReady);
+        ASSERT_EQ(decoded.statuses[0], FrameStatus::Ready);
         EXPECT_EQ(decoded.buffers[0].size(), SampleBuffer().size());
         EXPECT_NE(decoded.buffers[0], SampleBuffer());
       }

@@ -149,11 +149,10 @@ TEST_F(LinkCipherTest, StreamGivesTheOneShotBytesWhereverThePiecesSplit) {
         SCOPED_TRACE(std::to_string(n) + " bytes cut at " + std::to_string(i) + " and " +
                      std::to_string(j));
         const std::vector<std::size_t> cuts = {i, j};
-        ASSERT_EQ(ProcessInPieces(cipher_, LinkCipherStream::Direction::kEncipher, plain, cuts),
+        ASSERT_EQ(ProcessInPieces(cipher_, LinkCipherStream::Direction::Encipher, plain, cuts),
                   enciphered);
-        ASSERT_EQ(
-            ProcessInPieces(cipher_, LinkCipherStream::Direction::kDecipher, enciphered, cuts),
-            plain);
+        ASSERT_EQ(ProcessInPieces(cipher_, LinkCipherStream::Direction::Decipher, enciphered, cuts),
+                  plain);
       }
     }
   }
@@ -161,7 +160,7 @@ TEST_F(LinkCipherTest, StreamGivesTheOneShotBytesWhereverThePiecesSplit) {
 
 TEST_F(LinkCipherTest, StreamLeavesBytesPastTheMessageAlone) {
   Bytes buffer = Pattern(20) + "after";
-  LinkCipherStream stream(cipher_, LinkCipherStream::Direction::kEncipher, 20);
+  LinkCipherStream stream(cipher_, LinkCipherStream::Direction::Encipher, 20);
   EXPECT_EQ(stream.Process({reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()}), 20u);
   EXPECT_TRUE(stream.Done());
   EXPECT_EQ(buffer.substr(0, 20), cipher_.Encipher(Pattern(20)));

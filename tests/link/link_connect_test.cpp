@@ -54,16 +54,16 @@ TEST(HostAddressTest, ClassifiesTargets) {
     bool ipv6;
     HostKind kind;
   } cases[] = {
-      {"192.168.1.20", false, HostKind::kIPv4},
-      {"mail.example.com", false, HostKind::kName},
-      {"mail2", false, HostKind::kName},  // ends in a digit, still a name
-      {"host.example.2", false, HostKind::kName},
-      {"999.1.1.1", false, HostKind::kName},  // no address, so a name
-      {"::1", true, HostKind::kIPv6},
-      {"[fe80::1]", true, HostKind::kIPv6},
-      {"::1", false, HostKind::kInvalid},
-      {"a:b:c", true, HostKind::kInvalid},
-      {"", false, HostKind::kInvalid},
+      {"192.168.1.20", false, HostKind::IPv4},
+      {"mail.example.com", false, HostKind::Name},
+      {"mail2", false, HostKind::Name},  // ends in a digit, still a name
+      {"host.example.2", false, HostKind::Name},
+      {"999.1.1.1", false, HostKind::Name},  // no address, so a name
+      {"::1", true, HostKind::IPv6},
+      {"[fe80::1]", true, HostKind::IPv6},
+      {"::1", false, HostKind::Invalid},
+      {"a:b:c", true, HostKind::Invalid},
+      {"", false, HostKind::Invalid},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyHost(c.host, c.ipv6), c.kind) << c.host << " ipv6=" << c.ipv6;
@@ -75,20 +75,20 @@ TEST(ProxyAnswerTest, FindsTheBlankLineInAnySplitAndBoundsTheAnswer) {
   const std::string answer = "HTTP/1.0 200 Connection established\r\n\r\n";
   for (std::size_t cut = 1; cut < answer.size(); ++cut) {
     ProxyAnswer reader;
-    EXPECT_EQ(reader.Add(answer.substr(0, cut)), ProxyAnswer::State::kMore) << cut;
-    EXPECT_EQ(reader.Add(answer.substr(cut)), ProxyAnswer::State::kComplete) << cut;
+    EXPECT_EQ(reader.Add(answer.substr(0, cut)), ProxyAnswer::State::More) << cut;
+    EXPECT_EQ(reader.Add(answer.substr(cut)), ProxyAnswer::State::Complete) << cut;
   }
   ProxyAnswer endless;
-  ProxyAnswer::State state = ProxyAnswer::State::kMore;
+  ProxyAnswer::State state = ProxyAnswer::State::More;
   std::size_t taken = 0;
-  while (state == ProxyAnswer::State::kMore) {
+  while (state == ProxyAnswer::State::More) {
     const std::size_t n = endless.NextReadSize();
     ASSERT_GT(n, 0u);
     ASSERT_LE(n, kProxyReadChunk);
     state = endless.Add(std::string(n, 'x'));
     taken += n;
   }
-  EXPECT_EQ(state, ProxyAnswer::State::kTooLong);
+  EXPECT_EQ(state, ProxyAnswer::State::TooLong);
   EXPECT_EQ(taken, kMaxProxyAnswer);
 }
 

@@ -46,7 +46,7 @@ inline std::string ToHex(std::string_view bytes) {
 }
 
 // What a decoder made of a stream of bytes: every status Next returned except
-// the final kIncomplete, the buffers of the kReady ones, and how many bytes of
+// the final Incomplete, the buffers of the Ready ones, and how many bytes of
 // an unfinished frame it still holds at the end.
 struct Decoded {
   std::vector<FrameStatus> statuses;
@@ -62,13 +62,13 @@ inline Decoded DecodeAll(FrameDecoder& decoder, std::string_view stream) {
     stream.remove_prefix(decoder.Feed(stream));
     Bytes buffer;
     const FrameStatus status = decoder.Next(buffer);
-    if (status == FrameStatus::kIncomplete) {
+    if (status == FrameStatus::Incomplete) {
       result.held_at_end = decoder.Buffered();
       return result;
     }
     result.statuses.push_back(status);
-    if (status == FrameStatus::kReady) result.buffers.push_back(buffer);
-    if (status == FrameStatus::kBadLength) return result;
+    if (status == FrameStatus::Ready) result.buffers.push_back(buffer);
+    if (status == FrameStatus::BadLength) return result;
   }
 }
 

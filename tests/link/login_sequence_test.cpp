@@ -42,8 +42,8 @@ TEST(LoginPasswordFormTest, FollowsTheServerVersion) {
   EXPECT_EQ(LoginPasswordText(stored, false), stored);  // an old server gets the stored form
 }
 
-// A server that answers 4137 and 4148 with `version`, then 4096 with
-// `login_result`, and records the password slot of the login.
+// A server that answers CmdNegotiateCompression and CmdGetServerVersion with `version`, then
+// CmdLogin with `login_result`, and records the password slot of the login.
 struct LoginServer {
   explicit LoginServer(std::string v, std::int32_t result = 0)
       : version(std::move(v)), login_result(result) {}
@@ -116,7 +116,7 @@ TEST_F(LoginSequenceTest, SendsThePasswordInTheFormTheVersionAsksFor) {
     peer_.Serve(std::ref(server));
     steps_.clear();
     const LinkLoginResult result = Run(c.password);
-    EXPECT_EQ(result.outcome, LoginOutcome::kLoggedOn) << c.version;
+    EXPECT_EQ(result.outcome, LoginOutcome::LoggedOn) << c.version;
     EXPECT_TRUE(link_.IsConnected());
     link_.CloseConnection();
     peer_.Join();
@@ -125,7 +125,7 @@ TEST_F(LoginSequenceTest, SendsThePasswordInTheFormTheVersionAsksFor) {
     EXPECT_EQ(server.password_sent, c.sent) << c.version;
     EXPECT_EQ(result.server_version, c.version);
     const bool warned =
-        std::find(steps_.begin(), steps_.end(), LoginStep::kClearPassword) != steps_.end();
+        std::find(steps_.begin(), steps_.end(), LoginStep::ClearPassword) != steps_.end();
     EXPECT_EQ(warned, c.warned) << c.version;
   }
 }
@@ -133,7 +133,7 @@ TEST_F(LoginSequenceTest, SendsThePasswordInTheFormTheVersionAsksFor) {
 TEST_F(LoginSequenceTest, RefusalClosesTheSocket) {
   LoginServer server("8.0.0", 1);
   peer_.Serve(std::ref(server));
-  EXPECT_EQ(Run("wrong").outcome, LoginOutcome::kRefused);
+  EXPECT_EQ(Run("wrong").outcome, LoginOutcome::Refused);
   EXPECT_FALSE(link_.IsConnected());
   peer_.Join();
 }
@@ -142,7 +142,7 @@ TEST_F(LoginSequenceTest, SilentServerIsALinkFailureNotARefusal) {
   link_.SetReplyWaitPolls(300);
   peer_.Serve([](PeerConnection& peer) { peer.WaitForClientClose(); });
   const LinkLoginResult result = Run("admin");
-  EXPECT_EQ(result.outcome, LoginOutcome::kLinkFailed);
+  EXPECT_EQ(result.outcome, LoginOutcome::LinkFailed);
   EXPECT_FALSE(link_.IsConnected());
   peer_.Join();
 }
@@ -159,7 +159,7 @@ TEST_F(LoginSequenceTest, CancelWhileAStepWaitsEndsAtOnceWithTheSocketClosed) {
     link_.CloseConnection();
   };
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(Run("admin").outcome, LoginOutcome::kCancelled);
+  EXPECT_EQ(Run("admin").outcome, LoginOutcome::Cancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
   EXPECT_FALSE(link_.IsConnected());
   peer_.Join();
@@ -175,7 +175,7 @@ TEST_F(LoginSequenceTest, UntrustedCertificateStopsBeforeAnythingIsSent) {
   LoginCallbacks callbacks;
   callbacks.accept_certificate = [](const std::string&) { return false; };
   EXPECT_EQ(RunLoginSequence(link_, target_, "admin", "admin", callbacks).outcome,
-            LoginOutcome::kCancelled);
+            LoginOutcome::Cancelled);
   EXPECT_FALSE(link_.IsConnected());
   peer_.Join();
   EXPECT_TRUE(codes.empty());
@@ -184,7 +184,7 @@ TEST_F(LoginSequenceTest, UntrustedCertificateStopsBeforeAnythingIsSent) {
 TEST_F(LoginSequenceTest, RefusedConnectSaysWhy) {
   peer_.StopListening();
   const LinkLoginResult result = Run("admin");
-  EXPECT_EQ(result.outcome, LoginOutcome::kConnectFailed);
+  EXPECT_EQ(result.outcome, LoginOutcome::ConnectFailed);
   EXPECT_FALSE(result.detail.empty());
 }
 

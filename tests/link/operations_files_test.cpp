@@ -1,5 +1,5 @@
 // Whole server files both ways through the one file-access helper: read,
-// write, delete and edit a copy; and numbered file names (4119).
+// write, delete and edit a copy; and numbered file names (CmdFindFreeFileName).
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,12 @@ class OperationsFilesTest : public testing::OperationsFixture {
 
 TEST_F(OperationsFilesTest, ReadGivesTheSameFileBothWays) {
   const FileRead local = operations_.ReadServerFile(ConfigFile("relay.dat"));
-  ASSERT_EQ(local.outcome, FileReadOutcome::kRead);
+  ASSERT_EQ(local.outcome, FileReadOutcome::Read);
   EXPECT_EQ(local.data, kRelay);
   ServeInstallation();
   Remote();
   const FileRead remote = operations_.ReadServerFile(ConfigFile("relay.dat"));
-  ASSERT_EQ(remote.outcome, FileReadOutcome::kRead);
+  ASSERT_EQ(remote.outcome, FileReadOutcome::Read);
   EXPECT_EQ(remote.data, local.data);
   EXPECT_FALSE(operations_.OperationFailed());
   Finish();
@@ -52,18 +52,18 @@ TEST_F(OperationsFilesTest, ReadGivesTheSameFileBothWays) {
 // reported.
 TEST_F(OperationsFilesTest, AFileThatIsNotThereIsNeverAnEmptyFile) {
   const FileRead local = operations_.ReadServerFile(ConfigFile("missing.dat"));
-  EXPECT_EQ(local.outcome, FileReadOutcome::kAbsent);
+  EXPECT_EQ(local.outcome, FileReadOutcome::Absent);
   EXPECT_FALSE(operations_.OperationFailed());
 
   ServeInstallation(/*limit=*/1);
   Remote();
   const FileRead refused = operations_.ReadServerFile(ConfigFile("missing.dat"));
-  EXPECT_EQ(refused.outcome, FileReadOutcome::kRefused);
+  EXPECT_EQ(refused.outcome, FileReadOutcome::Refused);
   EXPECT_TRUE(operations_.OperationFailed());
   EXPECT_TRUE(messages_.errors.empty());
 
   const FileRead failed = operations_.ReadServerFile(ConfigFile("relay.dat"));  // hung up
-  EXPECT_EQ(failed.outcome, FileReadOutcome::kFailed);
+  EXPECT_EQ(failed.outcome, FileReadOutcome::Failed);
   EXPECT_TRUE(failed.data.empty());
   EXPECT_TRUE(operations_.OperationFailed());
   EXPECT_EQ(messages_.errors, std::vector<std::string>{messages_.texts.cCommandTCPErr});

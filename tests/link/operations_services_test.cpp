@@ -1,5 +1,5 @@
-// Service messages both ways (4131), the remote backup (4133 and 4117), and
-// the commands that only the remote side has here.
+// Service messages both ways (CmdPostServiceMessage), the remote backup (CmdPrepareBackup and
+// CmdDownloadFile), and the commands that only the remote side has here.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST_F(OperationsServicesTest, RemoteBackupAsksForLargeBackups) {
     testing::OperationsFixture::TearDown();
     messages_ = {};
     messages_.answer = c.answer;
-    RemoveFile(target);
+    (void)RemoveFile(target);  // absent on the first case
     Serve([&](const Bytes& r) {
       if (CodeOf(r) == CmdPrepareBackup) {
         auto reply = testing::RequestAs<PrepareBackupBuffer>(r);

@@ -37,15 +37,15 @@ class RecordedMessages : public OperationMessages {
  public:
   std::string Text(OperationText id) const override {
     switch (id) {
-      case OperationText::kFileIOError:
+      case OperationText::FileIOError:
         return texts.cCommandErr;
-      case OperationText::kRemoteOperationError:
+      case OperationText::RemoteOperationError:
         return texts.cCommandTCPErr;
-      case OperationText::kRemoteBackupQuestion:
+      case OperationText::RemoteBackupQuestion:
         return texts.cRemoteBackupQuestion;
-      case OperationText::kBackupSuccessful:
+      case OperationText::BackupSuccessful:
         return texts.cBackupOk;
-      case OperationText::kBackupFailure:
+      case OperationText::BackupFailure:
         return texts.cBackupError;
     }
     return {};

@@ -25,19 +25,19 @@ TEST(InflatePrefixTest, KeepsThePrefixAndChecksTheWholeStream) {
     InflateStatus status;
     std::size_t kept;
   } cases[] = {
-      {0, 100000, InflateStatus::kOk, 0},
-      {1, 100000, InflateStatus::kOk, 1},
-      {21784, 100000, InflateStatus::kOk, 21784},
-      {100000, 100000, InflateStatus::kOk, 100000},
-      {500000, 100000, InflateStatus::kOk, 100000},
-      {21784, 99999, InflateStatus::kTooLarge, 0},  // the whole stream is over the limit
+      {0, 100000, InflateStatus::Ok, 0},
+      {1, 100000, InflateStatus::Ok, 1},
+      {21784, 100000, InflateStatus::Ok, 21784},
+      {100000, 100000, InflateStatus::Ok, 100000},
+      {500000, 100000, InflateStatus::Ok, 100000},
+      {21784, 99999, InflateStatus::TooLarge, 0},  // the whole stream is over the limit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.keep << "/" << c.limit);
     Bytes out = "stale";
     EXPECT_EQ(InflatePrefix(packed, c.keep, c.limit, out), c.status);
     EXPECT_EQ(out, plain.substr(0, c.kept));
-    if (c.status == InflateStatus::kOk) {
+    if (c.status == InflateStatus::Ok) {
       EXPECT_LE(out.capacity(), std::min(c.keep, c.limit) * 2 + 256);
     }
   }
@@ -45,10 +45,10 @@ TEST(InflatePrefixTest, KeepsThePrefixAndChecksTheWholeStream) {
   Bytes damaged = packed;
   damaged.back() = static_cast<char>(damaged.back() ^ 1);
   Bytes out;
-  EXPECT_EQ(InflatePrefix(damaged, 100, 1 << 20, out), InflateStatus::kCorrupt);
+  EXPECT_EQ(InflatePrefix(damaged, 100, 1 << 20, out), InflateStatus::Corrupt);
   EXPECT_EQ(InflatePrefix(packed.substr(0, packed.size() - 1), 100, 1 << 20, out),
-            InflateStatus::kTruncated);
-  EXPECT_EQ(InflatePrefix(packed + "x", 100, 1 << 20, out), InflateStatus::kTrailingData);
+            InflateStatus::Truncated);
+  EXPECT_EQ(InflatePrefix(packed + "x", 100, 1 << 20, out), InflateStatus::TrailingData);
 }
 
 TEST(FrameBufferLimitTest, CutsPlainAndCompressedBuffersAlike) {

@@ -303,7 +303,7 @@ TEST_F(SettingsCycleTest, FileChangedByAnotherProgramAsksBeforeSaving) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
-    RemoveFile(SettingsFile());
+    (void)RemoveFile(SettingsFile());  // absent on the first case
     ConsoleOperations fresh(layout, locks, prompt, strings);
     auto form = StartOn(fresh.source);
     ASSERT_TRUE(form->Apply(true));

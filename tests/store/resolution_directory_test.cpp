@@ -30,8 +30,8 @@ TEST(DirectoryBind, SimpleBindAgainstSlapd) {
   account.auth_mode = kAuthDirectory;
   account.auth_mode_value = "127.0.0.1:" + std::to_string(slapd.Port()) + ";" + slapd.UserDn();
   const LoginBackends backends{nullptr, &directory};
-  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::kPlain, "dir-secret", "", backends));
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kPlain, "Dir-secret", "", backends));
+  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::Plain, "dir-secret", "", backends));
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::Plain, "Dir-secret", "", backends));
 
   const int port = slapd.Port();
   slapd.Stop();

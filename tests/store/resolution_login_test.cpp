@@ -206,17 +206,17 @@ TEST(PasswordTest, StoredPasswordByMethod) {
     bool expected;
   };
   const Case cases[] = {
-      {LoginMethod::kPlain, "", "tanstaaf", true},
-      {LoginMethod::kPlain, "", "Tanstaaf", false},
-      {LoginMethod::kPlain, "", "tanstaaf ", false},
+      {LoginMethod::Plain, "", "tanstaaf", true},
+      {LoginMethod::Plain, "", "Tanstaaf", false},
+      {LoginMethod::Plain, "", "tanstaaf ", false},
       // RFC 1939: APOP.
-      {LoginMethod::kApop, "<1896.697170952@dbc.mtview.ca.us>", "c4c9334bac560ecc979e58001b3e22fb",
+      {LoginMethod::Apop, "<1896.697170952@dbc.mtview.ca.us>", "c4c9334bac560ecc979e58001b3e22fb",
        true},
-      {LoginMethod::kApop, "<1896.697170952@dbc.mtview.ca.us>", "C4C9334BAC560ECC979E58001B3E22FB",
+      {LoginMethod::Apop, "<1896.697170952@dbc.mtview.ca.us>", "C4C9334BAC560ECC979E58001B3E22FB",
        false},  // lower-case hexadecimal only
-      {LoginMethod::kSha1, "<1896.697170952@dbc.mtview.ca.us>",
+      {LoginMethod::Sha1, "<1896.697170952@dbc.mtview.ca.us>",
        "f27a22ec281d6b972a033a820f787391efea6177", true},
-      {LoginMethod::kSha1, "<other@dbc.mtview.ca.us>", "f27a22ec281d6b972a033a820f787391efea6177",
+      {LoginMethod::Sha1, "<other@dbc.mtview.ca.us>", "f27a22ec281d6b972a033a820f787391efea6177",
        false},
       {static_cast<LoginMethod>(7), "", "tanstaaf", false},
   };
@@ -225,16 +225,16 @@ TEST(PasswordTest, StoredPasswordByMethod) {
         << static_cast<int>(c.method) << " " << c.response;
 
   // RFC 2195: CRAM-MD5.
-  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "tanstaaftanstaaf"), LoginMethod::kCramMd5,
+  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "tanstaaftanstaaf"), LoginMethod::CramMd5,
                                  "b913a602c7eda7a495b4e6e7334d3890",
                                  "<1896.697170952@postoffice.reston.mci.net>", none));
-  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "Password"), LoginMethod::kNtlm,
+  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "Password"), LoginMethod::Ntlm,
                                  "67c43011f30298a2ad35ece64f16331c44bdbed927841f94",
                                  "0123456789abcdef", none));
-  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "secret"), LoginMethod::kDigestMd5,
+  EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "secret"), LoginMethod::DigestMd5,
                                  kDigestResponse, kDigestChallenge, none));
   EXPECT_TRUE(PasswordTestPasses(Account(kAuthPassword, "This is a test."),
-                                 LoginMethod::kOneTimePassword, "BAIL TUFT BITS GANG CHEF THY",
+                                 LoginMethod::OneTimePassword, "BAIL TUFT BITS GANG CHEF THY",
                                  "TeSt 99", none));
 }
 
@@ -243,18 +243,18 @@ TEST(PasswordTest, StoredPasswordByMethod) {
 TEST(PasswordTest, EmptyStoredPasswordNeverPasses) {
   const LoginAccount account = Account(kAuthPassword, "");
   const LoginBackends none;
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kPlain, "", "", none));
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::Plain, "", "", none));
   EXPECT_FALSE(
-      PasswordTestPasses(account, LoginMethod::kApop, LowerHex(Md5Digest("<c@x>")), "<c@x>", none));
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kCramMd5,
+      PasswordTestPasses(account, LoginMethod::Apop, LowerHex(Md5Digest("<c@x>")), "<c@x>", none));
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::CramMd5,
                                   LowerHex(HmacMd5Digest("", "<c@x>")), "<c@x>", none));
 }
 
 TEST(PasswordTest, AnyPasswordAndUnknownModes) {
   const LoginBackends none;
-  EXPECT_TRUE(PasswordTestPasses(Account(kAuthAnyPassword), LoginMethod::kApop, "x", "y", none));
-  EXPECT_FALSE(PasswordTestPasses(Account(4), LoginMethod::kPlain, "tanstaaf", "", none));
-  EXPECT_FALSE(PasswordTestPasses(Account(-1), LoginMethod::kPlain, "tanstaaf", "", none));
+  EXPECT_TRUE(PasswordTestPasses(Account(kAuthAnyPassword), LoginMethod::Apop, "x", "y", none));
+  EXPECT_FALSE(PasswordTestPasses(Account(4), LoginMethod::Plain, "tanstaaf", "", none));
+  EXPECT_FALSE(PasswordTestPasses(Account(-1), LoginMethod::Plain, "tanstaaf", "", none));
 }
 
 TEST(PasswordTest, OsLogonTargets) {
@@ -262,23 +262,23 @@ TEST(PasswordTest, OsLogonTargets) {
   const LoginBackends backends{&os, nullptr};
   LoginAccount account = Account(kAuthOsLogon, "stored-but-unused");
 
-  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::kPlain, "os-secret", "", backends));
+  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::Plain, "os-secret", "", backends));
   EXPECT_EQ(os.last, "|jdoe");  // no domain, the Mailbox as user
   account.auth_mode_value = "CORP;j.doe";
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kPlain, "wrong", "", backends));
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::Plain, "wrong", "", backends));
   EXPECT_EQ(os.last, "CORP|j.doe");
   account.auth_mode_value = "CORP;";
-  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::kPlain, "os-secret", "", backends));
+  EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::Plain, "os-secret", "", backends));
   EXPECT_EQ(os.last, "CORP|jdoe");
 
   // The server cannot check a response computed from a password it does
   // not hold, nor log on without a back end.
   const int calls = os.calls;
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kApop,
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::Apop,
                                   LowerHex(Md5Digest("<c@x>stored-but-unused")), "<c@x>",
                                   backends));
   EXPECT_EQ(os.calls, calls);
-  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::kPlain, "os-secret", "", {}));
+  EXPECT_FALSE(PasswordTestPasses(account, LoginMethod::Plain, "os-secret", "", {}));
 }
 
 TEST(PasswordTest, DirectoryTargets) {
@@ -299,13 +299,13 @@ TEST(PasswordTest, DirectoryTargets) {
   for (const Case& c : cases) {
     LoginAccount account = Account(kAuthDirectory);
     account.auth_mode_value = c.auth_mode_value;
-    EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::kPlain, "dir-secret", "", backends));
+    EXPECT_TRUE(PasswordTestPasses(account, LoginMethod::Plain, "dir-secret", "", backends));
     EXPECT_EQ(directory.last, c.target) << c.auth_mode_value;
   }
   EXPECT_FALSE(
-      PasswordTestPasses(Account(kAuthDirectory), LoginMethod::kPlain, "nope", "", backends));
+      PasswordTestPasses(Account(kAuthDirectory), LoginMethod::Plain, "nope", "", backends));
   EXPECT_FALSE(
-      PasswordTestPasses(Account(kAuthDirectory), LoginMethod::kCramMd5, "x", "y", backends));
+      PasswordTestPasses(Account(kAuthDirectory), LoginMethod::CramMd5, "x", "y", backends));
 }
 
 }  // namespace

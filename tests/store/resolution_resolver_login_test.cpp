@@ -151,10 +151,10 @@ TEST_F(LoginTest, MethodAndChallengeReachThePasswordTest) {
   LoginRequest request;
   request.login_name = "ann";
   request.challenge = challenge;
-  request.method = LoginMethod::kApop;
+  request.method = LoginMethod::Apop;
   request.response = LowerHex(Md5Digest(challenge + "tanstaaf"));
   EXPECT_TRUE(resolver.LoginLookup(request).ok());
-  request.method = LoginMethod::kCramMd5;
+  request.method = LoginMethod::CramMd5;
   EXPECT_FALSE(resolver.LoginLookup(request).ok());
   request.response = LowerHex(HmacMd5Digest("tanstaaf", challenge));
   EXPECT_TRUE(resolver.LoginLookup(request).ok());
@@ -366,7 +366,7 @@ TEST_F(LoginTest, DirectoryAccountLogsInAgainstSlapd) {
   request.response = "";
   EXPECT_FALSE(ldap_resolver.LoginLookup(request).ok());
   // Directory passwords are not known here, so no challenge method works.
-  request.method = LoginMethod::kApop;
+  request.method = LoginMethod::Apop;
   request.response = "dir-secret";
   EXPECT_FALSE(ldap_resolver.LoginLookup(request).ok());
 }

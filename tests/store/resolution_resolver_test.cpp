@@ -108,18 +108,18 @@ TEST_F(ResolverTest, LocalDomainsAndTheirIndexes) {
   EXPECT_FALSE(resolver.IsLocalDomain("jane:x@third.net"));  // a colon keeps the whole text
   EXPECT_FALSE(resolver.IsLocalDomain("jane@"));
   EXPECT_FALSE(resolver.IsLocalDomain(""));
-  EXPECT_EQ(resolver.DomainIndexOf("jane@third.net", UnknownDomain::kNotFound), 2);
-  EXPECT_EQ(resolver.DomainIndexOf("nowhere.net", UnknownDomain::kNotFound), -1);
-  EXPECT_EQ(resolver.DomainIndexOf("nowhere.net", UnknownDomain::kPrimary), 0);
+  EXPECT_EQ(resolver.DomainIndexOf("jane@third.net", UnknownDomain::NotFound), 2);
+  EXPECT_EQ(resolver.DomainIndexOf("nowhere.net", UnknownDomain::NotFound), -1);
+  EXPECT_EQ(resolver.DomainIndexOf("nowhere.net", UnknownDomain::Primary), 0);
 }
 
 // The remembered domain is a hint about one state of the table: any change
 // of the table (a reload, a rename, a new primary domain, a removal) makes
 // the next lookup ask the table again.
 TEST_F(ResolverTest, RememberedDomainIsForgottenWhenTheTableChanges) {
-  EXPECT_EQ(resolver.DomainIndexOf("other.org", UnknownDomain::kNotFound), 1);
+  EXPECT_EQ(resolver.DomainIndexOf("other.org", UnknownDomain::NotFound), 1);
   ASSERT_TRUE(inst.store.MakePrimaryDomain(1).ok());
-  EXPECT_EQ(resolver.DomainIndexOf("other.org", UnknownDomain::kNotFound), 0);
+  EXPECT_EQ(resolver.DomainIndexOf("other.org", UnknownDomain::NotFound), 0);
 
   EXPECT_TRUE(resolver.IsLocalDomain("third.net"));
   ASSERT_TRUE(inst.Table().RemoveDomain(2));
@@ -389,7 +389,7 @@ TEST(ResolverDatabase, TheDatabaseAnswers) {
   LoginRequest request;
   request.login_name = " ann ";
   request.response = "right";
-  request.method = LoginMethod::kApop;
+  request.method = LoginMethod::Apop;
   const LoginResult ok = resolver.LoginLookup(request);
   EXPECT_TRUE(ok.ok());
   EXPECT_EQ(ok.domain, "example.com");

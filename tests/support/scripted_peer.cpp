@@ -123,7 +123,7 @@ std::optional<Bytes> PeerConnection::ReadRequest(bool compressed) {
     decoder.Feed(piece);
   }
   Bytes buffer;
-  if (decoder.Next(buffer) != FrameStatus::kReady) return std::nullopt;
+  if (decoder.Next(buffer) != FrameStatus::Ready) return std::nullopt;
   return buffer;
 }
 

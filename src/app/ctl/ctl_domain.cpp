@@ -198,7 +198,9 @@ int AddDomain(CtlSession& session, const std::string& name, Arguments fields) {
   if (!ok) {
     // Taken out again, as the console does after a failed save.
     if (!session.Remote()) table.RemoveDomain(index);
-    if (session.Remote()) ops.RefreshDomainTable();
+    // The failure of the save is the one reported; a refresh that fails as
+    // well leaves nothing behind, as the program ends.
+    if (session.Remote()) (void)ops.RefreshDomainTable();
     return kExitFailed;
   }
   return session.CommitDomainTable() ? kExitOk : kExitFailed;

@@ -3,7 +3,7 @@
 // A server path is a file name relative to the server's configuration
 // folder ("relay.dat", "example.com/tags.dat"), or an absolute path on the
 // server. Locally it is the file itself; remotely it travels over the link
-// (commands 4117 and 4118), where the server confines it to the
+// (commands CmdDownloadFile and CmdUploadFile), where the server confines it to the
 // installation.
 
 #include <algorithm>
@@ -28,13 +28,13 @@ int Get(CtlSession& session, const std::string& server_path, const std::string* 
   CtlOutput& output = session.Output();
   const FileRead read = session.Ops().ReadServerFile(ServerFile(session, server_path));
   switch (read.outcome) {
-    case FileReadOutcome::kRead:
+    case FileReadOutcome::Read:
       break;
-    case FileReadOutcome::kAbsent:
+    case FileReadOutcome::Absent:
       return output.Fail("no file " + server_path);
-    case FileReadOutcome::kRefused:
+    case FileReadOutcome::Refused:
       return output.Fail("the server sent no file " + server_path);
-    case FileReadOutcome::kFailed:
+    case FileReadOutcome::Failed:
       return output.Fail("cannot read " + server_path);
   }
   if (!local) {

@@ -27,21 +27,21 @@ Status LogOn(LinkSession& link, const GlobalOptions& options, std::string_view u
     return options.fingerprint.empty() || certificate_sha256 == options.fingerprint;
   };
   const LinkLoginResult result = RunLoginSequence(link, target, user, password, callbacks);
-  if (result.outcome == LoginOutcome::kCancelled && !options.fingerprint.empty())
+  if (result.outcome == LoginOutcome::Cancelled && !options.fingerprint.empty())
     return Status::Error("the server's certificate is SHA256:" + shown +
                          ", not the pinned SHA256:" + options.fingerprint +
                          "; nothing was sent. If the server's certificate was replaced, pin the "
                          "new one with --fingerprint");
   switch (result.outcome) {
-    case LoginOutcome::kLoggedOn:
+    case LoginOutcome::LoggedOn:
       return Status::Ok();
-    case LoginOutcome::kRefused:
+    case LoginOutcome::Refused:
       return Status::Error(Texts().cErrUser);
-    case LoginOutcome::kConnectFailed:
+    case LoginOutcome::ConnectFailed:
       return Status::Error(Texts().cNoConnect +
                            (result.detail.empty() ? std::string() : ": " + result.detail));
-    case LoginOutcome::kLinkFailed:
-    case LoginOutcome::kCancelled:
+    case LoginOutcome::LinkFailed:
+    case LoginOutcome::Cancelled:
       break;
   }
   return Status::Error(Texts().cNoConnect + ": the server stopped answering");

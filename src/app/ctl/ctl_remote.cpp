@@ -110,7 +110,7 @@ int Add(CtlSession& session, Arguments fields) {
   // of its own or the global one.
   const ServerPaths& paths = session.Layout().Paths;
   const FileRead schedule_file = ops.ReadServerFile(paths.ConfigDir + "schedule.cfg");
-  if (schedule_file.outcome == FileReadOutcome::kFailed) return kExitFailed;
+  if (schedule_file.outcome == FileReadOutcome::Failed) return kExitFailed;
   const ScheduleBlock global =
       ScheduleBlock::FromBytes(schedule_file.ok() ? schedule_file.data : Bytes());
   if (Status status = records::CheckRemoteAccountComplete(record, global); !status.ok())

@@ -11,15 +11,15 @@ namespace corvanta::ctl {
 
 std::string CtlMessages::Text(OperationText id) const {
   switch (id) {
-    case OperationText::kFileIOError:
+    case OperationText::FileIOError:
       return Texts().cCommandErr;
-    case OperationText::kRemoteOperationError:
+    case OperationText::RemoteOperationError:
       return Texts().cCommandTCPErr;
-    case OperationText::kRemoteBackupQuestion:
+    case OperationText::RemoteBackupQuestion:
       return Texts().cRemoteBackupQuestion;
-    case OperationText::kBackupSuccessful:
+    case OperationText::BackupSuccessful:
       return Texts().cBackupOk;
-    case OperationText::kBackupFailure:
+    case OperationText::BackupFailure:
       return Texts().cBackupError;
   }
   return {};

@@ -1,7 +1,7 @@
 #pragma once
 // The address-resolution questions admind answers for the console: the
-// administrator login, the account an address delivers to (4135), and the
-// alias and mailbox clash checks of the account editor (4128, 4127).
+// administrator login, the account an address delivers to (CmdResolveAddress), and the
+// alias and mailbox clash checks of the account editor (CmdCheckAliasFree, CmdCheckLoginConflict).
 //
 // Admind asks them through this interface, so the server can be run on
 // the installation's resolver or, in tests, on a fake.
@@ -16,7 +16,7 @@
 namespace corvanta {
 
 struct AdminLogin {
-  LoginMethod method = LoginMethod::kPlain;
+  LoginMethod method = LoginMethod::Plain;
   std::string name;
   std::string response;   // the password, or the response to the challenge
   std::string challenge;  // empty for the link's login

@@ -22,15 +22,15 @@ constexpr std::size_t kReadPiece = 1 << 20;
 
 const char* Describe(IoResult result) {
   switch (result) {
-    case IoResult::kDone:
+    case IoResult::Done:
       return "done";
-    case IoResult::kClosed:
+    case IoResult::Closed:
       return "closed by the client";
-    case IoResult::kTimedOut:
+    case IoResult::TimedOut:
       return "idle too long";
-    case IoResult::kStopped:
+    case IoResult::Stopped:
       return "server stopping";
-    case IoResult::kFailed:
+    case IoResult::Failed:
       return "connection error";
   }
   return "?";
@@ -74,7 +74,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
         std::chrono::duration_cast<Milliseconds>(login_deadline - std::chrono::steady_clock::now());
     const IoResult handshake = connection.AcceptTls(
         tls, std::max(Milliseconds(0), std::min(options.tls_handshake_timeout, left)));
-    if (handshake != IoResult::kDone) {
+    if (handshake != IoResult::Done) {
       log.Line(std::string("TLS handshake failed (") + Describe(handshake) + ")");
       return;
     }
@@ -89,8 +89,8 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     const auto deadline = before_login();
     char prefix[kFrameLengthSize];
     IoResult read = connection.ReadExact(prefix, idle, deadline);
-    if (read != IoResult::kDone) {
-      end = read == IoResult::kTimedOut && !state.logged_in ? "no login in time" : Describe(read);
+    if (read != IoResult::Done) {
+      end = read == IoResult::TimedOut && !state.logged_in ? "no login in time" : Describe(read);
       break;
     }
     const std::uint32_t length = LoadLE<std::uint32_t>(reinterpret_cast<std::uint8_t*>(prefix));
@@ -126,15 +126,15 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     while (const std::size_t wanted = decoder.BytesWanted()) {
       piece.resize(std::min(wanted, kReadPiece));
       read = connection.ReadExact(piece, idle, deadline);
-      if (read != IoResult::kDone) break;
+      if (read != IoResult::Done) break;
       decoder.Feed(piece);
     }
-    if (read != IoResult::kDone) {
+    if (read != IoResult::Done) {
       end = std::string("frame cut short (") + Describe(read) + ")";
       break;
     }
     Bytes request;
-    if (decoder.Next(request) != FrameStatus::kReady) {
+    if (decoder.Next(request) != FrameStatus::Ready) {
       end = "frame payload refused";
       break;
     }
@@ -151,7 +151,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     if (login_attempt && links.throttle != nullptr) {
       const Milliseconds wait = links.throttle->TakeTurn(state.peer_address);
       if (wait.count() > 0 && !connection.Pause(wait)) {
-        end = Describe(IoResult::kStopped);
+        end = Describe(IoResult::Stopped);
         break;
       }
     }
@@ -187,31 +187,31 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
              (state.log_note.empty() ? "" : " (" + state.log_note + ")"));
 
     if (state.reply_delay.count() > 0 && !connection.Pause(state.reply_delay)) {
-      end = Describe(IoResult::kStopped);
+      end = Describe(IoResult::Stopped);
       break;
     }
     // The reply travels as its request did, even when the command changed
     // the compression for the next one. It is enciphered and sent piece by
     // piece, so the client deciphers while the rest is still being made.
-    IoResult written = IoResult::kDone;
+    IoResult written = IoResult::Done;
     const auto write = [&](std::string_view bytes) {
       written = connection.WriteAll(bytes, idle, before_login());
-      return written == IoResult::kDone;
+      return written == IoResult::Done;
     };
     const std::string_view parts[] = {outcome.reply, state.reply_content};
     FrameWriteResult sent = WriteFrame(parts, compressed, cipher, write);
-    if (sent == FrameWriteResult::kRefused) {
+    if (sent == FrameWriteResult::Refused) {
       const Bytes failure = FailureReply(outcome.code, 0);
       const std::string_view failure_part = failure;
       sent = WriteFrame(std::span(&failure_part, 1), compressed, cipher, write);
     }
     // Swapped, not assigned: an empty string assigned keeps the old buffer.
     Bytes().swap(state.reply_content);
-    if (sent == FrameWriteResult::kRefused) {
+    if (sent == FrameWriteResult::Refused) {
       end = "reply could not be framed";
       break;
     }
-    if (sent == FrameWriteResult::kWriteFailed) {
+    if (sent == FrameWriteResult::WriteFailed) {
       end = std::string("reply not sent (") + Describe(written) + ")";
       break;
     }

@@ -10,43 +10,49 @@
 namespace corvanta::handlers {
 
 // Login sequence (login_handlers.cpp).
-Bytes Login(CommandContext& context, std::string_view request);                 // 4096
-Bytes NegotiateCompression(CommandContext& context, std::string_view request);  // 4137
-Bytes GetServerVersion(CommandContext& context, std::string_view request);      // 4148
+Bytes Login(CommandContext& context, std::string_view request);  // CmdLogin
+Bytes NegotiateCompression(CommandContext& context,
+                           std::string_view request);  // CmdNegotiateCompression
+Bytes GetServerVersion(CommandContext& context, std::string_view request);  // CmdGetServerVersion
 
 // Settings and domains (domain_handlers.cpp).
-Bytes GetSettings(CommandContext& context, std::string_view request);         // 4097
-Bytes SaveSettings(CommandContext& context, std::string_view request);        // 4098
-Bytes SaveDomain(CommandContext& context, std::string_view request);          // 4099
-Bytes GetDomain(CommandContext& context, std::string_view request);           // 4100
-Bytes DeleteDomain(CommandContext& context, std::string_view request);        // 4101
-Bytes SetDomainBinding(CommandContext& context, std::string_view request);    // 4112
-Bytes GetDomainBinding(CommandContext& context, std::string_view request);    // 4113
-Bytes GetDomainTable(CommandContext& context, std::string_view request);      // 4123
-Bytes RegisterDomainName(CommandContext& context, std::string_view request);  // 4124
-Bytes RenameDomain(CommandContext& context, std::string_view request);        // 4125
-Bytes MakePrimaryDomain(CommandContext& context, std::string_view request);   // 4126
+Bytes GetSettings(CommandContext& context, std::string_view request);       // CmdGetSettings
+Bytes SaveSettings(CommandContext& context, std::string_view request);      // CmdSaveSettings
+Bytes SaveDomain(CommandContext& context, std::string_view request);        // CmdSaveDomain
+Bytes GetDomain(CommandContext& context, std::string_view request);         // CmdGetDomain
+Bytes DeleteDomain(CommandContext& context, std::string_view request);      // CmdDeleteDomain
+Bytes SetDomainBinding(CommandContext& context, std::string_view request);  // CmdSetDomainBinding
+Bytes GetDomainBinding(CommandContext& context, std::string_view request);  // CmdGetDomainBinding
+Bytes GetDomainTable(CommandContext& context, std::string_view request);    // CmdGetDomainTable
+Bytes RegisterDomainName(CommandContext& context,
+                         std::string_view request);                     // CmdRegisterDomainName
+Bytes RenameDomain(CommandContext& context, std::string_view request);  // CmdRenameDomain
+Bytes MakePrimaryDomain(CommandContext& context, std::string_view request);  // CmdMakePrimaryDomain
 
 // Accounts, remote accounts and resolution (account_handlers.cpp).
-Bytes SaveAccount(CommandContext& context, std::string_view request);           // 4102
-Bytes DeleteAccount(CommandContext& context, std::string_view request);         // 4104
-Bytes SaveRemoteAccount(CommandContext& context, std::string_view request);     // 4105
-Bytes GetRemoteAccount(CommandContext& context, std::string_view request);      // 4106
-Bytes DeleteRemoteAccount(CommandContext& context, std::string_view request);   // 4107
-Bytes OpenAccountList(CommandContext& context, std::string_view request);       // 4109
-Bytes NextAccount(CommandContext& context, std::string_view request);           // 4110
-Bytes CloseAccountList(CommandContext& context, std::string_view request);      // 4111
-Bytes CountUserAccounts(CommandContext& context, std::string_view request);     // 4114
-Bytes CheckLoginConflict(CommandContext& context, std::string_view request);    // 4127
-Bytes CheckAliasFree(CommandContext& context, std::string_view request);        // 4128
-Bytes ResolveAddress(CommandContext& context, std::string_view request);        // 4135
-Bytes SaveAccountByAddress(CommandContext& context, std::string_view request);  // 4141
+Bytes SaveAccount(CommandContext& context, std::string_view request);        // CmdSaveAccount
+Bytes DeleteAccount(CommandContext& context, std::string_view request);      // CmdDeleteAccount
+Bytes SaveRemoteAccount(CommandContext& context, std::string_view request);  // CmdSaveRemoteAccount
+Bytes GetRemoteAccount(CommandContext& context, std::string_view request);   // CmdGetRemoteAccount
+Bytes DeleteRemoteAccount(CommandContext& context,
+                          std::string_view request);                       // CmdDeleteRemoteAccount
+Bytes OpenAccountList(CommandContext& context, std::string_view request);  // CmdOpenAccountList
+Bytes NextAccount(CommandContext& context, std::string_view request);      // CmdNextAccount
+Bytes CloseAccountList(CommandContext& context, std::string_view request);   // CmdCloseAccountList
+Bytes CountUserAccounts(CommandContext& context, std::string_view request);  // CmdCountUserAccounts
+Bytes CheckLoginConflict(CommandContext& context,
+                         std::string_view request);                       // CmdCheckLoginConflict
+Bytes CheckAliasFree(CommandContext& context, std::string_view request);  // CmdCheckAliasFree
+Bytes ResolveAddress(CommandContext& context, std::string_view request);  // CmdResolveAddress
+Bytes SaveAccountByAddress(CommandContext& context,
+                           std::string_view request);  // CmdSaveAccountByAddress
 
 // Files and services (file_handlers.cpp).
-Bytes DownloadFile(CommandContext& context, std::string_view request);        // 4117
-Bytes UploadFile(CommandContext& context, std::string_view request);          // 4118
-Bytes FindFreeFileName(CommandContext& context, std::string_view request);    // 4119
-Bytes DeleteFolderTree(CommandContext& context, std::string_view request);    // 4134
-Bytes PostServiceMessage(CommandContext& context, std::string_view request);  // 4131
+Bytes DownloadFile(CommandContext& context, std::string_view request);      // CmdDownloadFile
+Bytes UploadFile(CommandContext& context, std::string_view request);        // CmdUploadFile
+Bytes FindFreeFileName(CommandContext& context, std::string_view request);  // CmdFindFreeFileName
+Bytes DeleteFolderTree(CommandContext& context, std::string_view request);  // CmdDeleteFolderTree
+Bytes PostServiceMessage(CommandContext& context,
+                         std::string_view request);  // CmdPostServiceMessage
 
 }  // namespace corvanta::handlers

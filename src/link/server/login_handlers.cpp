@@ -1,5 +1,5 @@
-// The login sequence as admind sees it: the compression offer (4137), the
-// server version (4148) and the login itself (4096).
+// The login sequence as admind sees it: the compression offer (CmdNegotiateCompression), the
+// server version (CmdGetServerVersion) and the login itself (CmdLogin).
 
 #include <algorithm>
 
@@ -37,11 +37,11 @@ Bytes Login(CommandContext& context, std::string_view request) {
       // The digest form: 32 hexadecimal digits of MD5(password), which is
       // what the APOP test computes for an empty challenge.
       if (IsDigestText(*password)) {
-        login.method = LoginMethod::kApop;
+        login.method = LoginMethod::Apop;
         login.response = LowerAnsi(*password);
       }
     } else {
-      login.method = LoginMethod::kPlain;
+      login.method = LoginMethod::Plain;
       login.response = *password;
     }
     if (!login.response.empty()) {

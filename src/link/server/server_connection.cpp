@@ -77,16 +77,16 @@ void ServerConnection::Stop() {
 ServerConnection::IoResult ServerConnection::WaitFor(short events, Milliseconds limit) {
   const Clock::time_point deadline = Clock::now() + limit;
   for (;;) {
-    if (stopped_) return IoResult::kStopped;
+    if (stopped_) return IoResult::Stopped;
     const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return IoResult::kTimedOut;
+    if (left.count() <= 0) return IoResult::TimedOut;
     pollfd fds[2] = {{fd_, events, 0}, {stop_fd_, POLLIN, 0}};
     const int rc = ::poll(fds, stop_fd_ >= 0 ? 2 : 1,
                           static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
     if (rc < 0 && errno == EINTR) continue;
-    if (rc < 0) return IoResult::kFailed;
-    if (stopped_) return IoResult::kStopped;
-    if (rc > 0 && fds[0].revents != 0) return IoResult::kDone;
+    if (rc < 0) return IoResult::Failed;
+    if (stopped_) return IoResult::Stopped;
+    if (rc > 0 && fds[0].revents != 0) return IoResult::Done;
   }
 }
 
@@ -100,20 +100,20 @@ ServerConnection::IoResult ServerConnection::Step(const char* out, char* in, std
     const int rc = write ? SSL_write(ssl_, out, chunk) : SSL_read(ssl_, in, chunk);
     if (rc > 0) {
       moved = static_cast<std::size_t>(rc);
-      return IoResult::kDone;
+      return IoResult::Done;
     }
     switch (SSL_get_error(ssl_, rc)) {
       case SSL_ERROR_WANT_READ:
         wait = POLLIN;
-        return IoResult::kTimedOut;
+        return IoResult::TimedOut;
       case SSL_ERROR_WANT_WRITE:
         wait = POLLOUT;
-        return IoResult::kTimedOut;
+        return IoResult::TimedOut;
       case SSL_ERROR_ZERO_RETURN:
-        return IoResult::kClosed;
+        return IoResult::Closed;
       default:
         broken_ = true;
-        return IoResult::kFailed;
+        return IoResult::Failed;
     }
   }
   for (;;) {
@@ -121,21 +121,20 @@ ServerConnection::IoResult ServerConnection::Step(const char* out, char* in, std
                              : ::recv(fd_, in, static_cast<std::size_t>(chunk), 0);
     if (rc > 0) {
       moved = static_cast<std::size_t>(rc);
-      return IoResult::kDone;
+      return IoResult::Done;
     }
-    if (rc == 0 && !write) return IoResult::kClosed;
+    if (rc == 0 && !write) return IoResult::Closed;
     if (rc < 0 && errno == EINTR) continue;
     if (rc < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       wait = write ? POLLOUT : POLLIN;
-      return IoResult::kTimedOut;
+      return IoResult::TimedOut;
     }
-    return rc < 0 && (errno == ECONNRESET || errno == EPIPE) ? IoResult::kClosed
-                                                             : IoResult::kFailed;
+    return rc < 0 && (errno == ECONNRESET || errno == EPIPE) ? IoResult::Closed : IoResult::Failed;
   }
 }
 
 // The wait of one step: `idle`, but never past `deadline` (0 once it has
-// passed, which WaitFor reports as kTimedOut).
+// passed, which WaitFor reports as TimedOut).
 ServerConnection::Milliseconds ServerConnection::WaitLimit(Milliseconds idle,
                                                            Clock::time_point deadline) {
   if (deadline == Clock::time_point::max()) return idle;
@@ -147,38 +146,38 @@ ServerConnection::IoResult ServerConnection::ReadExact(std::span<char> into, Mil
                                                        Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < into.size()) {
-    if (stopped_) return IoResult::kStopped;
+    if (stopped_) return IoResult::Stopped;
     std::size_t moved = 0;
     short wait = 0;
     const IoResult step = Step(nullptr, into.data() + done, into.size() - done, moved, wait);
-    if (step == IoResult::kDone) {
+    if (step == IoResult::Done) {
       done += moved;
       continue;
     }
-    if (step != IoResult::kTimedOut) return step;
+    if (step != IoResult::TimedOut) return step;
     const IoResult waited = WaitFor(wait, WaitLimit(idle, deadline));
-    if (waited != IoResult::kDone) return waited;
+    if (waited != IoResult::Done) return waited;
   }
-  return IoResult::kDone;
+  return IoResult::Done;
 }
 
 ServerConnection::IoResult ServerConnection::WriteAll(std::string_view data, Milliseconds idle,
                                                       Clock::time_point deadline) {
   std::size_t done = 0;
   while (done < data.size()) {
-    if (stopped_) return IoResult::kStopped;
+    if (stopped_) return IoResult::Stopped;
     std::size_t moved = 0;
     short wait = 0;
     const IoResult step = Step(data.data() + done, nullptr, data.size() - done, moved, wait);
-    if (step == IoResult::kDone) {
+    if (step == IoResult::Done) {
       done += moved;
       continue;
     }
-    if (step != IoResult::kTimedOut) return step;
+    if (step != IoResult::TimedOut) return step;
     const IoResult waited = WaitFor(wait, WaitLimit(idle, deadline));
-    if (waited != IoResult::kDone) return waited;
+    if (waited != IoResult::Done) return waited;
   }
-  return IoResult::kDone;
+  return IoResult::Done;
 }
 
 bool ServerConnection::Pause(Milliseconds delay) {
@@ -196,13 +195,13 @@ bool ServerConnection::Pause(Milliseconds delay) {
 
 ServerConnection::IoResult ServerConnection::AcceptTls(SSL_CTX* context, Milliseconds limit) {
   ssl_ = SSL_new(context);
-  if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_) != 1) return IoResult::kFailed;
+  if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_) != 1) return IoResult::Failed;
   const Clock::time_point deadline = Clock::now() + limit;
   for (;;) {
-    if (stopped_) return IoResult::kStopped;
+    if (stopped_) return IoResult::Stopped;
     ERR_clear_error();
     const int rc = SSL_accept(ssl_);
-    if (rc == 1) return IoResult::kDone;
+    if (rc == 1) return IoResult::Done;
     short wait = 0;
     switch (SSL_get_error(ssl_, rc)) {
       case SSL_ERROR_WANT_READ:
@@ -214,11 +213,11 @@ ServerConnection::IoResult ServerConnection::AcceptTls(SSL_CTX* context, Millise
       default:
         SSL_free(ssl_);  // a broken handshake: no close_notify
         ssl_ = nullptr;
-        return IoResult::kFailed;
+        return IoResult::Failed;
     }
     const auto left = std::chrono::duration_cast<Milliseconds>(deadline - Clock::now());
     const IoResult waited = WaitFor(wait, std::max(left, Milliseconds(0)));
-    if (waited != IoResult::kDone) {
+    if (waited != IoResult::Done) {
       SSL_free(ssl_);
       ssl_ = nullptr;
       return waited;

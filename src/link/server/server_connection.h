@@ -19,7 +19,7 @@ namespace corvanta {
 class ServerConnection {
  public:
   using Milliseconds = std::chrono::milliseconds;
-  enum class IoResult { kDone, kClosed, kTimedOut, kStopped, kFailed };
+  enum class IoResult { Done, Closed, TimedOut, Stopped, Failed };
 
   // Takes ownership of the accepted socket `fd`.
   explicit ServerConnection(int fd);
@@ -37,12 +37,12 @@ class ServerConnection {
   IoResult AcceptTls(SSL_CTX* context, Milliseconds limit);
 
   // Fills all of `into`; each wait for the client lasts at most `idle`,
-  // and none goes past `deadline` (kTimedOut then).
+  // and none goes past `deadline` (TimedOut then).
   IoResult ReadExact(std::span<char> into, Milliseconds idle,
                      std::chrono::steady_clock::time_point deadline =
                          std::chrono::steady_clock::time_point::max());
   // Writes all of `data`; each wait for room lasts at most `idle`, and
-  // none goes past `deadline` (kTimedOut then).
+  // none goes past `deadline` (TimedOut then).
   IoResult WriteAll(std::string_view data, Milliseconds idle,
                     std::chrono::steady_clock::time_point deadline =
                         std::chrono::steady_clock::time_point::max());
@@ -62,7 +62,7 @@ class ServerConnection {
   // Waits until `events` are ready on the socket or `limit` passes.
   IoResult WaitFor(short events, Milliseconds limit);
   // One step through TLS or the plain socket, writing from `out` or (when
-  // it is null) reading into `in`: kDone with the bytes moved, kTimedOut
+  // it is null) reading into `in`: Done with the bytes moved, TimedOut
   // with the events to wait for in `wait`, or an end.
   IoResult Step(const char* out, char* in, std::size_t size, std::size_t& moved, short& wait);
 

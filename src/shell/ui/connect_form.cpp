@@ -331,13 +331,13 @@ void TConnectForm::ConnectButtonClick() {
   LoginCallbacks callbacks;
   callbacks.on_step = [&](LoginStep step) {
     switch (step) {
-      case LoginStep::kConnecting:
+      case LoginStep::Connecting:
         SetStatus(FormatMessage(Text("cConnecting"), {target.host}));
         break;
-      case LoginStep::kAuthenticating:
+      case LoginStep::Authenticating:
         SetStatus(Text("cAuthenticating"));
         break;
-      case LoginStep::kClearPassword:
+      case LoginStep::ClearPassword:
         SetStatus(Text("cClearPassword"));
         break;
     }
@@ -370,11 +370,11 @@ void TConnectForm::ConnectButtonClick() {
   UpdateEnabled();
   if (cancelled_) return;  // the user closed the dialog; nothing more to say
   switch (result.outcome) {
-    case LoginOutcome::kRefused:
+    case LoginOutcome::Refused:
       SetStatus(Text("cErrUser"));
       Say(PromptKind::Error, "cErrUser");
       break;
-    case LoginOutcome::kCancelled:
+    case LoginOutcome::Cancelled:
       // The certificate was not trusted: nothing was sent.
       SetStatus(Text("cNoConnect"));
       break;

@@ -139,7 +139,7 @@ bool AddressResolver::IsLocalDomain(std::string_view name) {
 int AddressResolver::DomainIndexOf(std::string_view name, UnknownDomain unknown) {
   const int index = LocalDomainIndex(name);
   if (index >= 0) return index;
-  return unknown == UnknownDomain::kPrimary ? 0 : -1;
+  return unknown == UnknownDomain::Primary ? 0 : -1;
 }
 
 // ---- address lists and groups --------------------------------------------------------

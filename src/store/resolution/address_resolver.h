@@ -52,7 +52,7 @@ struct ResolverServices {
 };
 
 // What DomainIndexOf answers for a name that is no local domain.
-enum class UnknownDomain { kNotFound, kPrimary };
+enum class UnknownDomain { NotFound, Primary };
 
 struct FoundAccount {
   AccountRecord record;
@@ -62,7 +62,7 @@ struct FoundAccount {
 
 // The arguments of a login.
 struct LoginRequest {
-  LoginMethod method = LoginMethod::kPlain;
+  LoginMethod method = LoginMethod::Plain;
   std::string login_name;
   std::string response;  // the password, or the response to the challenge
   bool force_email_form = false;
@@ -85,7 +85,7 @@ struct LoginResult {
 
 // A login name taken apart once for the whole search.
 struct LoginAttempt {
-  LoginMethod method = LoginMethod::kPlain;
+  LoginMethod method = LoginMethod::Plain;
   std::string name;  // trimmed, ConvertAuth applied
   std::string response;
   std::string challenge;

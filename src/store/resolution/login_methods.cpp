@@ -38,19 +38,19 @@ bool CheckPassword(const LoginAccount& account, LoginMethod method, std::string_
   if (password.empty()) return false;
   const std::string challenged = std::string(challenge) + password;
   switch (method) {
-    case LoginMethod::kPlain:
+    case LoginMethod::Plain:
       return ConstantTimeEquals(response, password);
-    case LoginMethod::kApop:
+    case LoginMethod::Apop:
       return ConstantTimeEquals(response, LowerHex(Md5Digest(challenged)));
-    case LoginMethod::kCramMd5:
+    case LoginMethod::CramMd5:
       return ConstantTimeEquals(response, LowerHex(HmacMd5Digest(password, challenge)));
-    case LoginMethod::kNtlm:
+    case LoginMethod::Ntlm:
       return NtlmResponseMatches(password, challenge, response);
-    case LoginMethod::kDigestMd5:
+    case LoginMethod::DigestMd5:
       return DigestMd5ResponseMatches(password, challenge, response);
-    case LoginMethod::kSha1:
+    case LoginMethod::Sha1:
       return ConstantTimeEquals(response, LowerHex(Sha1Digest(challenged)));
-    case LoginMethod::kOneTimePassword:
+    case LoginMethod::OneTimePassword:
       return OtpResponseMatches(password, challenge, response);
   }
   return false;
@@ -87,12 +87,12 @@ bool PasswordTestPasses(const LoginAccount& account, LoginMethod method, std::st
     case kAuthPassword:
       return CheckPassword(account, method, response, challenge);
     case kAuthOsLogon: {
-      if (method != LoginMethod::kPlain || !backends.os_logon) return false;
+      if (method != LoginMethod::Plain || !backends.os_logon) return false;
       const OsLogonTarget target = OsLogonTargetOf(account);
       return backends.os_logon->Logon(target.domain, target.user, response);
     }
     case kAuthDirectory: {
-      if (method != LoginMethod::kPlain || !backends.directory) return false;
+      if (method != LoginMethod::Plain || !backends.directory) return false;
       const DirectoryTarget target = DirectoryTargetOf(account);
       return backends.directory->Bind(target.host, target.port, target.bind_name, response);
     }

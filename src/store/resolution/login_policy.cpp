@@ -98,7 +98,8 @@ bool LoginPolicy::RecordOutcome(std::string_view mailbox_folder, bool password_r
   }
   if (!stored.exists) return true;
   if (stored.state.confirmation_pending) {
-    RemoveFile(LoginFile(mailbox_folder));
+    // A file left over asks for the confirmation again: the safe side.
+    (void)RemoveFile(LoginFile(mailbox_folder));
     return true;
   }
   stored.state.confirmation_pending = true;

@@ -48,7 +48,7 @@ LoginAttempt AddressResolver::PrepareLogin(const LoginRequest& request) {
   if (attempt.email_form || attempt.name.find('@') != std::string::npos) {
     const AddressParts parts = SplitAddress(attempt.name, store_.Domains().GetDomainName(0));
     attempt.local = parts.local;
-    attempt.login_domain = DomainIndexOf(parts.domain, UnknownDomain::kNotFound);
+    attempt.login_domain = DomainIndexOf(parts.domain, UnknownDomain::NotFound);
   }
   return attempt;
 }
