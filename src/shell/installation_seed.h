@@ -17,4 +17,9 @@ namespace corvanta {
 // that same folder.
 Status SeedInstallation(const std::string& shipped_xml, const std::string& home);
 
+// Native paths. The example files of the list-file editor: copies every
+// file of the "examples" folder beside `shipped_xml` that `home` +
+// "/examples" lacks; files already there are kept.
+Status InstallExamples(const std::string& shipped_xml, const std::string& home);
+
 }  // namespace corvanta
