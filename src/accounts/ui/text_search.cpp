@@ -1,7 +1,5 @@
 #include "accounts/ui/text_search.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,35 +18,57 @@
 
 namespace corvanta {
 
+namespace {
+
+bool IsWordCharacter(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool WholeWordAt(const QString& text, qsizetype at, qsizetype length) {
+  return (at == 0 || !IsWordCharacter(text[at - 1])) &&
+         (at + length >= text.size() || !IsWordCharacter(text[at + length]));
+}
+
+}  // namespace
+
 bool FindInTextView(QPlainTextEdit* view, const TextSearch& search) {
-  if (search.text.isEmpty()) return false;
-  QTextDocument::FindFlags flags;
-  if (search.whole_word) flags |= QTextDocument::FindWholeWords;
-  if (search.match_case) flags |= QTextDocument::FindCaseSensitively;
+  const qsizetype length = search.text.size();
+  if (length == 0) return false;
+  // The raw text has one character per document position (line ends are
+  // paragraph separators), so an index in it is a cursor position; one
+  // string search is much faster than walking the document's blocks.
   QTextDocument* document = view->document();
+  const QString text = document->toRawText();
+  const Qt::CaseSensitivity sensitivity =
+      search.match_case ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const QTextCursor current = view->textCursor();
-  QTextCursor found;
+  auto accepted = [&](qsizetype at) { return !search.whole_word || WholeWordAt(text, at, length); };
+  qsizetype found = -1;
   if (search.down) {
-    found = document->find(search.text, current.selectionEnd(), flags);
+    for (qsizetype at = text.indexOf(search.text, current.selectionEnd(), sensitivity); at >= 0;
+         at = text.indexOf(search.text, at + 1, sensitivity)) {
+      if (accepted(at)) {
+        found = at;
+        break;
+      }
+    }
   } else {
-    // A backward search may return a match that overlaps the selection;
-    // step back until the match ends at or before its start.
-    const int start = current.selectionStart();
-    int from = start;
-    flags |= QTextDocument::FindBackward;
-    for (;;) {
-      found = document->find(search.text, from, flags);
-      if (found.isNull() || found.selectionEnd() <= start) break;
-      // Search again from before this match's start.
-      from = std::min(from, found.selectionStart()) - 1;
-      if (from < 0) {
-        found = QTextCursor();
+    // The match must end at or before the start of the selection.
+    const qsizetype last_start = current.selectionStart() - length;
+    for (qsizetype at = last_start < 0 ? -1
+                                       : text.lastIndexOf(search.text, last_start, sensitivity);
+         at >= 0; at = at == 0 ? -1 : text.lastIndexOf(search.text, at - 1, sensitivity)) {
+      if (accepted(at)) {
+        found = at;
         break;
       }
     }
   }
-  if (found.isNull()) return false;
-  view->setTextCursor(found);
+  if (found < 0) return false;
+  QTextCursor cursor(document);
+  cursor.setPosition(static_cast<int>(found));
+  cursor.setPosition(static_cast<int>(found + length), QTextCursor::KeepAnchor);
+  view->setTextCursor(cursor);
   return true;
 }
 
