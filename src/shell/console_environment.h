@@ -35,7 +35,8 @@ struct ConsoleEnvironment {
   ConsoleCommandLine command_line;
 
   // Opens a web address outside the console; empty: the desktop's browser.
-  // Only http and https addresses are ever passed.
+  // Only http and https addresses are ever passed, and the file address of
+  // an installed manual.
   std::function<void(const std::string& address)> open_url;
   // Opens a local folder (native path) in the desktop's file manager;
   // empty: the desktop's default handler.

@@ -95,8 +95,14 @@ struct ConsoleOperations {
 
 struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, AntivirusProbe {
   bool CanClose() override { return can_close; }
-  void NewDomain() override { ++new_domains; }
-  void NewAccount(int kind) override { new_accounts.push_back(kind); }
+  bool NewDomain() override {
+    ++new_domains;
+    return creates_accounts;
+  }
+  bool NewAccount(int kind) override {
+    new_accounts.push_back(kind);
+    return creates_accounts;
+  }
   void MarkNeedsReload() override { ++reload_marks; }
   void SetControlEnabled(std::string_view control, bool enabled) override {
     account_controls[std::string(control)] = enabled;
@@ -112,6 +118,7 @@ struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, 
   }
 
   bool can_close = true;
+  bool creates_accounts = true;  // false: as before the accounts view exists
   int new_domains = 0;
   std::vector<int> new_accounts;
   int state_refreshes = 0, counter_refreshes = 0, monitor_refreshes = 0;

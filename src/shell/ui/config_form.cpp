@@ -78,6 +78,8 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   setWindowIcon(ConsoleIcon(FixedIcon::Tray));
   setProperty("helpFile", FromAnsi(IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) +
                                    "Help\\Manual.chm"));
+  // The message texts first: anything below may have something to say.
+  env_.strings->RegisterConsoleGroup();
   if (env_.accounts) accounts_.Add(*env_.accounts);
   if (env_.services) services_.Add(*env_.services);
 
@@ -123,8 +125,7 @@ void TConfigForm::BuildToolPanel() {
                      [this](const ToolbarButtonDef& button) { return ButtonIcon(button); });
   addToolBar(tool_panel_);
   connect(tool_panel_, &TToolPanel::buttonClicked, this, &TConfigForm::ToolbarButtonClick);
-  connect(tool_panel_, &TToolPanel::helpClicked, this,
-          [this] { OpenAddress(branding_.SupportUrl); });
+  connect(tool_panel_, &TToolPanel::helpClicked, this, &TConfigForm::OpenManual);
   connect(tool_panel_, &TToolPanel::customizeRequested, this, &TConfigForm::CustomizeToolbar);
 }
 
@@ -358,7 +359,6 @@ void TConfigForm::RunFirstShow() {
   UpdateHelpCommands();
   BuildTree();
   tray_->SetIcon(ConsoleIcon(FixedIcon::Tray));
-  env_.strings->RegisterConsoleGroup();
   if (env_.command_line.export_language) {
     ExportLanguage();
     Terminate(0);
@@ -443,7 +443,9 @@ QIcon TConfigForm::NavigationImage(int index) const {
 }
 
 void TConfigForm::BuildTree() {
-  navigation_->Build(env_.layout->Paths.ProgramDir);
+  const std::string problem = navigation_->Build(env_.layout->Paths.ProgramDir);
+  if (!problem.empty())
+    env_.prompt->Message(PromptKind::Error, FormatMessage(Text("cNavigationFileError"), {problem}));
   selected_ = nullptr;
   // Placeholders take the title the navigation gives their panel.
   navigation_->tree().ForEach([this](NavigationNode& node) {
@@ -476,6 +478,9 @@ void TConfigForm::SelectNode(NavigationNode* node) {
   } else if (!node->IsFunction()) {
     ShowChildren(node);
   } else {
+    // The page under the title is the node's own (its children, usually
+    // none) unless the function shows another.
+    ShowChildren(node);
     RunFunction(node->ID);
   }
   UpdateStatusBar();
@@ -533,16 +538,20 @@ void TConfigForm::ShowChildren(NavigationNode* node) {
 
 void TConfigForm::RunFunction(std::string_view value) {
   const ConsoleFunction function = ParseConsoleFunction(value);
+  bool handled = true;
   switch (function.kind) {
     case ConsoleFunction::Kind::NewDomain:
-      accounts().NewDomain();
+      handled = accounts().NewDomain();
       break;
     case ConsoleFunction::Kind::NewAccount:
-      accounts().NewAccount(function.account_kind);
+      handled = accounts().NewAccount(function.account_kind);
       break;
     case ConsoleFunction::Kind::None:
       break;
   }
+  // Until the accounts view joins, the commands say so instead of doing
+  // nothing.
+  if (!handled) Say(PromptKind::Information, "cNotAvailableYet");
 }
 
 void TConfigForm::RegisterPanel(QWidget* panel, std::function<void()> on_enter) {

@@ -214,6 +214,10 @@ class TConfigForm : public QMainWindow, public ViewHost {
   PromptAnswer Say(PromptKind kind, std::string_view id, PromptButtons buttons = PromptButtons::Ok);
   std::string Text(std::string_view id) const;
   void OpenAddress(const std::string& address);
+  // Help -> "Contents", F1 and the tool bar's Help: the manual at the
+  // section of the panel shown.
+  void OpenManual();
+  void ShowAbout();
   // Opens one of the server's folders (Windows form) on this machine.
   void OpenServerFolder(const std::string& folder);
   void Terminate(int exit_code);
