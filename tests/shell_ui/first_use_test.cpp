@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,53 @@ TEST_F(ConsoleFixture, HelpOpensTheManualAtTheShownPanel) {
   Find<QAction>(form.get(), "HelpButton")->trigger();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], "file://" + home.Native() + "/help/index.html#SecurityPanel");
+}
+
+TEST_F(ConsoleFixture, AnUnreadableSettingsFileIsShownOnThePanelsWithItsCause) {
+  ConsoleOperations ops(layout, locks, prompt, strings);
+  const std::string file = IncludeTrailingBackslash(layout.Paths.ConfigDir) + "settings.cfg";
+  // A folder where the file should be: unreadable.
+  ASSERT_TRUE(std::filesystem::create_directories(NativePath(file)));
+  auto form = StartOn(ops.source);
+  EXPECT_FALSE(form->reload_succeeded());
+
+  // The message keeps its text and adds the file and the system's reason.
+  const std::string native = NativePath(file);
+  ASSERT_FALSE(prompt.shown().empty());
+  const std::string& message = prompt.shown().front().text;
+  EXPECT_NE(message.find(native), std::string::npos) << message;
+  EXPECT_NE(message.find("is a folder"), std::string::npos) << message;
+
+  // The panels say so instead of showing defaults as if they were loaded.
+  auto* error = Find<QLabel>(form.get(), "ReloadErrorLabel");
+  EXPECT_TRUE(error->isVisible());
+  EXPECT_TRUE(error->text().contains(QString::fromStdString(native)))
+      << error->text().toStdString();
+
+  // A reload that succeeds takes the note away.
+  ASSERT_TRUE(std::filesystem::remove(native));
+  ASSERT_TRUE(form->FullReload());
+  EXPECT_FALSE(error->isVisible());
+}
+
+TEST_F(ConsoleFixture, ApplyWritesNothingUnchangedAndSaysWhenItSaved) {
+  auto form = Start();
+  auto* note = Find<QLabel>(form.get(), "StatusSaved");
+  ASSERT_NE(note, nullptr);
+  // Ctrl+S, F2 and the button all run Apply; unchanged, it writes nothing.
+  Find<QAction>(form.get(), "SaveConfigItem")->trigger();
+  EXPECT_TRUE(form->Apply());
+  EXPECT_EQ(settings.saves, 0);
+  EXPECT_EQ(note->text(), QStringLiteral("No changes to save"));
+
+  auto* host = Find<QLineEdit>(form.get(), "HostNameEdit");
+  ASSERT_NE(host, nullptr);
+  host->setText(QStringLiteral("relay.example.org"));
+  form->ConfigChange();
+  Find<QAction>(form.get(), "SaveConfigItem")->trigger();
+  EXPECT_EQ(settings.saves, 1);
+  EXPECT_TRUE(note->text().startsWith(QStringLiteral("Configuration saved at ")))
+      << note->text().toStdString();
 }
 
 struct BrokenMenuCase {

@@ -169,6 +169,17 @@ void TConfigForm::BuildCentre() {
   content->setObjectName(QStringLiteral("ContentPanel"));
   auto* content_layout = new QVBoxLayout(content);
   content_layout->setContentsMargins(6, 6, 6, 6);
+  // Shown above the panels while the settings are not loaded: the values
+  // they show are not the server's, and Apply is refused.
+  reload_error_ = new QLabel(content);
+  reload_error_->setObjectName(QStringLiteral("ReloadErrorLabel"));
+  reload_error_->setTextFormat(Qt::PlainText);
+  reload_error_->setWordWrap(true);
+  reload_error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  reload_error_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fde8e8; color: #8a1010; padding: 6px; }"));
+  reload_error_->hide();
+  content_layout->addWidget(reload_error_);
   pages_ = new QStackedWidget(content);
   pages_->setObjectName(QStringLiteral("PageControl"));
   content_layout->addWidget(pages_);
@@ -247,6 +258,11 @@ void TConfigForm::BuildStatusBar() {
   add_panel("StatusNodeIcon", "StatusNode", &status_node_icon_, &status_node_, 1);
   QLabel* unused = nullptr;
   add_panel(nullptr, "StatusInterface", &unused, &status_interface_, 0);
+  // What the last Apply did ("Configuration saved at 10:42:07").
+  status_saved_ = new QLabel(bar);
+  status_saved_->setObjectName(QStringLiteral("StatusSaved"));
+  status_saved_->setTextFormat(Qt::PlainText);
+  bar->addPermanentWidget(status_saved_);
   status_server_icon_->setPixmap(ConsoleIcon(FixedIcon::Server).pixmap(16, 16));
 }
 

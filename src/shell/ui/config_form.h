@@ -308,6 +308,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
   QLabel* title_image_ = nullptr;
   QLabel* title_label_ = nullptr;
   QStackedWidget* pages_ = nullptr;
+  QLabel* reload_error_ = nullptr;  // why the settings are not loaded
   QListWidget* children_nodes_ = nullptr;
   QWidget* url_panel_ = nullptr;
   QLabel* url_label_ = nullptr;
@@ -317,6 +318,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
   QLabel* status_node_icon_ = nullptr;
   QLabel* status_node_ = nullptr;
   QLabel* status_interface_ = nullptr;
+  QLabel* status_saved_ = nullptr;
   TConfigLoginForm* login_form_ = nullptr;
   TCustomizeToolbarForm* customize_form_ = nullptr;
 };
