@@ -156,7 +156,10 @@ class ConsoleFixture : public ::testing::Test {
     env.antivirus = &hooks;
     env.command_line = command_line;
     env.open_url = [this](const std::string& address) { opened.push_back(address); };
-    env.open_folder = [this](const std::string& folder) { opened.push_back(folder); };
+    env.open_folder = [this](const std::string& folder) {
+      opened.push_back(folder);
+      return file_manager;
+    };
     env.program_path = home.Native() + "/corvanta-console";
     return env;
   }
@@ -191,6 +194,7 @@ class ConsoleFixture : public ::testing::Test {
   ConnectionHooks* connection = nullptr;  // the hooks' (local mode) when null
   ConsoleCommandLine command_line;
   std::vector<std::string> opened;  // web addresses and folders, as opened
+  bool file_manager = true;         // false: folders cannot be opened
 };
 
 }  // namespace corvanta::testing

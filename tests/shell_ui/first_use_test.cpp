@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,8 @@
 
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "shell/settings_binding/enabling_rules.h"
+#include "shell/toolbar_definition.h"
 #include "shell/ui/qt_prompt.h"
 #include "shell/ui/view_host.h"
 #include "shell/version_check.h"
@@ -176,6 +181,132 @@ TEST_F(ConsoleFixture, ApplyWritesNothingUnchangedAndSaysWhenItSaved) {
   EXPECT_EQ(settings.saves, 1);
   EXPECT_TRUE(note->text().startsWith(QStringLiteral("Configuration saved at ")))
       << note->text().toStdString();
+}
+
+// Sets a switch of the settings panels or the menu; a radio button is
+// cleared by choosing another of its group that `rule` does not name.
+void SetSwitch(QWidget* form, std::string_view name, bool on, const EnablingRule& rule) {
+  const QString object = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  if (auto* action = form->findChild<QAction*>(object)) {
+    action->setChecked(on);
+    return;
+  }
+  auto* button = form->findChild<QAbstractButton*>(object);
+  ASSERT_NE(button, nullptr) << name;
+  if (on || !qobject_cast<QRadioButton*>(button)) {
+    button->setChecked(on);
+    return;
+  }
+  for (auto* other :
+       button->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    bool named = false;
+    for (const RuleCondition& condition : rule.when)
+      named = named || other->objectName() ==
+                           QString::fromLatin1(condition.control.data(),
+                                               static_cast<qsizetype>(condition.control.size()));
+    if (other != button && !named) {
+      other->setChecked(true);
+      return;
+    }
+  }
+  ADD_FAILURE() << name << " has no other choice";
+}
+
+// Every follower of the rule table that the panels have follows its
+// conditions both ways.
+TEST_F(ConsoleFixture, EveryEnablingRuleFollowsItsSwitches) {
+  auto form = Start();
+  for (const EnablingRule& rule : SettingsEnablingRules()) {
+    if (rule.owner != FollowerOwner::Window) continue;
+    SCOPED_TRACE(std::string(rule.followers.front()));
+    bool switches_only = !rule.when.empty();
+    for (const RuleCondition& condition : rule.when)
+      switches_only = switches_only && (condition.term == RuleTerm::Checked ||
+                                        condition.term == RuleTerm::Unchecked);
+    // Followers on panels whose views are still to come are left out.
+    std::vector<QWidget*> followers;
+    for (std::string_view follower : rule.followers)
+      if (auto* widget = form->findChild<QWidget*>(
+              QString::fromLatin1(follower.data(), static_cast<qsizetype>(follower.size()))))
+        followers.push_back(widget);
+    if (!switches_only) continue;
+    for (const RuleCondition& condition : rule.when)
+      SetSwitch(form.get(), condition.control, condition.term == RuleTerm::Checked, rule);
+    form->ConfigChange();
+    for (QWidget* follower : followers)
+      EXPECT_TRUE(follower->isEnabled()) << follower->objectName().toStdString();
+    const RuleCondition& first = rule.when.front();
+    SetSwitch(form.get(), first.control, first.term != RuleTerm::Checked, rule);
+    form->ConfigChange();
+    for (QWidget* follower : followers)
+      EXPECT_FALSE(follower->isEnabled()) << follower->objectName().toStdString();
+  }
+  // The case that was reported: the relay server while DNS delivers.
+  SetSwitch(form.get(), "UseDNSCheck", true, EnablingRule{});
+  form->ConfigChange();
+  EXPECT_FALSE(Find(form.get(), "SMTPServerEdit")->isEnabled());
+}
+
+TEST_F(ConsoleFixture, SwitchingModesKeepsWhatTheNavigationFileHid) {
+  // menu.xml hides a node and the window hides a control the basic
+  // interface names too; returning to Advanced shows neither.
+  const std::string menu = home.Native() + "/xml/menu.xml";
+  FileContent content = ReadFileBytes(FromNativePath(menu));
+  ASSERT_EQ(content.outcome, ReadOutcome::Read);
+  std::string text(content.data.begin(), content.data.end());
+  const std::string node = "<NODE ID=\"PatternsPanel\"";
+  ASSERT_NE(text.find(node), std::string::npos);
+  text.replace(text.find(node), node.size(), node + " INVISIBLE=\"TRUE\"");
+  ASSERT_TRUE(WriteFileAtomic(FromNativePath(menu), text).ok());
+  auto form = Start();
+  auto* auto_refresh = Find<QAction>(form.get(), "AutoRefreshItem");
+  auto_refresh->setVisible(false);
+
+  Find<QAction>(form.get(), "BasicMode")->trigger();
+  Find<QAction>(form.get(), "AdvancedMode")->trigger();
+  EXPECT_FALSE(form->navigation().Find("PatternsPanel")->Visible);
+  EXPECT_TRUE(form->navigation().Find("InstantMessagingPanel")->Visible);
+  EXPECT_FALSE(auto_refresh->isVisible());
+}
+
+TEST(ToolbarDefinitionTest, ASemicolonInATitleKeepsTheButton) {
+  std::vector<ToolbarButtonDef> buttons(2);
+  buttons[0].caption = "Spam; virus";
+  buttons[0].type = "PANEL";
+  buttons[0].value = "AntiSpamPanel";
+  buttons[1].caption = "Two\r\nlines";
+  buttons[1].type = "LIST";
+  buttons[1].value = "Status";
+  const std::vector<ToolbarButtonDef> read =
+      ParseToolbarDefinition(FormatToolbarDefinition(buttons));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].caption, "Spam, virus");
+  EXPECT_EQ(read[0].type, "PANEL");
+  EXPECT_EQ(read[0].value, "AntiSpamPanel");
+  EXPECT_EQ(read[1].caption, "Two  lines");
+  EXPECT_EQ(read[1].value, "Status");
+}
+
+TEST_F(ConsoleFixture, AFolderThatCannotBeOpenedIsNamed) {
+  file_manager = false;
+  auto form = Start();
+  prompt.ClearShown();
+  Find<QAction>(form.get(), "OpenLogDirectoryItem")->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_NE(prompt.shown()[0].text.find(opened[0]), std::string::npos) << prompt.shown()[0].text;
+}
+
+TEST_F(ConsoleFixture, TheLoginTitleIsNotCutShort) {
+  settings.record.Set(settings_fields::RequireAuthentication, 1);
+  auto form = std::make_unique<TConfigForm>(Environment(settings));
+  auto* dialog = Find<QDialog>(form.get(), "ConfigLoginForm");
+  QTimer::singleShot(0, dialog, [dialog] {
+    const int needed = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
+    EXPECT_GE(dialog->width(), needed);
+    dialog->reject();
+  });
+  form->RunFirstShow();
 }
 
 struct BrokenMenuCase {

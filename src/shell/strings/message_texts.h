@@ -265,6 +265,7 @@ inline constexpr char kDefaultToolbarText[] =
   X(DefaultToolbar, kDefaultToolbarText)                                                           \
   X(ToolbarDivider, "Divider")                                                                     \
   X(cNotAvailableYet, "This function is not available yet.")                                      \
+  X(cFolderNotOpened, "No file manager could be started. The folder is:\r\n%s")                   \
   X(cNavigationFileError,                                                                         \
     "The navigation file cannot be used (%s). The built-in navigation is shown "                  \
     "instead.")                                                                                   \

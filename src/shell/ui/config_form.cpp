@@ -321,11 +321,14 @@ void TConfigForm::OpenAddress(const std::string& address) {
 void TConfigForm::OpenServerFolder(const std::string& folder) {
   if (connection().RemoteMode() || folder.empty()) return;
   const std::string native = NativePath(folder);
-  if (env_.open_folder) {
-    env_.open_folder(native);
-  } else {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(native)));
-  }
+  const bool opened =
+      env_.open_folder
+          ? env_.open_folder(native)
+          : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(native)));
+  // Without a file manager the user still learns where the folder is.
+  if (!opened)
+    env_.prompt->Message(PromptKind::Information,
+                         FormatMessage(Text("cFolderNotOpened"), {native}));
 }
 
 ConnectionHooks& TConfigForm::connection() {

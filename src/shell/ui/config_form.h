@@ -275,6 +275,9 @@ class TConfigForm : public QMainWindow, public ViewHost {
   std::map<QWidget*, std::function<void()>> enter_actions_;
   std::map<std::string, QPointer<QWidget>> dialogs_;
   std::string applied_interface_;
+  // Controls, menu items and sheets (by the name interface files give them)
+  // as they were before an interface file first changed them.
+  std::map<std::string, bool, std::less<>> design_visible_;
 
   Housekeeping housekeeping_;
   QTimer timer_;
