@@ -4,18 +4,19 @@
 
 #include "app/view_composition.h"
 
+#include "accounts/ui/list_file_view.h"
+
 namespace corvanta {
 
 void ComposeViews(ViewHost& host) {
   // Domains and accounts (src/accounts/ui/).
+  AddListFileView(host);
 
   // Services and monitoring (src/services/ui/).
 
   // Message policies (src/policies/ui/).
 
   // Other services (src/other/ui/).
-
-  static_cast<void>(host);  // until the first view joins
 }
 
 }  // namespace corvanta

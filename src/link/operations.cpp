@@ -41,12 +41,16 @@ bool Operations::CheckResult(std::int32_t result_code) {
 
 bool Operations::CheckLocal(bool ok, std::string_view error) {
   operation_failed_ = !ok;
+  failure_detail_ = ok ? std::string() : std::string(error);
   if (!ok) {
     // With the accounts in the database, its own text says more.
     if (store_.UsesDatabase() && !error.empty()) {
       messages_.ShowError(error);
-    } else {
+    } else if (error.empty()) {
       messages_.ShowError(messages_.Text(OperationText::FileIOError));
+    } else {
+      messages_.ShowError(messages_.Text(OperationText::FileIOError) + "\r\n\r\n" +
+                          std::string(error));
     }
   }
   return ok;

@@ -97,6 +97,9 @@ class Operations {
   bool RemoteMode() const { return remote_mode_; }
   void SetRemoteMode(bool on);
   bool OperationFailed() const { return operation_failed_; }
+  // What the last failed local routine said went wrong (the file and the
+  // system's reason); empty when it said nothing or the last call succeeded.
+  const std::string& FailureDetail() const { return failure_detail_; }
 
   // ---- Settings (CmdGetSettings, CmdSaveSettings) ----
   // Locally: the settings load with every load rule (a missing file is no
@@ -247,7 +250,8 @@ class Operations {
   // The result check: clears OperationFailed; a non-zero code sets it and
   // shows the remote error. True for code 0.
   bool CheckResult(std::int32_t result_code);
-  // The local failure report; true when `ok`.
+  // The local failure report: the file I/O text with `error` (the file and
+  // the system's reason) as its details; true when `ok`.
   bool CheckLocal(bool ok, std::string_view error = {});
   // A failure without a message; true when `ok`.
   bool Quiet(bool ok);
@@ -269,6 +273,7 @@ class Operations {
   FileAccess files_;
   bool remote_mode_ = false;
   bool operation_failed_ = false;
+  std::string failure_detail_;
 
   std::optional<CachedDomain> cached_domain_;
   bool creating_domain_ = false;

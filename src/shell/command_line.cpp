@@ -4,6 +4,20 @@
 
 namespace corvanta {
 
+const char kConsoleUsage[] =
+    "Usage: corvanta-console [--home DIR] [/forceconnect] [/noantivirus]\n"
+    "                        [/exportlanguage [FILE]]\n"
+    "\n"
+    "The administration console of Corvanta MailServer.\n"
+    "\n"
+    "  --home DIR              the installation folder (default: $CORVANTA_HOME, else\n"
+    "                          the program's folder); a folder that does not exist\n"
+    "                          is created, after a question, as a new installation\n"
+    "  /forceconnect           open the connection manager at start\n"
+    "  /noantivirus            do not look for the anti-virus engine\n"
+    "  /exportlanguage [FILE]  write the interface texts to FILE and end\n"
+    "  --help, -h              print this help and end\n";
+
 namespace {
 bool IsConsoleSwitch(std::string_view argument) {
   return EqualsIgnoreCase(argument, "/noantivirus") ||
@@ -27,6 +41,8 @@ ConsoleCommandLine ParseConsoleCommandLine(const std::vector<std::string>& argum
       line.quit_after_paint = true;
     } else if (argument == "--bare-window") {
       line.bare_window = true;
+    } else if (argument == "--help" || argument == "-h") {
+      line.help = true;
     } else {
       switches.push_back(argument);
     }

@@ -13,7 +13,9 @@
 // suppresses the splash picture.
 //
 // The console's own options are not part of that rule:
-//   --home DIR              the installation folder
+//   --home DIR              the installation folder (one that does not exist
+//                           is created only after the user agrees)
+//   --help, -h              print the usage and end
 //   --quit-after-paint      end after the first paint that follows the first
 //                           show (start-up measurements)
 //   --bare-window           show an empty window instead of the console and
@@ -35,10 +37,14 @@ struct ConsoleCommandLine {
   std::string home;         // empty: not given
   bool quit_after_paint = false;
   bool bare_window = false;
+  bool help = false;
   std::string error;  // a console option that is missing its value
 };
 
 // `arguments` excludes the program name.
 ConsoleCommandLine ParseConsoleCommandLine(const std::vector<std::string>& arguments);
+
+// What --help prints.
+extern const char kConsoleUsage[];
 
 }  // namespace corvanta

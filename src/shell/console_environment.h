@@ -35,11 +35,12 @@ struct ConsoleEnvironment {
   ConsoleCommandLine command_line;
 
   // Opens a web address outside the console; empty: the desktop's browser.
-  // Only http and https addresses are ever passed.
+  // Only http and https addresses are ever passed, and the file address of
+  // an installed manual.
   std::function<void(const std::string& address)> open_url;
   // Opens a local folder (native path) in the desktop's file manager;
-  // empty: the desktop's default handler.
-  std::function<void(const std::string& folder)> open_folder;
+  // false when none could be started. Empty: the desktop's default handler.
+  std::function<bool(const std::string& folder)> open_folder;
   // Fetches a document for the version check and calls back with its text,
   // or nothing on failure; empty: an HTTP request of the window's own.
   using FetchDone = std::function<void(std::optional<std::string>)>;

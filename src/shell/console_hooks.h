@@ -16,8 +16,11 @@ class AccountsViewHooks {
   // Asked before the window closes or reloads; the view may offer to save
   // an edited domain or account. False keeps the window as it is.
   virtual bool CanClose() { return true; }
-  virtual void NewDomain() {}
-  virtual void NewAccount(int /*kind*/) {}
+  // Start a new domain or a new account of `kind` (0 user ... 7 catalog).
+  // False when the view does not create them, the default: the window then
+  // says the function is not available yet.
+  virtual bool NewDomain() { return false; }
+  virtual bool NewAccount(int /*kind*/) { return false; }
   // The full reload marks the domains and accounts for loading when the
   // accounts panel is next entered.
   virtual void MarkNeedsReload() {}

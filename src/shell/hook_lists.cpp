@@ -8,12 +8,16 @@ bool AccountsHooksList::CanClose() {
   return true;
 }
 
-void AccountsHooksList::NewDomain() {
-  for (AccountsViewHooks* hooks : hooks_) hooks->NewDomain();
+bool AccountsHooksList::NewDomain() {
+  bool handled = false;
+  for (AccountsViewHooks* hooks : hooks_) handled = hooks->NewDomain() || handled;
+  return handled;
 }
 
-void AccountsHooksList::NewAccount(int kind) {
-  for (AccountsViewHooks* hooks : hooks_) hooks->NewAccount(kind);
+bool AccountsHooksList::NewAccount(int kind) {
+  bool handled = false;
+  for (AccountsViewHooks* hooks : hooks_) handled = hooks->NewAccount(kind) || handled;
+  return handled;
 }
 
 void AccountsHooksList::MarkNeedsReload() {

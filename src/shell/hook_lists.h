@@ -14,8 +14,9 @@ class AccountsHooksList final : public AccountsViewHooks {
   void Add(AccountsViewHooks& hooks) { hooks_.push_back(&hooks); }
   // True when every view agrees; asks until the first one refuses.
   bool CanClose() override;
-  void NewDomain() override;
-  void NewAccount(int kind) override;
+  // True when some view handled it.
+  bool NewDomain() override;
+  bool NewAccount(int kind) override;
   void MarkNeedsReload() override;
   void SettingsChanged() override;
   void SetControlEnabled(std::string_view control, bool enabled) override;

@@ -48,4 +48,21 @@ ProgramLayout LocateProgramLayout(const std::string& program_dir,
   return {(program / "xml").string(), program_dir, program_dir};
 }
 
+Status InstallExamples(const std::string& shipped_xml, const std::string& home) {
+  std::error_code error;
+  const fs::path source = fs::path(shipped_xml).parent_path() / "examples";
+  const fs::path target = fs::path(home) / "examples";
+  if (!fs::is_directory(source, error))
+    return Status::Error("no example files beside the program in " + source.string());
+  fs::create_directories(target, error);
+  for (auto it = fs::directory_iterator(source, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const fs::path destination = target / it->path().filename();
+    if (it->is_regular_file(error) && !fs::exists(destination, error))
+      fs::copy_file(it->path(), destination, error);
+  }
+  if (error) return Status::Error("cannot install " + target.string() + ": " + error.message());
+  return Status::Ok();
+}
+
 }  // namespace corvanta

@@ -49,4 +49,9 @@ struct ProgramLayout {
 ProgramLayout LocateProgramLayout(const std::string& program_dir,
                                   const InstalledLayout& installed = BuiltInstalledLayout());
 
+// Native paths. The example files of the list-file editor: copies every
+// file of the "examples" folder beside `shipped_xml` that `home` +
+// "/examples" lacks; files already there are kept.
+Status InstallExamples(const std::string& shipped_xml, const std::string& home);
+
 }  // namespace corvanta

@@ -81,6 +81,7 @@ NavigationNode NodeFromElement(const TXMLObject& element) {
   if (node.NodeType == "PANEL") node.PanelName = Cut(node.ID, kPanelNameLength);
   if (node.NodeType == "URL") node.URL = Cut(node.ID, kUrlLength);
   node.Visible = UpperAscii(element.GetAttribute("INVISIBLE")) != "TRUE";
+  node.DesignVisible = node.Visible;
   return node;
 }
 

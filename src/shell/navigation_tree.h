@@ -42,7 +42,9 @@ struct NavigationNode {
   std::string PanelName;  // the ID when NodeType is "PANEL"
   std::string URL;        // the ID when NodeType is "URL"
   bool Visible = true;    // false when INVISIBLE is "TRUE" in any case
-  bool Expand = false;    // EXPAND is "TRUE" and the node has children
+  // Visible as menu.xml gives it; undoing an interface file returns to it.
+  bool DesignVisible = true;
+  bool Expand = false;  // EXPAND is "TRUE" and the node has children
 
   NavigationNode* parent = nullptr;
   std::vector<std::unique_ptr<NavigationNode>> children;

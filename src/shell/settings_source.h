@@ -6,6 +6,7 @@
 // server with the same calls.
 
 #include <cstdint>
+#include <string>
 
 #include "link/operations.h"
 #include "store/settings/settings_record.h"
@@ -23,6 +24,9 @@ class SettingsSource {
   // Saves the record (locally with the domain table); shows what went
   // wrong; false when it was not saved.
   virtual bool Save() = 0;
+  // Why the last Load or Save failed (the file and the system's reason);
+  // empty when that is not known.
+  virtual std::string FailureDetail() { return {}; }
   virtual SettingsRecord& Record() = 0;
   virtual int DomainCount() = 0;
   // Posts `message` to a running service (0 SMTP, 1 POP3, 2 Control,
@@ -42,6 +46,7 @@ class OperationsSettingsSource final : public SettingsSource {
       : operations_(operations), settings_(settings) {}
   bool Load() override { return operations_.LoadSettings(); }
   bool Save() override { return operations_.SaveSettings(); }
+  std::string FailureDetail() override { return operations_.FailureDetail(); }
   SettingsRecord& Record() override { return settings_.Record(); }
   int DomainCount() override { return settings_.DomainCountNow(); }
   bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,

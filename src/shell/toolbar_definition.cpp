@@ -54,7 +54,9 @@ std::vector<ToolbarButtonDef> ParseToolbarDefinition(std::string_view text) {
 std::string FormatToolbarDefinition(const std::vector<ToolbarButtonDef>& buttons) {
   std::string text;
   for (const ToolbarButtonDef& button : buttons) {
-    text += button.caption;
+    // A ";" or a line break in a caption (a node title) would split the
+    // line; they become "," and " " so the button survives a restart.
+    for (char c : button.caption) text += c == ';' ? ',' : (c == '\r' || c == '\n') ? ' ' : c;
     text += ';';
     if (button.image >= 0) {
       text += std::to_string(button.image);

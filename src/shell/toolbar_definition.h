@@ -30,6 +30,7 @@ struct ToolbarButtonDef {
 // are empty.
 std::vector<ToolbarButtonDef> ParseToolbarDefinition(std::string_view text);
 // One line per button: caption ";" image ["|MENUIMAGES"] ";" type ";" value CR LF.
+// A ";" in a caption is written as ",", a line break as a space.
 std::string FormatToolbarDefinition(const std::vector<ToolbarButtonDef>& buttons);
 // The definition in force: the stored text, or the built-in one when empty.
 std::vector<ToolbarButtonDef> ToolbarDefinitionOrDefault(std::string_view stored);

@@ -18,6 +18,9 @@ namespace corvanta {
 
 inline constexpr std::string_view kProductName = "Corvanta MailServer";
 inline constexpr std::string_view kConsoleVersion = "0.1.0";
+// The licence the About box names.
+inline constexpr std::string_view kProductLicence =
+    "Proprietary software of Halvermin; all rights reserved.";
 
 // An address with the scheme http or https (any case) and a host.
 bool IsWebAddress(std::string_view address);

@@ -63,6 +63,24 @@ TEST(CtlInitTest, DemoInstallationHasDomainsAccountsAndData) {
   ExpectFailure(demo.RunBare({"init", demo.Home()}), "holds an installation already");
 }
 
+// A copied demo installation works on its own folders: nothing stored
+// names the folder it was made in.
+TEST(CtlInitTest, ACopiedDemoInstallationUsesItsOwnFolders) {
+  DemoInstallation demo;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(demo.Home())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = fs::relative(entry.path(), demo.Home()).string();
+    EXPECT_EQ(demo.Read(relative).find(demo.Home()), std::string::npos) << relative;
+  }
+  const std::string copy = demo.dir.Native() + "/copy";
+  fs::copy(demo.Home(), copy, fs::copy_options::recursive);
+  const CtlRun paths = demo.RunBare({"--home", copy, "paths"});
+  ExpectOk(paths, "paths");
+  EXPECT_EQ(paths.out.find(demo.Home()), std::string::npos) << paths.out;
+  EXPECT_NE(paths.out.find(copy + "/mail/"), std::string::npos) << paths.out;
+}
+
 TEST(CtlInitTest, MissingOrEmptyFoldersAreNoInstallations) {
   const TempDir dir;
   ExpectFailure(RunCtlArgs({"--home", dir.Native() + "/absent", "domain", "list"},

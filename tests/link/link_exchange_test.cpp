@@ -198,9 +198,12 @@ TEST_F(LinkExchangeTest, CancelEndsTheReplyWaitAndClosesTheSocket) {
 }
 
 TEST_F(LinkExchangeTest, EventsAreProcessedWhileTheWorkerHoldsLockZero) {
+  std::promise<void> request_read;
+  std::future<void> request_arrived = request_read.get_future();
   std::promise<void> events_seen;
   peer_.Serve([&](PeerConnection& peer) {
     peer.ReadRequest();
+    request_read.set_value();
     // The reply waits until the console has processed events meanwhile.
     if (events_seen.get_future().wait_for(PeerConnection::kPeerWait) == std::future_status::ready) {
       peer.SendReply(ReplyBuffer(0, 8));
@@ -208,9 +211,15 @@ TEST_F(LinkExchangeTest, EventsAreProcessedWhileTheWorkerHoldsLockZero) {
   });
   ASSERT_TRUE(Connect());
   int calls = 0;
+  bool checked = false;
   bool lock_was_free = false;
   session_.Hooks.ProcessEvents = [&] {
-    if (calls++ > 0) return;
+    ++calls;
+    // Events processed before the worker has sent the request say nothing
+    // about lock 0: the check waits until the exchange is surely under way.
+    if (checked || request_arrived.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return;
+    checked = true;
     auto& files = locks_.Get(StoreLock::Files);
     if (files.try_lock()) {
       lock_was_free = true;

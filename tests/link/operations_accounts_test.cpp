@@ -166,8 +166,11 @@ TEST_F(OperationsAccountsTest, SaveByAddressWritesTheSameFileBothWays) {
   EXPECT_FALSE(operations_.SaveAccountByAddress("x@unknown.example", mary));
   EXPECT_TRUE(operations_.OperationFailed());
   const std::string& remote_error = messages_.texts.cCommandTCPErr;
+  // The local failure names its cause below the file I/O text.
   EXPECT_EQ(messages_.errors,
-            (std::vector<std::string>{remote_error, remote_error, messages_.texts.cCommandErr}));
+            (std::vector<std::string>{
+                remote_error, remote_error,
+                messages_.texts.cCommandErr + "\r\n\r\nThere is no domain unknown.example."}));
 }
 
 }  // namespace

@@ -142,8 +142,12 @@ TEST_F(OperationsSettingsTest, AFailedSaveIsReportedBothWays) {
   Remote();
   EXPECT_FALSE(operations_.SaveSettings());
   EXPECT_TRUE(operations_.OperationFailed());
-  EXPECT_EQ(messages_.errors, (std::vector<std::string>{messages_.texts.cCommandErr,
-                                                        messages_.texts.cCommandTCPErr}));
+  // Locally the file I/O text, with the file that could not be written.
+  ASSERT_EQ(messages_.errors.size(), 2u);
+  EXPECT_TRUE(
+      messages_.errors[0].starts_with(messages_.texts.cCommandErr + "\r\n\r\ncannot create "))
+      << messages_.errors[0];
+  EXPECT_EQ(messages_.errors[1], messages_.texts.cCommandTCPErr);
 }
 
 }  // namespace

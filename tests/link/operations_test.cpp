@@ -35,10 +35,11 @@ TEST_F(OperationsTest, LocalModeUsesTheStoreEvenWithAConnection) {
   ASSERT_TRUE(operations_.WriteDomainRecord(record, 0));
   EXPECT_FALSE(operations_.OperationFailed());
   EXPECT_EQ(operations_.ReadDomainRecord(0, true), record);
-  // A local failure: the file I/O message.
+  // A local failure: the file I/O message, with its cause as details.
   EXPECT_FALSE(operations_.WriteDomainRecord(record, 5));
   EXPECT_TRUE(operations_.OperationFailed());
-  EXPECT_EQ(messages_.errors, std::vector<std::string>{FileIOError()});
+  EXPECT_EQ(messages_.errors,
+            std::vector<std::string>{FileIOError() + "\r\n\r\nThere is no domain number 5."});
   // A later success clears OperationFailed again.
   EXPECT_TRUE(operations_.MakePrimaryDomain(0));
   EXPECT_FALSE(operations_.OperationFailed());
@@ -73,8 +74,10 @@ TEST_F(OperationsTest, TheMessagesFollowTheStringTable) {
   EXPECT_FALSE(operations_.DeleteAccount(0, 3));
   Remote();
   EXPECT_FALSE(operations_.DeleteAccount(0, 3));
-  EXPECT_EQ(messages_.errors,
-            (std::vector<std::string>{"Dateifehler.", "Der Server hat abgelehnt."}));
+  // The local failure keeps the table's text and adds its cause as details.
+  ASSERT_EQ(messages_.errors.size(), 2u);
+  EXPECT_TRUE(messages_.errors[0].starts_with("Dateifehler.")) << messages_.errors[0];
+  EXPECT_EQ(messages_.errors[1], "Der Server hat abgelehnt.");
 }
 
 TEST_F(OperationsTest, RemoteRenameChangesOnlyTheInMemoryTable) {

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                       // Neither: the program's folder, where seeding reports the missing data.
                       LayoutCase{"Neither", {"usr/bin/corvanta-ctl"}, false}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(SeedInstallationTest, SeedsFromTheInstalledDataFolder) {
   testing::TempDir root;

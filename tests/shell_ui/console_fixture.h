@@ -95,8 +95,14 @@ struct ConsoleOperations {
 
 struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, AntivirusProbe {
   bool CanClose() override { return can_close; }
-  void NewDomain() override { ++new_domains; }
-  void NewAccount(int kind) override { new_accounts.push_back(kind); }
+  bool NewDomain() override {
+    ++new_domains;
+    return creates_accounts;
+  }
+  bool NewAccount(int kind) override {
+    new_accounts.push_back(kind);
+    return creates_accounts;
+  }
   void MarkNeedsReload() override { ++reload_marks; }
   void SetControlEnabled(std::string_view control, bool enabled) override {
     account_controls[std::string(control)] = enabled;
@@ -112,6 +118,7 @@ struct RecordingHooks final : AccountsViewHooks, ServiceHooks, ConnectionHooks, 
   }
 
   bool can_close = true;
+  bool creates_accounts = true;  // false: as before the accounts view exists
   int new_domains = 0;
   std::vector<int> new_accounts;
   int state_refreshes = 0, counter_refreshes = 0, monitor_refreshes = 0;
@@ -149,7 +156,10 @@ class ConsoleFixture : public ::testing::Test {
     env.antivirus = &hooks;
     env.command_line = command_line;
     env.open_url = [this](const std::string& address) { opened.push_back(address); };
-    env.open_folder = [this](const std::string& folder) { opened.push_back(folder); };
+    env.open_folder = [this](const std::string& folder) {
+      opened.push_back(folder);
+      return file_manager;
+    };
     env.program_path = home.Native() + "/corvanta-console";
     return env;
   }
@@ -184,6 +194,7 @@ class ConsoleFixture : public ::testing::Test {
   ConnectionHooks* connection = nullptr;  // the hooks' (local mode) when null
   ConsoleCommandLine command_line;
   std::vector<std::string> opened;  // web addresses and folders, as opened
+  bool file_manager = true;         // false: folders cannot be opened
 };
 
 }  // namespace corvanta::testing

@@ -1,5 +1,6 @@
-// The console program itself: one console per user session, and the exit
-// code of a run that exports the interface texts.
+// The console program itself: one console per user session, the exit
+// code of a run that exports the interface texts, its usage and an
+// installation folder that does not exist.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,28 @@ TEST_F(ConsoleProcessTest, SecondConsoleAsksTheFirstToComeForwardAndEnds) {
   ASSERT_TRUE(third.waitForFinished(60000));
   EXPECT_EQ(third.exitCode(), 0);
   EXPECT_TRUE(QFileInfo::exists(session_.filePath(QStringLiteral("t.lng"))));
+}
+
+TEST_F(ConsoleProcessTest, HelpPrintsTheUsage) {
+  QProcess console;
+  Start(console, {QStringLiteral("--help")});
+  ASSERT_TRUE(console.waitForFinished(60000));
+  EXPECT_EQ(console.exitCode(), 0);
+  const QString usage = QString::fromLocal8Bit(console.readAllStandardOutput());
+  EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: corvanta-console"))) << usage.toStdString();
+  EXPECT_TRUE(usage.contains(QStringLiteral("--home DIR"))) << usage.toStdString();
+}
+
+TEST_F(ConsoleProcessTest, AHomeThatDoesNotExistIsNotCreatedWithoutAsking) {
+  const QString home = session_.filePath(QStringLiteral("no/such/home"));
+  QProcess console;
+  console.setProcessEnvironment(environment_);
+  console.start(QStringLiteral(CORVANTA_CONSOLE_PROGRAM), {QStringLiteral("--home"), home});
+  ASSERT_TRUE(console.waitForFinished(60000));
+  EXPECT_EQ(console.exitCode(), 1);
+  const QString error = QString::fromLocal8Bit(console.readAllStandardError());
+  EXPECT_TRUE(error.contains(home + QStringLiteral(" does not exist"))) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(ConsoleFixture, MenuItemsHaveUniqueNamesAndShortcuts) {
     shortcuts.insert(key);
   }
   EXPECT_TRUE(names.contains(QStringLiteral("FindItem")));
-  EXPECT_EQ(shortcuts.size(), 14);
+  EXPECT_EQ(shortcuts.size(), 15);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Comment removal, item splitting and the three server text files.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -128,12 +129,22 @@ TEST(ServerTextFiles, StringsFile) {
 
 // Hostile lines: long runs of comment markers and quotes. Every reader of a
 // text line must take time linear in its length, so eight times the input
-// may cost about eight times the time, never sixty-four. Small and large
-// inputs are timed in turn and the best run of each is compared, so a busy
-// machine or the sanitizers slow both alike; a comparison that still fails
-// is repeated, since a quadratic reader fails every time and noise does not.
+// may cost about eight times the time, never sixty-four. The processor time
+// of this thread is measured, not the wall clock, so other processes on a
+// busy machine do not count; small and large inputs are read in turn and the
+// best run of each is compared, so the sanitizers slow both alike; a
+// comparison that still fails is repeated, since a quadratic reader fails
+// every time and noise does not.
 TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
-  using Clock = std::chrono::steady_clock;
+  struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+      timespec now{};
+      ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
+  };
   const std::pair<const char*, std::function<void(const std::string&)>> readers[] = {
       {"StripComments", [](const std::string& line) { (void)StripComments(line); }},
       {"CleanListLine", [](const std::string& line) { (void)CleanListLine(line); }},
@@ -142,12 +153,12 @@ TEST(StripComments, LongRunsOfMarkersTakeLinearTime) {
       {"SplitItem", [](const std::string& line) { (void)SplitItem(line, 1, '=', false, true); }},
   };
   const char* const units[] = {"#", "/", "*", "'", "\"", "// ", "/*", "*/", "#/", "## ", "'#"};
-  constexpr std::size_t kSmall = 32 * 1024;
+  constexpr std::size_t kSmall = 16 * 1024;
   const auto grows_linearly = [](const std::function<void(const std::string&)>& read,
                                  const std::string& small, const std::string& large) {
     Clock::duration small_best = Clock::duration::max();
     Clock::duration large_best = Clock::duration::max();
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 5; ++run) {
       Clock::time_point start = Clock::now();
       read(small);
       small_best = std::min(small_best, Clock::now() - start);

@@ -3,7 +3,8 @@
 //
 // A new installation: its folders, its settings (and empty domain table)
 // as a first save writes them, and the console's installation data in its
-// "xml" folder. The demo adds two domains and accounts of several kinds
+// "xml" folder. The demo installs the list-file editor's example files in
+// "examples" and adds two domains and accounts of several kinds
 // through the same steps as "domain add" and "account add".
 
 #include <algorithm>
@@ -81,6 +82,8 @@ int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args
   if (Status status = SeedInstallation(environment.shipped_xml, home); !status.ok())
     return output.Fail(status.message());
   if (!demo) return kExitOk;
+  if (Status status = InstallExamples(environment.shipped_xml, home); !status.ok())
+    return output.Fail(status.message());
   return AddDemo(session, admin_password.value_or(std::string()));
 }
 

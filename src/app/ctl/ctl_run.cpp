@@ -20,6 +20,7 @@ struct SessionCommandEntry {
 constexpr SessionCommandEntry kSessionCommands[] = {
     {"settings", RunSettings}, {"domain", RunDomain},   {"account", RunAccount},
     {"remote", RunRemote},     {"resolve", RunResolve}, {"file", RunFile},
+    {"bypass", RunBypass},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -82,6 +83,8 @@ void PrintUsage(std::ostream& out) {
          "  remote list | get INDEX [FIELD...] | add FIELD=VALUE... | delete INDEX\n"
          "  resolve ADDRESS [FIELD...]                the account an address delivers to\n"
          "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"
+         "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
+         "                                            whether a bypass list passes a message\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"

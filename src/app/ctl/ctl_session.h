@@ -68,6 +68,7 @@ class CtlSession {
   Store& GetStore() { return *store_; }
   SettingsStore& Settings() { return *settings_; }
   ServerLayout& Layout() { return layout_; }
+  AddressResolver& Resolver() { return *resolver_; }
   DomainTable& Domains() { return settings_->Domains(); }
   CtlOutput& Output() { return output_; }
 

@@ -38,6 +38,8 @@ std::vector<EnablingRule> MakeRules() {
         "DiskSpaceButton"},
        {On("ActiveMonitor")}},
       {{"MaxMailSizeEdit"}, {On("MaxMailSize")}},
+      // The relay server is used only when mail is not delivered by DNS.
+      {{"SMTPServerEdit"}, {On("RelayCheck")}},
       {{"DomainIPShielding"}, {On("ClosedRelay")}},
       {{"DomainIPShieldButton"}, {On("ClosedRelay"), On("DomainIPShielding")}},
       {{"POP3SMTPEdit"}, {On("POP3SMTPRelay")}},

@@ -265,6 +265,10 @@ inline constexpr char kDefaultToolbarText[] =
   X(DefaultToolbar, kDefaultToolbarText)                                                           \
   X(ToolbarDivider, "Divider")                                                                     \
   X(cNotAvailableYet, "This function is not available yet.")                                      \
+  X(cFolderNotOpened, "No file manager could be started. The folder is:\r\n%s")                   \
+  X(cNavigationFileError,                                                                         \
+    "The navigation file cannot be used (%s). The built-in navigation is shown "                  \
+    "instead.")                                                                                   \
   X(cSettingsNotLoaded,                                                                            \
     "The configuration of this server has not been loaded. Please, reload the configuration "     \
     "before saving.")                                                                              \

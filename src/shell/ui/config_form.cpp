@@ -78,6 +78,8 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   setWindowIcon(ConsoleIcon(FixedIcon::Tray));
   setProperty("helpFile", FromAnsi(IncludeTrailingBackslash(env_.layout->Paths.ProgramDir) +
                                    "Help\\Manual.chm"));
+  // The message texts first: anything below may have something to say.
+  env_.strings->RegisterConsoleGroup();
   if (env_.accounts) accounts_.Add(*env_.accounts);
   if (env_.services) services_.Add(*env_.services);
 
@@ -123,8 +125,7 @@ void TConfigForm::BuildToolPanel() {
                      [this](const ToolbarButtonDef& button) { return ButtonIcon(button); });
   addToolBar(tool_panel_);
   connect(tool_panel_, &TToolPanel::buttonClicked, this, &TConfigForm::ToolbarButtonClick);
-  connect(tool_panel_, &TToolPanel::helpClicked, this,
-          [this] { OpenAddress(branding_.SupportUrl); });
+  connect(tool_panel_, &TToolPanel::helpClicked, this, &TConfigForm::OpenManual);
   connect(tool_panel_, &TToolPanel::customizeRequested, this, &TConfigForm::CustomizeToolbar);
 }
 
@@ -168,6 +169,17 @@ void TConfigForm::BuildCentre() {
   content->setObjectName(QStringLiteral("ContentPanel"));
   auto* content_layout = new QVBoxLayout(content);
   content_layout->setContentsMargins(6, 6, 6, 6);
+  // Shown above the panels while the settings are not loaded: the values
+  // they show are not the server's, and Apply is refused.
+  reload_error_ = new QLabel(content);
+  reload_error_->setObjectName(QStringLiteral("ReloadErrorLabel"));
+  reload_error_->setTextFormat(Qt::PlainText);
+  reload_error_->setWordWrap(true);
+  reload_error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  reload_error_->setStyleSheet(
+      QStringLiteral("QLabel { background: #fde8e8; color: #8a1010; padding: 6px; }"));
+  reload_error_->hide();
+  content_layout->addWidget(reload_error_);
   pages_ = new QStackedWidget(content);
   pages_->setObjectName(QStringLiteral("PageControl"));
   content_layout->addWidget(pages_);
@@ -246,6 +258,11 @@ void TConfigForm::BuildStatusBar() {
   add_panel("StatusNodeIcon", "StatusNode", &status_node_icon_, &status_node_, 1);
   QLabel* unused = nullptr;
   add_panel(nullptr, "StatusInterface", &unused, &status_interface_, 0);
+  // What the last Apply did ("Configuration saved at 10:42:07").
+  status_saved_ = new QLabel(bar);
+  status_saved_->setObjectName(QStringLiteral("StatusSaved"));
+  status_saved_->setTextFormat(Qt::PlainText);
+  bar->addPermanentWidget(status_saved_);
   status_server_icon_->setPixmap(ConsoleIcon(FixedIcon::Server).pixmap(16, 16));
 }
 
@@ -304,11 +321,14 @@ void TConfigForm::OpenAddress(const std::string& address) {
 void TConfigForm::OpenServerFolder(const std::string& folder) {
   if (connection().RemoteMode() || folder.empty()) return;
   const std::string native = NativePath(folder);
-  if (env_.open_folder) {
-    env_.open_folder(native);
-  } else {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(native)));
-  }
+  const bool opened =
+      env_.open_folder
+          ? env_.open_folder(native)
+          : QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(native)));
+  // Without a file manager the user still learns where the folder is.
+  if (!opened)
+    env_.prompt->Message(PromptKind::Information,
+                         FormatMessage(Text("cFolderNotOpened"), {native}));
 }
 
 ConnectionHooks& TConfigForm::connection() {
@@ -358,7 +378,6 @@ void TConfigForm::RunFirstShow() {
   UpdateHelpCommands();
   BuildTree();
   tray_->SetIcon(ConsoleIcon(FixedIcon::Tray));
-  env_.strings->RegisterConsoleGroup();
   if (env_.command_line.export_language) {
     ExportLanguage();
     Terminate(0);
@@ -443,7 +462,9 @@ QIcon TConfigForm::NavigationImage(int index) const {
 }
 
 void TConfigForm::BuildTree() {
-  navigation_->Build(env_.layout->Paths.ProgramDir);
+  const std::string problem = navigation_->Build(env_.layout->Paths.ProgramDir);
+  if (!problem.empty())
+    env_.prompt->Message(PromptKind::Error, FormatMessage(Text("cNavigationFileError"), {problem}));
   selected_ = nullptr;
   // Placeholders take the title the navigation gives their panel.
   navigation_->tree().ForEach([this](NavigationNode& node) {
@@ -476,6 +497,9 @@ void TConfigForm::SelectNode(NavigationNode* node) {
   } else if (!node->IsFunction()) {
     ShowChildren(node);
   } else {
+    // The page under the title is the node's own (its children, usually
+    // none) unless the function shows another.
+    ShowChildren(node);
     RunFunction(node->ID);
   }
   UpdateStatusBar();
@@ -533,16 +557,20 @@ void TConfigForm::ShowChildren(NavigationNode* node) {
 
 void TConfigForm::RunFunction(std::string_view value) {
   const ConsoleFunction function = ParseConsoleFunction(value);
+  bool handled = true;
   switch (function.kind) {
     case ConsoleFunction::Kind::NewDomain:
-      accounts().NewDomain();
+      handled = accounts().NewDomain();
       break;
     case ConsoleFunction::Kind::NewAccount:
-      accounts().NewAccount(function.account_kind);
+      handled = accounts().NewAccount(function.account_kind);
       break;
     case ConsoleFunction::Kind::None:
       break;
   }
+  // Until the accounts view joins, the commands say so instead of doing
+  // nothing.
+  if (!handled) Say(PromptKind::Information, "cNotAvailableYet");
 }
 
 void TConfigForm::RegisterPanel(QWidget* panel, std::function<void()> on_enter) {

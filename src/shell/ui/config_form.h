@@ -214,6 +214,10 @@ class TConfigForm : public QMainWindow, public ViewHost {
   PromptAnswer Say(PromptKind kind, std::string_view id, PromptButtons buttons = PromptButtons::Ok);
   std::string Text(std::string_view id) const;
   void OpenAddress(const std::string& address);
+  // Help -> "Contents", F1 and the tool bar's Help: the manual at the
+  // section of the panel shown.
+  void OpenManual();
+  void ShowAbout();
   // Opens one of the server's folders (Windows form) on this machine.
   void OpenServerFolder(const std::string& folder);
   void Terminate(int exit_code);
@@ -271,6 +275,9 @@ class TConfigForm : public QMainWindow, public ViewHost {
   std::map<QWidget*, std::function<void()>> enter_actions_;
   std::map<std::string, QPointer<QWidget>> dialogs_;
   std::string applied_interface_;
+  // Controls, menu items and sheets (by the name interface files give them)
+  // as they were before an interface file first changed them.
+  std::map<std::string, bool, std::less<>> design_visible_;
 
   Housekeeping housekeeping_;
   QTimer timer_;
@@ -304,6 +311,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
   QLabel* title_image_ = nullptr;
   QLabel* title_label_ = nullptr;
   QStackedWidget* pages_ = nullptr;
+  QLabel* reload_error_ = nullptr;  // why the settings are not loaded
   QListWidget* children_nodes_ = nullptr;
   QWidget* url_panel_ = nullptr;
   QLabel* url_label_ = nullptr;
@@ -313,6 +321,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
   QLabel* status_node_icon_ = nullptr;
   QLabel* status_node_ = nullptr;
   QLabel* status_interface_ = nullptr;
+  QLabel* status_saved_ = nullptr;
   TConfigLoginForm* login_form_ = nullptr;
   TCustomizeToolbarForm* customize_form_ = nullptr;
 };

@@ -24,18 +24,31 @@ void TConfigForm::SetInterfaceMarks(InterfaceMode mode) {
 void TConfigForm::ApplyInterfaceFile(std::string_view name, bool reset) {
   TXMLObject document;
   if (!document.LoadFromFile(InterfaceFilePath(env_.layout->Paths.ProgramDir, name))) return;
+  // Undoing a file returns each item to what it was before any file touched
+  // it, so switching modes never shows what menu.xml or the window hid.
+  auto visible_for = [&](const InterfaceItem& item, bool was_visible) {
+    if (reset) {
+      auto it = design_visible_.find(item.id);
+      return it == design_visible_.end() ? true : it->second;
+    }
+    design_visible_.try_emplace(item.id, was_visible);
+    return item.visible;
+  };
   for (const InterfaceItem& item : ParseInterfaceFile(document)) {
-    const bool visible = reset || item.visible;
     switch (item.type) {
       case InterfaceItemType::Node:
         if (NavigationNode* node = navigation_->tree().Find(item.id)) {
+          const bool visible = reset ? node->DesignVisible : item.visible;
           node->Visible = visible;
           navigation_->SetNodeHidden(node, !visible);
         }
         break;
       case InterfaceItemType::Control:
         if (QWidget* control = FindComponent(item.id); control && control != this) {
-          control->setVisible(visible);
+          // A control on a page never shown is hidden only if hidden on purpose.
+          const bool hidden_on_purpose =
+              control->testAttribute(Qt::WA_WState_ExplicitShowHide) && control->isHidden();
+          control->setVisible(visible_for(item, !hidden_on_purpose));
           if (item.left || item.top)
             control->move(item.left.value_or(control->x()), item.top.value_or(control->y()));
           if (item.width || item.height)
@@ -44,14 +57,16 @@ void TConfigForm::ApplyInterfaceFile(std::string_view name, bool reset) {
         }
         break;
       case InterfaceItemType::MenuItem:
-        if (QAction* action = FindMenuItem(item.id)) action->setVisible(visible);
+        if (QAction* action = FindMenuItem(item.id))
+          action->setVisible(visible_for(item, action->isVisible()));
         break;
       case InterfaceItemType::Sheet:
         if (QWidget* sheet = FindComponent(item.id)) {
           for (QWidget* up = sheet->parentWidget(); up; up = up->parentWidget()) {
             if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
               const int index = tabs->indexOf(sheet);
-              if (index >= 0) tabs->setTabVisible(index, visible);
+              if (index >= 0)
+                tabs->setTabVisible(index, visible_for(item, tabs->isTabVisible(index)));
               break;
             }
           }

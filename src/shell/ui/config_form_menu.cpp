@@ -2,10 +2,15 @@
 // object name, caption, shortcut and handler.
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QUrl>
 #include <string>
 
+#include "platform/win_path.h"
+#include "shell/manual_location.h"
+#include "shell/ui/about_form.h"
 #include "shell/ui/config_form.h"
 #include "shell/ui/main_menu.h"
 #include "shell/version_check.h"
@@ -146,6 +151,8 @@ std::vector<MenuItemDef> TConfigForm::MenuTable() {
       {"OptionsMenu", "LoadlanguageItem", QT_TR_NOOP("&Load language..."), "", {}, kDisabled},
 
       {"", "HelpMenu", QT_TR_NOOP("&Help"), "", {}, kSubmenu},
+      {"HelpMenu", "HelpContentsItem", QT_TR_NOOP("&Contents"), "F1", [this] { OpenManual(); }},
+      Separator("HelpMenu"),
       {"HelpMenu", "SupportItem", QT_TR_NOOP("&Support"), "", help(&BrandingInfo::SupportUrl)},
       {"HelpMenu", "WebItem", QT_TR_NOOP("&Web Site"), "", help(&BrandingInfo::WebUrl)},
       {"HelpMenu", "PurchaseItem", QT_TR_NOOP("&Purchase"), "", help(&BrandingInfo::PurchaseUrl)},
@@ -153,13 +160,16 @@ std::vector<MenuItemDef> TConfigForm::MenuTable() {
        help(&BrandingInfo::AboutProductUrl)},
       {"HelpMenu", "WhatIsNewItem", QT_TR_NOOP("&What is New"), "",
        help(&BrandingInfo::WhatIsNewUrl)},
+      Separator("HelpMenu"),
+      {"HelpMenu", "AboutItem", QT_TR_NOOP("&About..."), "", [this] { ShowAbout(); }},
   };
 }
 
 void TConfigForm::BuildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MainMenu"));
-  menu_ = new TMainMenu(bar, MenuTable());
+  menu_ =
+      new TMainMenu(bar, MenuTable(), [this] { Say(PromptKind::Information, "cNotAvailableYet"); });
   menu_->Item("AdvancedMode")->setChecked(true);
   connect(MenuItem("SystrayItem"), &QAction::toggled, this, &TConfigForm::SetTrayEnabled);
 
@@ -168,6 +178,25 @@ void TConfigForm::BuildMenus() {
   connect(apply_key, &QShortcut::activated, this, [this] {
     if (!settings_busy()) Apply();
   });
+}
+
+void TConfigForm::OpenManual() {
+  const std::string panel = selected_ ? selected_->PanelName : std::string();
+  const ManualPage page = FindManualPage(NativePath(env_.layout->Paths.ProgramDir), panel);
+  QUrl url = page.file.empty() ? QUrl(QString::fromStdString(page.web))
+                               : QUrl::fromLocalFile(QString::fromStdString(page.file));
+  if (!page.section.empty()) url.setFragment(QString::fromStdString(page.section));
+  if (env_.open_url) {
+    env_.open_url(url.toString(QUrl::FullyEncoded).toStdString());
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+void TConfigForm::ShowAbout() {
+  auto* about = new TAboutForm(this);
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about->open();
 }
 
 QAction* TConfigForm::MenuItem(std::string_view name) const {

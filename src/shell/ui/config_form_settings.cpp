@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTime>
 #include <QTreeWidget>
 #include <exception>
 
@@ -212,9 +214,15 @@ bool TConfigForm::FullReload() {
   if (!loaded) {
     settings_loaded_from_.reset();
     settings_stamp_.reset();
+    std::string why = Text("cReloadFailed");
+    if (const std::string detail = env_.settings->FailureDetail(); !detail.empty())
+      why += "\r\n" + detail;
+    reload_error_->setText(FromAnsi(why).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    reload_error_->show();
     Say(PromptKind::Error, "cReloadFailed");
     return false;
   }
+  reload_error_->hide();
   reload_succeeded_ = true;
   return true;
 }
@@ -243,6 +251,11 @@ bool TConfigForm::CheckSettingsFileUnchanged() {
 bool TConfigForm::Apply(bool enable_first, bool force_reload) {
   const BusyScope busy(settings_busy_);
   if (enable_first) apply_button_->setEnabled(true);
+  // Nothing changed: nothing is written (Apply, F2 and Ctrl+S alike).
+  if (!apply_button_->isEnabled() && !force_reload) {
+    status_saved_->setText(tr("No changes to save"));
+    return true;
+  }
   // Settings that were not read from this server are never sent to it, and
   // defaults never replace a file that could not be read.
   if (!SettingsLoadedFromCurrentServer()) {
@@ -293,6 +306,8 @@ bool TConfigForm::SaveSettingsNow(bool force_reload) {
   // replaced), and later edits are measured against it.
   CopySettingsToControls();
   apply_button_->setEnabled(false);
+  status_saved_->setText(tr("Configuration saved at %1")
+                             .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
   if (reload_needed) ReloadConfig();
   services().RefreshServiceStates();
   accounts().SettingsChanged();

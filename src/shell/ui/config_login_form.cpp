@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
@@ -47,6 +48,10 @@ TConfigLoginForm::TConfigLoginForm(ConsoleLoginCheck& check, Prompt& prompt,
 
 void TConfigLoginForm::Prepare(const QString& caption, const std::string& last_name) {
   setWindowTitle(caption);
+  // Wide enough for the whole caption beside the title bar's buttons.
+  constexpr int kTitleBarButtons = 120;
+  setMinimumWidth(std::max(320, fontMetrics().horizontalAdvance(caption) + kTitleBarButtons));
+  if (width() < minimumWidth()) resize(minimumWidth(), height());
   user_name_.clear();
   user_edit_->setText(FromAnsi(last_name));
   pass_edit_->clear();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QSplashScreen>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "shell/ui/console_icons.h"
 #include "shell/ui/qsettings_registry.h"
 #include "shell/ui/qt_prompt.h"
+#include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
 #include "shell/ui/single_instance.h"
 #include "store/account_db_library.h"
@@ -88,14 +90,36 @@ std::string InstallationFolder(const ConsoleCommandLine& line, const ProgramLayo
   return program.default_home;
 }
 
+// Asks whether a new installation may be made in `home`, a folder that does
+// not exist; without a screen to ask on, refuses and says why.
+bool AgreeToCreate(const std::string& home) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+    std::fprintf(stderr,
+                 "corvanta-console: the installation folder %s does not exist; create it, or "
+                 "start the console on a desktop to have it created\n",
+                 home.c_str());
+    return false;
+  }
+  QtPrompt prompt;
+  const std::string question =
+      "The installation folder " + home + " does not exist.\r\nCreate a new installation there?";
+  return prompt.Message(PromptKind::Question, ToAnsi(QString::fromStdString(question)),
+                        PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
 }  // namespace
 
 int RunConsole(int argc, char** argv, ViewComposition compose) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const ConsoleCommandLine line = ParseConsoleCommandLine(arguments);
   if (!line.error.empty()) {
-    std::fprintf(stderr, "corvanta-console: %s\n", line.error.c_str());
+    std::fprintf(stderr, "corvanta-console: %s\n%s", line.error.c_str(), kConsoleUsage);
     return 2;
+  }
+  if (line.help) {
+    std::fputs(kConsoleUsage, stdout);
+    return 0;
   }
 
   QApplication application(argc, argv);
@@ -109,6 +133,9 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   const ProgramLayout program =
       LocateProgramLayout(QCoreApplication::applicationDirPath().toStdString());
   const std::string home = InstallationFolder(line, program);
+  if (!line.home.empty() && !QFileInfo(QString::fromStdString(home)).isDir() &&
+      !AgreeToCreate(home))
+    return 1;
   if (Status seeded = SeedInstallation(program.shipped_xml, home); !seeded.ok())
     std::fprintf(stderr, "corvanta-console: %s\n", seeded.message().c_str());
 

@@ -16,7 +16,9 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows) : QObject(bar) {
+TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows,
+                     std::function<void()> unclaimed)
+    : QObject(bar) {
   std::map<QMenu*, QActionGroup*> groups;
   for (const MenuItemDef& row : rows) {
     const QString caption = QCoreApplication::translate("TConfigForm", row.caption);
@@ -48,7 +50,9 @@ TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows) : QObj
     if (row.handler) {
       connect(action, &QAction::triggered, this, row.handler);
     } else if (!(row.flags & (MenuItemDef::kCheckable | MenuItemDef::kExclusive))) {
-      waiting_.emplace(row.name);
+      action->setEnabled(true);
+      waiting_.emplace(row.name, Waiting{connect(action, &QAction::triggered, this, unclaimed),
+                                         !(row.flags & MenuItemDef::kDisabled)});
     }
     items_.emplace(row.name, action);
   }
@@ -62,8 +66,10 @@ QAction* TMainMenu::Item(std::string_view name) const {
 QAction* TMainMenu::Claim(std::string_view name, std::function<void()> handler) {
   auto waiting = waiting_.find(name);
   if (waiting == waiting_.end() || !handler) return nullptr;
-  waiting_.erase(waiting);
   QAction* action = Item(name);
+  disconnect(waiting->second.unclaimed);
+  action->setEnabled(waiting->second.starts_enabled);
+  waiting_.erase(waiting);
   connect(action, &QAction::triggered, this, std::move(handler));
   return action;
 }

@@ -3,12 +3,12 @@
 // the order shown. Each row names the menu it joins, the item's object name
 // (what interface files and tests address), its caption, its shortcut and
 // its handler. A row without a handler that is neither a switch nor a
-// submenu waits for a view to claim it.
+// submenu waits for a view to claim it; until then the item is enabled and
+// runs the menu's "not available yet" handler, so no command is dead.
 
 #include <QObject>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,20 +49,26 @@ class TMainMenu : public QObject {
 
  public:
   // Builds every row into `bar`; captions are translated in the
-  // "TConfigForm" context.
-  TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows);
+  // "TConfigForm" context. `unclaimed` runs for a waiting item no view has
+  // claimed.
+  TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows, std::function<void()> unclaimed);
 
   // The item (or, for a submenu, its action) of this object name; nullptr
   // when there is none.
   QAction* Item(std::string_view name) const;
-  // Gives a waiting item its handler; nullptr when it does not wait (no such
-  // item, an own handler, a switch or a submenu) or was claimed before.
+  // Gives a waiting item its handler, and the enabled state its row starts
+  // with; nullptr when it does not wait (no such item, an own handler, a
+  // switch or a submenu) or was claimed before.
   QAction* Claim(std::string_view name, std::function<void()> handler);
 
  private:
   std::map<std::string, QAction*, std::less<>> items_;
   std::map<std::string, QMenu*, std::less<>> menus_;
-  std::set<std::string, std::less<>> waiting_;  // items a view may claim
+  struct Waiting {
+    QMetaObject::Connection unclaimed;  // the "not available yet" handler
+    bool starts_enabled = true;
+  };
+  std::map<std::string, Waiting, std::less<>> waiting_;  // items a view may claim
 };
 
 }  // namespace corvanta

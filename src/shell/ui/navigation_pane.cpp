@@ -1,9 +1,11 @@
 #include "shell/ui/navigation_pane.h"
 
+#include <QFile>
 #include <QPixmap>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "shell/ui/console_icons.h"
 #include "shell/ui/qt_text.h"
@@ -86,15 +88,38 @@ void TNavigationPane::AddItems(const std::vector<std::unique_ptr<NavigationNode>
   }
 }
 
-void TNavigationPane::Build(const std::string& program_dir) {
+std::string TNavigationPane::Build(const std::string& program_dir) {
   const QSignalBlocker block(node_menu_);
   node_menu_->clear();
   items_.clear();
   tree_.Clear();
-  TXMLObject document;
-  if (document.LoadFromFile(IncludeTrailingBackslash(program_dir) + "xml\\menu.xml"))
+  const std::string path = IncludeTrailingBackslash(program_dir) + "xml\\menu.xml";
+  std::string problem;
+  const FileContent file = ReadFileBytes(path);
+  if (file.outcome == ReadOutcome::Absent) {
+    problem = "the file does not exist";
+  } else if (file.outcome == ReadOutcome::Error) {
+    problem = file.error;
+  } else {
+    TXMLObject document;
+    document.Parse(
+        std::string_view(reinterpret_cast<const char*>(file.data.data()), file.data.size()));
     tree_.Build(document);
+    if (tree_.empty()) problem = "it is not an XML navigation document";
+  }
+  if (!problem.empty()) {
+    tree_.Clear();
+    QFile builtin(QStringLiteral(":/navigation/menu.xml"));
+    if (builtin.open(QIODevice::ReadOnly)) {
+      const QByteArray text = builtin.readAll();
+      TXMLObject document;
+      document.Parse(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+      tree_.Build(document);
+    }
+    problem = NativePath(path) + ": " + problem;
+  }
   AddItems(tree_.roots(), nullptr, program_dir);
+  return problem;
 }
 
 std::string TNavigationPane::SaveState() const {

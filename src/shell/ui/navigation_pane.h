@@ -22,9 +22,12 @@ class TNavigationPane : public QWidget {
  public:
   explicit TNavigationPane(QWidget* parent);
 
-  // Reads "xml\menu.xml" of the program folder and shows its nodes; an
-  // unreadable file leaves the tree empty.
-  void Build(const std::string& program_dir);
+  // Reads "xml\menu.xml" of the program folder and shows its nodes. When
+  // the file is missing, unreadable or holds no navigation nodes (not an
+  // XML navigation document), the built-in navigation is shown instead and
+  // the reason is returned (the file's native path and what is wrong);
+  // empty when the file was used.
+  std::string Build(const std::string& program_dir);
 
   NavigationTree& tree() { return tree_; }
   const NavigationTree& tree() const { return tree_; }

@@ -1,5 +1,6 @@
 #include "shell/ui/qt_prompt.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +25,11 @@ QString QtFilter(std::string_view filter) {
 }
 
 }  // namespace
+
+QWidget* QtPrompt::BoxParent() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return parent_;
+}
 
 PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
@@ -51,9 +57,10 @@ PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptBut
   }
   QString message = FromAnsi(text);
   message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QMessageBox box(icon, FromAnsi(PromptCaption(kind)), message, standard, parent_);
+  QWidget* parent = BoxParent();
+  QMessageBox box(icon, FromAnsi(PromptCaption(kind)), message, standard, parent);
   box.setEscapeButton(escape);
-  box.setWindowModality(parent_ ? Qt::WindowModal : Qt::ApplicationModal);
+  box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   switch (box.exec()) {
     case QMessageBox::Yes:
       return PromptAnswer::Yes;
@@ -74,7 +81,7 @@ PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptBut
 std::optional<std::string> QtPrompt::OpenFileName(std::string_view title, std::string_view filter,
                                                   std::string_view initial) {
   const QString name = QFileDialog::getOpenFileName(
-      parent_, FromAnsi(title), QString::fromStdString(NativePath(initial)), QtFilter(filter));
+      BoxParent(), FromAnsi(title), QString::fromStdString(NativePath(initial)), QtFilter(filter));
   if (name.isEmpty()) return std::nullopt;
   return FromNativePath(name.toStdString());
 }
@@ -82,7 +89,7 @@ std::optional<std::string> QtPrompt::OpenFileName(std::string_view title, std::s
 std::optional<std::string> QtPrompt::SaveFileName(std::string_view title, std::string_view filter,
                                                   std::string_view initial) {
   const QString name = QFileDialog::getSaveFileName(
-      parent_, FromAnsi(title), QString::fromStdString(NativePath(initial)), QtFilter(filter));
+      BoxParent(), FromAnsi(title), QString::fromStdString(NativePath(initial)), QtFilter(filter));
   if (name.isEmpty()) return std::nullopt;
   return FromNativePath(name.toStdString());
 }
@@ -90,7 +97,7 @@ std::optional<std::string> QtPrompt::SaveFileName(std::string_view title, std::s
 std::optional<std::string> QtPrompt::InputText(std::string_view caption, std::string_view label,
                                                std::string_view initial) {
   bool ok = false;
-  const QString text = QInputDialog::getText(parent_, FromAnsi(caption), FromAnsi(label),
+  const QString text = QInputDialog::getText(BoxParent(), FromAnsi(caption), FromAnsi(label),
                                              QLineEdit::Normal, FromAnsi(initial), &ok);
   if (!ok) return std::nullopt;
   return ToAnsi(text);

@@ -1,0 +1,304 @@
+#include "accounts/ui/text_editor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "accounts/text_document.h"
+#include "accounts/ui/text_search.h"
+#include "link/operations.h"
+#include "link/server_path.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+#include "shell/console_environment.h"
+#include "shell/ui/form_builder.h"
+#include "shell/ui/qt_text.h"
+
+namespace corvanta {
+namespace {
+
+// The text area breaks lines at a bare CR as well; a CR inside a line is
+// shown as this private-use character (which no Windows-1252 byte yields)
+// and written back as the CR it stands for.
+constexpr char16_t kBareCr = 0xE00D;
+
+QString LoadText(std::string_view path) {
+  const FileContent content = ReadFileBytes(path);
+  if (content.outcome != ReadOutcome::Read) return {};
+  QString text = QString::fromStdString(DecodeTextFile(content.data));
+  text.replace(QLatin1Char('\r'), QChar(kBareCr));
+  return text;
+}
+
+// Shows the hourglass while the link is waited for.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+std::string EditorCaption(std::string_view display_path, const ServerPaths& paths, bool remote,
+                          bool modified) {
+  std::string caption(display_path);
+  if (remote) {
+    const std::string encoded = EncodeServerPath(display_path, paths);
+    const std::string rest = encoded.empty() ? std::string() : encoded.substr(1);
+    if (encoded.starts_with('1'))
+      caption = "Quorm\\config\\" + rest;
+    else if (encoded.starts_with('2'))
+      caption = "Quorm\\" + rest;
+    else
+      caption = rest;
+  }
+  if (modified) caption += " *";
+  return caption;
+}
+
+TEditForm::TEditForm(const ConsoleEnvironment& environment, EditorMemory& memory, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      environment_(environment),
+      memory_(memory) {
+  setObjectName(QStringLiteral("TEditForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(720, 520);
+
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  text_ = form::Named(new QPlainTextEdit(this), "TextMemo");
+  text_->setFont(fixed);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  example_ = form::Named(new QPlainTextEdit(this), "ExampleEdit");
+  example_->setFont(fixed);
+  example_->setReadOnly(true);
+  example_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  splitter_ = form::Named(new QSplitter(Qt::Vertical, this), "Splitter");
+  splitter_->addWidget(text_);
+  splitter_->addWidget(example_);
+  splitter_->setStretchFactor(0, 3);
+  splitter_->setStretchFactor(1, 1);
+
+  header_ = form::Named(new QWidget(this), "HeaderControl");
+  example_button_ = form::Named(new QToolButton(header_), "SpeedButton");
+  example_button_->setText(tr("Example"));
+  example_button_->setCheckable(true);
+  auto* header_row = new QHBoxLayout(header_);
+  header_row->setContentsMargins(0, 0, 0, 0);
+  header_row->addWidget(example_button_);
+  header_row->addStretch();
+  connect(example_button_, &QToolButton::toggled, this, &TEditForm::ShowExample);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(splitter_, 1);
+  column->addWidget(header_);
+  setCentralWidget(central);
+
+  connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+    if (modified_) return;  // nothing to renew
+    modified_ = true;
+    UpdateCaption();
+  });
+  BuildMenus();
+}
+
+TEditForm::~TEditForm() {
+  DeleteWorkingFile();
+}
+
+void TEditForm::BuildMenus() {
+  auto add = [this](QWidget* owner, const char* name, const QString& caption,
+                    const QKeySequence& keys, auto handler) {
+    auto* action = form::Named(new QAction(caption, this), name);
+    action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, handler);
+    owner->addAction(action);
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  add(file, "SaveItem", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Save(); });
+  add(file, "SaveAsItem", tr("Save &As..."), QKeySequence(), &TEditForm::SaveAs);
+  add(file, "ExitItem", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X), &QWidget::close);
+  QMenu* search = menuBar()->addMenu(tr("&Search"));
+  search->setObjectName(QStringLiteral("SearchMenu"));
+  add(search, "FindItem", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), &TEditForm::Find);
+  // Keys without a menu line.
+  add(this, "OtherSaveIItem", tr("&Other Save"), QKeySequence(Qt::Key_F2), [this] { Save(); });
+  add(this, "OtherFindtem", tr("&Other Find"), QKeySequence(Qt::Key_F3), &TEditForm::Find);
+  add(this, "RedoAction", tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+      [this] { text_->undo(); });
+}
+
+void TEditForm::Open(std::string working_path, std::optional<EditedFile> copy,
+                     std::string server_path, std::string_view example, bool delete_on_close) {
+  saved_ = false;
+  delete_on_close_ = delete_on_close;
+  working_path_ = std::move(working_path);
+  copy_ = std::move(copy);
+
+  has_example_ = false;
+  if (!example.empty()) {
+    std::string example_path(example);
+    if (example.find('\\') == std::string_view::npos)
+      example_path = environment_.layout->Paths.ProgramDir + "examples\\" + example_path;
+    if (FileExists(example_path)) {
+      example_->setPlainText(LoadText(example_path));
+      has_example_ = true;
+    }
+  }
+  example_button_->setChecked(has_example_);
+  header_->setVisible(has_example_);
+  if (const auto stamp = StatFile(working_path_); stamp && stamp->size > 0) {
+    text_->setPlainText(LoadText(working_path_));
+    example_button_->setChecked(false);
+  }
+  display_path_ = server_path.empty() ? working_path_ : std::move(server_path);
+  remote_ = copy_ && copy_->IsCopy();
+  ShowExample(example_button_->isChecked());
+  if (memory_.example_height > 0) {
+    const int total = std::max(splitter_->height(), memory_.example_height * 2);
+    splitter_->setSizes({total - memory_.example_height, memory_.example_height});
+  }
+  modified_ = false;
+  UpdateCaption();
+}
+
+QString TEditForm::EditedText() const {
+  // toPlainText() turns no-break spaces (0xA0) into spaces; the raw text
+  // keeps every character and marks line ends as paragraph separators.
+  QString text = text_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar(kBareCr), QLatin1Char('\r'));
+  return text;
+}
+
+void TEditForm::SetReadOnly(bool read_only) {
+  text_->setReadOnly(read_only);
+}
+
+void TEditForm::ShowExample(bool shown) {
+  example_->setVisible(shown);
+}
+
+void TEditForm::UpdateCaption() {
+  setWindowTitle(
+      FromAnsi(EditorCaption(display_path_, environment_.layout->Paths, remote_, modified_)));
+}
+
+void TEditForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  modified_ = false;
+  UpdateCaption();
+}
+
+bool TEditForm::Save() {
+  saved_ = true;
+  auto fail = [this](const std::string& text) {
+    environment_.prompt->Message(PromptKind::Error, text);
+    return false;
+  };
+  const std::string folder = ExtractFilePath(working_path_);
+  if (!folder.empty() && !EnsureFolder(folder))
+    return fail("Cannot create the folder " + folder + ".");
+  const std::string bytes = EncodeTextFile(EditedText().toStdString());
+  const Status written =
+      WriteFileAtomic(working_path_, bytes, remote_ ? FileSecrecy::Secret : FileSecrecy::Normal);
+  if (!written.ok()) return fail("Cannot save " + working_path_ + ": " + written.message());
+  if (remote_) {
+    BusyCursor busy;
+    if (const Status uploaded = copy_->Commit(); !uploaded.ok())
+      return fail("Cannot save " + display_path_ + ": " + uploaded.message());
+  }
+  modified_ = false;
+  UpdateCaption();
+  return true;
+}
+
+void TEditForm::SaveAs() {
+  const std::string extension = [this] {
+    const std::string name = ExtractFileName(display_path_);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+  }();
+  const auto chosen = environment_.prompt->SaveFileName("Save to file", "", display_path_);
+  if (!chosen || chosen->empty()) return;
+  std::string name = *chosen;
+  if (!extension.empty() && ExtractFileName(name).find('.') == std::string::npos)
+    name += "." + extension;
+  // The window becomes an ordinary local one: the copy goes, nothing is
+  // uploaded any more and the file saved here is kept.
+  copy_.reset();
+  remote_ = false;
+  delete_on_close_ = false;
+  working_path_ = display_path_ = name;
+  Save();
+}
+
+void TEditForm::Find() {
+  if (!find_) find_ = new TFindDialog(text_, *environment_.prompt, this);
+  find_->show();
+  find_->raise();
+  find_->activateWindow();
+}
+
+void TEditForm::closeEvent(QCloseEvent* event) {
+  if (modified_) {
+    const PromptAnswer answer = environment_.prompt->Message(
+        PromptKind::Question, "Save changes to the file?", PromptButtons::YesNoCancel);
+    if (answer == PromptAnswer::Cancel || (answer == PromptAnswer::Yes && !Save())) {
+      event->ignore();
+      return;
+    }
+  }
+  memory_.maximised = isMaximized();
+  if (example_->isVisible()) memory_.example_height = example_->height();
+  event->accept();
+}
+
+void TEditForm::DeleteWorkingFile() {
+  if (delete_on_close_ && !working_path_.empty() && !remote_) RemoveFile(working_path_);
+  copy_.reset();  // a remote copy deletes itself
+}
+
+TEditForm* OpenFileEditor(const ConsoleEnvironment& environment, EditorMemory& memory,
+                          QWidget* parent, std::string_view path, std::string_view example,
+                          bool shown_by_caller, bool delete_on_close, bool local_only) {
+  const std::string resolved = environment.layout->ResolveConfigFile(path);
+  if (resolved.empty()) return nullptr;
+  const bool remote = !local_only && environment.operations && environment.operations->RemoteMode();
+  std::optional<EditedFile> copy;
+  std::string working = resolved;
+  std::string server_path;
+  if (remote) {
+    {
+      BusyCursor busy;
+      // An absent server file opens empty; a failed download opens nothing.
+      copy = environment.operations->EditServerFile(resolved, true);
+    }
+    if (!copy) return nullptr;
+    working = copy->Path();
+    server_path = resolved;
+  }
+  auto* window = new TEditForm(environment, memory, parent);
+  if (memory.maximised) window->setWindowState(Qt::WindowMaximized);
+  window->Open(std::move(working), std::move(copy), std::move(server_path), example,
+               delete_on_close);
+  if (!shown_by_caller) window->show();
+  return window;
+}
+
+}  // namespace corvanta

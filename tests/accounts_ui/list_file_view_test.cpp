@@ -1,0 +1,86 @@
+// The list-file view: every tag with a fixed file opens that file with its
+// example (locally and against admind), and the settings panels' buttons
+// reach it through the window.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "accounts/ui/list_file_view.h"
+#include "accounts_ui/editor_fixture.h"
+#include "shell/ui/qt_text.h"
+
+namespace corvanta::testing {
+namespace {
+
+class ListFileViewTest : public EditorFixture {
+ protected:
+  // Opens every row with a fixed file and checks its file and example.
+  void OpenEveryFixedTag(bool remote_mode) {
+    QWidget window;
+    TListFileView view(env, &window);
+    int count = 0;
+    for (const ListFileTag& row : ListFileTags()) {
+      if (row.folder != ListFileFolder::Config && row.folder != ListFileFolder::Program) continue;
+      const std::string folder = row.folder == ListFileFolder::Config
+                                     ? env.layout->Paths.ConfigDir
+                                     : env.layout->Paths.ProgramDir;
+      TEditForm* editor = view.Click(row.tag);
+      ASSERT_NE(editor, nullptr) << row.tag;
+      EXPECT_EQ(editor->DisplayPath(), folder + std::string(row.file)) << row.tag;
+      EXPECT_EQ(editor->Remote(), remote_mode) << row.tag;
+      // Every example the table names is shipped.
+      EXPECT_EQ(editor->HasExample(), !row.example.empty()) << row.tag;
+      EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->isReadOnly(),
+                row.opener == ListFileOpener::ReadOnlyEditor)
+          << row.tag;
+      EXPECT_TRUE(CloseAndDelete(editor)) << row.tag;
+      ++count;
+    }
+    EXPECT_EQ(count, 55);
+    EXPECT_TRUE(prompt.shown().empty());
+  }
+};
+
+TEST_F(ListFileViewTest, EveryFixedTagOpensItsFileAndExample) {
+  OpenEveryFixedTag(false);
+  // The example pane shows the shipped text.
+  QWidget window;
+  TListFileView view(env, &window);
+  TEditForm* editor = view.Click(26);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(Find<QPlainTextEdit>(editor, "ExampleEdit")
+                  ->toPlainText()
+                  .contains(QStringLiteral("{otherlist.dat}")));
+  EXPECT_TRUE(CloseAndDelete(editor));
+  // Unknown tags and rows without their editor open nothing.
+  EXPECT_EQ(view.Click(6), nullptr);
+  EXPECT_EQ(view.Click(23), nullptr);
+}
+
+TEST_F(ListFileViewTest, EveryFixedTagOpensRemotely) {
+  LogOnRemote();
+  OpenEveryFixedTag(true);
+}
+
+TEST_F(ListFileViewTest, SettingsPanelButtonsOpenTheirFiles) {
+  home.Write("config/rbl.dat", "bl.example.net\r\n");
+  auto form = std::make_unique<TConfigForm>(env);
+  AddListFileView(*form);
+  form->ShowAsPlaced();
+  QCoreApplication::processEvents();
+  Find<QCheckBox>(form.get(), "RBL")->click();  // enables the button
+  Find<QPushButton>(form.get(), "RBLButton")->click();
+  auto* editor = form->findChild<TEditForm*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->DisplayPath(), ConsoleConfig() + "rbl.dat");
+  EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->toPlainText(),
+            QStringLiteral("bl.example.net"));
+  EXPECT_TRUE(prompt.shown().empty());  // no "not available yet"
+  EXPECT_TRUE(CloseAndDelete(editor));
+}
+
+}  // namespace
+}  // namespace corvanta::testing
