@@ -61,7 +61,7 @@ TEST(AdmindConfinement, SettingsCannotMoveAFolderOutOfTheFoldersServed) {
 TEST(AdmindConfinement, FoldersNamedAtStartAreServed) {
   testing::TempDir outside;
   outside.Write("kept.txt", "mail");
-  AdmindServer server(testing::TestServerOptions(), {}, testing::ServerChecks::kFake,
+  AdmindServer server(testing::TestServerOptions(), {}, testing::ServerChecks::Fake,
                       {outside.Native()});
   ConsoleSide console;
   ASSERT_TRUE(console.LogOn(server.Port()));

@@ -40,7 +40,7 @@ class AdmindResolverTest : public ::testing::Test {
           setup.store.SaveAccount(0, StoredUser("boss;chief", "boss", "b0ss!", true), -1).ok());
       ASSERT_TRUE(setup.store.SaveAccount(0, StoredUser("jdoe", "jdoe", "pw", false), -1).ok());
     }
-    server_.emplace(testing::TestServerOptions(), dir_.Folder(), ServerChecks::kResolver);
+    server_.emplace(testing::TestServerOptions(), dir_.Folder(), ServerChecks::Resolver);
     ASSERT_NE(server_->Port(), 0);
   }
 

@@ -110,7 +110,7 @@ AdmindServer::AdmindServer(AdminServerOptions options, std::string folder, Serve
   installation_ = std::make_unique<FolderInstallation>(folder_);
   checks.admins[std::string(kAdminName)] = {std::string(kAdminPassword), true};
   AddressChecks* answering = &checks;
-  if (which == ServerChecks::kResolver) {
+  if (which == ServerChecks::Resolver) {
     resolver_ = std::make_unique<AddressResolver>(installation_->store);
     resolver_checks_ = std::make_unique<ResolverAddressChecks>(*resolver_);
     answering = resolver_checks_.get();

@@ -90,8 +90,8 @@ AdminServerOptions TestServerOptions();
 
 // Which address checks a server answers with.
 enum class ServerChecks {
-  kFake,      // FakeAddressChecks, with kAdminName as the administrator
-  kResolver,  // the installation's own address resolver
+  Fake,      // FakeAddressChecks, with kAdminName as the administrator
+  Resolver,  // the installation's own address resolver
 };
 
 // An admind server on an installation in `folder` (a new temporary one by
@@ -99,7 +99,7 @@ enum class ServerChecks {
 class AdmindServer {
  public:
   explicit AdmindServer(AdminServerOptions options = TestServerOptions(), std::string folder = {},
-                        ServerChecks which = ServerChecks::kFake,
+                        ServerChecks which = ServerChecks::Fake,
                         const std::vector<std::string>& extra_roots = {});
   ~AdmindServer();
 

@@ -40,7 +40,7 @@ void TListFileView::EditGlobalSchedule() {
   // A missing file is an empty schedule; one that could not be fetched is
   // not edited (saving would replace the server's schedule).
   const bool absent =
-      read.outcome == FileReadOutcome::kAbsent || read.outcome == FileReadOutcome::kRefused;
+      read.outcome == FileReadOutcome::Absent || read.outcome == FileReadOutcome::Refused;
   if (!read.ok() && !absent) return;
   ScheduleBlock block = ScheduleBlock::FromBytes(read.ok() ? read.data : std::string());
   bool dial = false;
@@ -50,7 +50,8 @@ void TListFileView::EditGlobalSchedule() {
   }
   if (!EditSchedule(window_, *environment_.prompt, block, dial)) return;
   const auto bytes = block.Span();
-  operations.WriteServerFile(
+  // A failed write is shown to the user by the operation itself.
+  (void)operations.WriteServerFile(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

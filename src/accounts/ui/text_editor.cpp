@@ -270,7 +270,9 @@ void TEditForm::closeEvent(QCloseEvent* event) {
 }
 
 void TEditForm::DeleteWorkingFile() {
-  if (delete_on_close_ && !working_path_.empty() && !remote_) RemoveFile(working_path_);
+  // A working file that cannot be removed is left behind; the window is
+  // closing and has no one to tell.
+  if (delete_on_close_ && !working_path_.empty() && !remote_) (void)RemoveFile(working_path_);
   copy_.reset();  // a remote copy deletes itself
 }
 
