@@ -82,14 +82,20 @@ home="$scratch/installation"
 "$bin/corvanta-ctl" --home "$home" domain list | grep -q example.com ||
   fail "the installed corvanta-ctl does not list the demo domains"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-"$bin/corvanta-admind" --home "$home" --listen "127.0.0.1:$port" --foreground 2>"$scratch/admind.log" &
+# As root, admind runs only when told which account to run as; the scratch
+# installation belongs to whoever runs this check.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(--user root)
+"$bin/corvanta-admind" --home "$home" --listen "127.0.0.1:$port" --foreground "${as_user[@]}" \
+  2>"$scratch/admind.log" &
 admind_pid=$!
 for _ in $(seq 50); do
   grep -q serving "$scratch/admind.log" && break
   sleep 0.1
 done
 "$bin/corvanta-ctl" --remote "127.0.0.1:$port" --user admin@example.com --password secret \
-  account list example.com | grep -q john || fail "the installed admind does not serve the installation"
+  account list example.com | grep -q john ||
+  fail "the installed admind does not serve the installation: $(cat "$scratch/admind.log")"
 QT_QPA_PLATFORM=offscreen "$bin/corvanta-console" --bare-window ||
   fail "the installed console does not start"
 echo "Package checked: build/package/$deb"
