@@ -11,22 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Components of the path with its existing part resolved (links
-// followed) and the rest normalised; nothing when it cannot be resolved.
-std::optional<std::vector<std::string>> Resolved(std::string_view windows_path) {
-  const std::string native = NativePath(windows_path);
-  if (native.empty() || native.front() != '/') return std::nullopt;
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::path(native), error);
-  if (error) return std::nullopt;
-  std::vector<std::string> parts;
-  for (const fs::path& part : resolved.lexically_normal()) {
-    const std::string text = part.string();
-    if (!text.empty() && text != "/") parts.push_back(text);
-  }
-  return parts;
-}
-
 bool HasParentStep(std::string_view path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= path.size(); ++i) {
@@ -46,10 +30,23 @@ bool HasControlCharacter(std::string_view path) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> ResolvedComponents(const std::string& native) {
+  if (native.empty() || native.front() != '/') return std::nullopt;
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(fs::path(native), error);
+  if (error) return std::nullopt;
+  std::vector<std::string> parts;
+  for (const fs::path& part : resolved.lexically_normal()) {
+    const std::string text = part.string();
+    if (!text.empty() && text != "/") parts.push_back(text);
+  }
+  return parts;
+}
+
 bool ResolvesInside(std::string_view path, std::string_view folder) {
   if (folder.empty()) return false;
-  const auto target = Resolved(path);
-  const auto container = Resolved(IncludeTrailingBackslash(folder));
+  const auto target = ResolvedComponents(NativePath(path));
+  const auto container = ResolvedComponents(NativePath(IncludeTrailingBackslash(folder)));
   if (!target || !container || container->empty()) return false;
   if (target->size() < container->size()) return false;
   for (std::size_t i = 0; i < container->size(); ++i)

@@ -17,10 +17,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/server_layout.h"
 
 namespace corvanta {
+
+// Components of a native absolute path with its existing part resolved
+// (links followed) and the rest normalised; nothing when it cannot be
+// resolved.
+std::optional<std::vector<std::string>> ResolvedComponents(const std::string& native);
 
 // The Windows-form path on this server for `encoded`, or nothing when it
 // is refused.

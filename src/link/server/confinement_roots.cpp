@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "link/server/confined_path.h"
 #include "platform/beneath_open.h"
 #include "platform/win_path.h"
 
@@ -19,18 +20,9 @@ namespace fs = std::filesystem;
 // followed) and the rest normalised; nothing for a relative path, one with
 // "..", or one that cannot be resolved.
 std::optional<std::vector<std::string>> ResolvedParts(const std::string& native) {
-  if (native.empty() || native.front() != '/') return std::nullopt;
   for (const fs::path& part : fs::path(native))
     if (part == "..") return std::nullopt;
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::path(native), error);
-  if (error) return std::nullopt;
-  std::vector<std::string> parts;
-  for (const fs::path& part : resolved.lexically_normal()) {
-    const std::string text = part.string();
-    if (!text.empty() && text != "/") parts.push_back(text);
-  }
-  return parts;
+  return ResolvedComponents(native);
 }
 
 }  // namespace
