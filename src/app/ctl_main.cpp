@@ -11,6 +11,7 @@
 
 #include "app/ctl/ctl_run.h"
 #include "shell/installation_seed.h"
+#include "shell/known_hosts.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   environment.shipped_xml = layout.shipped_xml;
   environment.default_home = layout.default_home;
   if (const char* home = std::getenv("CORVANTA_HOME")) environment.home_variable = home;
+  environment.known_hosts_file =
+      corvanta::DefaultKnownHostsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = corvanta::ctl::RunCtl(args, environment, std::cout, std::cerr);
   std::cout.flush();

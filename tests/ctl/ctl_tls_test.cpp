@@ -1,5 +1,6 @@
 // corvanta-ctl over TLS with a pinned certificate: the pinned one logs on,
-// any other ends the connection before the password goes out.
+// any other ends the connection before the password goes out; without a
+// pin, trust on first use in the known-hosts file.
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -58,6 +59,55 @@ TEST(CtlTls, APinnedCertificateMustBeTheOneShown) {
   EXPECT_NE(wrong.err.find("not the pinned SHA256:" + other), std::string::npos) << wrong.err;
   EXPECT_EQ(server.checks.logins.size(), 1u);  // the password went to the pinned server only
   EXPECT_EQ(run("SHA256:12ab").status, 2);     // not a fingerprint
+}
+
+// Without a pin the first certificate a server shows is trusted and
+// remembered in the known-hosts file; another one later is refused before
+// the password goes out, until the new one is pinned.
+TEST(CtlTls, CertificatesAreTrustedOnFirstUseInTheKnownHostsFile) {
+  TempDir files;
+  WriteTestCertificate(files.Native());
+  AdminServerOptions options = TestServerOptions();
+  options.tls_certificate_file = files.Native() + "/admind.crt";
+  options.tls_key_file = files.Native() + "/admind.key";
+  AdmindServer server(options);
+  const std::string shown = CertificateSha256(options.tls_certificate_file);
+  ASSERT_EQ(shown.size(), 64u);
+  const std::string key = "127.0.0.1:" + std::to_string(server.Port());
+
+  ctl::CtlEnvironment environment = TestEnvironment(files.Native());
+  environment.known_hosts_file = files.Native() + "/config/Halvermin/corvanta-known-hosts";
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args{"--remote",   key,
+                                  "--user",     std::string(kAdminName),
+                                  "--password", std::string(kAdminPassword),
+                                  "--ssl"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"domain", "list"});
+    return RunCtlArgs(args, environment);
+  };
+
+  const CtlRun first = run({});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("trusting the certificate of " + key), std::string::npos) << first.err;
+  EXPECT_EQ(files.Read("config/Halvermin/corvanta-known-hosts"), key + " SHA256:" + shown + "\n");
+  const CtlRun again = run({});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");  // nothing new to say
+
+  // The file remembers another certificate for this server.
+  const std::string earlier(64, 'c');
+  files.Write("config/Halvermin/corvanta-known-hosts", key + " SHA256:" + earlier + "\n");
+  const CtlRun changed = run({});
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.err.find("not SHA256:" + earlier + " trusted earlier"), std::string::npos)
+      << changed.err;
+  EXPECT_NE(changed.err.find("--fingerprint SHA256:" + shown), std::string::npos) << changed.err;
+  EXPECT_EQ(server.checks.logins.size(), 2u);  // the refused run sent no password
+
+  const CtlRun pinned = run({"--fingerprint", "SHA256:" + shown});
+  EXPECT_EQ(pinned.status, 0) << pinned.err;
+  EXPECT_EQ(files.Read("config/Halvermin/corvanta-known-hosts"), key + " SHA256:" + shown + "\n");
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // Opening files without being led elsewhere: links, FIFOs, folders and
-// ".." refused, temporary files of interrupted writes removed.
+// ".." refused, with openat2 and without it; temporary files of
+// interrupted writes removed.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/beneath_open.h"
 #include "platform/file_io.h"
@@ -36,26 +44,68 @@ class BeneathOpenTest : public ::testing::Test {
   testing::TempDir outside_;
 };
 
+// Paths beneath the "config" folder of the fixture, and whether they open.
+constexpr std::pair<const char*, bool> kBeneathCases[] = {
+    {"example.com/users.cfg", true},
+    {"./example.com//users.cfg", true},
+    {"linked.com/secret.txt", false},
+    {"linked.cfg", false},
+    {"../config/example.com/users.cfg", false},
+    {"example.com/../linked.cfg", false},
+    {"/etc/passwd", false},
+    {"", false},
+};
+
 TEST_F(BeneathOpenTest, BeneathAFolderNothingLeadsOut) {
   const int root = ::open(Path("config").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(root, 0);
-  const std::pair<const char*, bool> cases[] = {
-      {"example.com/users.cfg", true},
-      {"./example.com//users.cfg", true},
-      {"linked.com/secret.txt", false},
-      {"linked.cfg", false},
-      {"../config/example.com/users.cfg", false},
-      {"example.com/../linked.cfg", false},
-      {"/etc/passwd", false},
-      {"", false},
-  };
-  for (const auto& [relative, opens] : cases) {
+  for (const auto& [relative, opens] : kBeneathCases) {
     SCOPED_TRACE(relative);
     const int fd = OpenBeneath(root, relative, O_RDONLY);
     EXPECT_EQ(fd >= 0, opens);
     if (fd >= 0) ::close(fd);
   }
   ::close(root);
+}
+
+// Makes openat2 fail with ENOSYS in this process, as on a kernel without it.
+bool HideOpenat2() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The walk taken without openat2 refuses the same paths. It runs in a child
+// process, which alone loses openat2; its exit code names the first case
+// that went wrong.
+TEST_F(BeneathOpenTest, WithoutOpenat2TheWalkRefusesTheSamePaths) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!HideOpenat2()) ::_exit(100);
+    if (::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) >= 0 || errno != ENOSYS) ::_exit(101);
+    const int root = ::open(Path("config").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) ::_exit(102);
+    int index = 0;
+    for (const auto& [relative, opens] : kBeneathCases) {
+      ++index;
+      const int fd = OpenBeneath(root, relative, O_RDONLY);
+      if ((fd >= 0) != opens) ::_exit(index);
+      if (fd >= 0) ::close(fd);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100: no seccomp filter, 101: openat2 still there, "
+                                       "102: no folder, else the case number that failed";
 }
 
 TEST_F(BeneathOpenTest, StoreFilesAreReadOnlyWhenPlainAndNeverBlock) {

@@ -19,6 +19,7 @@
 #include "link/login_sequence.h"
 #include "platform/file_io.h"
 #include "shell/conn_mgr.h"
+#include "shell/known_hosts.h"
 #include "shell/prompt_operation_messages.h"
 #include "shell/settings_source.h"
 #include "shell/ui/qsettings_registry.h"
@@ -401,6 +402,49 @@ TEST_F(RemoteConnectionTest, ChangedCertificateIsAskedAboutBeforeLoggingOn) {
   prompt.QueueAnswer(PromptAnswer::Yes);
   EXPECT_TRUE(ConnectThroughManager(entry));
   EXPECT_EQ(connection.memory()->List().front().certificate_sha256, seen);
+}
+
+// The known-hosts file is shared with corvanta-ctl: a certificate trusted
+// there is known to a connection that has none of its own, and a login
+// remembers its certificate there.
+TEST_F(RemoteConnectionTest, KnownHostsFileIsConsultedAndKeptUpToDate) {
+  TempDir files;
+  WriteTestCertificate(files.Native());
+  AdminServerOptions options = TestServerOptions();
+  options.tls_certificate_file = files.Native() + "/admind.crt";
+  options.tls_key_file = files.Native() + "/admind.key";
+  server.reset();
+  server.emplace(options);
+  const std::string known_file = files.Native() + "/known-hosts";
+  const KnownHosts known(known_file);
+  const std::string other(64, 'd');
+  ASSERT_TRUE(known.Remember("127.0.0.1", server->Port(), other).ok());
+  connection.SetKnownHostsFile(known_file);
+  StartConsole();
+  TConnObject entry = Entry();
+  entry.use_ssl = true;  // and no certificate of its own
+
+  TConnectForm& dialog = *connection.connect_form();
+  prompt.QueueAnswer(PromptAnswer::No);
+  Soon([&] {
+    while (prompt.shown().empty()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Find<QPushButton>(&dialog, "CloseButton")->click();
+  });
+  EXPECT_FALSE(ConnectThroughManager(entry));
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_NE(prompt.shown().front().text.find(other), std::string::npos);
+  EXPECT_EQ(known.Lookup("127.0.0.1", server->Port()), other);
+
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  ASSERT_TRUE(ConnectThroughManager(entry));
+  const std::string seen = connection.memory()->List().front().certificate_sha256;
+  EXPECT_EQ(known.Lookup("127.0.0.1", server->Port()), seen);
+  connection.Disconnect();
+
+  // Trusted in the file: a connection without a certificate is not asked about.
+  prompt.ClearShown();
+  EXPECT_TRUE(ConnectThroughManager(entry));
+  for (const auto& shown : prompt.shown()) EXPECT_NE(shown.kind, PromptKind::Question);
 }
 
 TEST(ConnectionRegistryTest, RegistryFileIsReadableByItsOwnerOnly) {

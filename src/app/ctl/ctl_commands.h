@@ -19,6 +19,9 @@ struct CtlEnvironment {
   std::string shipped_xml;   // native folder of the installation data a new installation gets
   std::string default_home;  // native installation folder without --home or $CORVANTA_HOME
   std::optional<std::string> home_variable;  // $CORVANTA_HOME when set
+  // The known-hosts file shared with the console (shell/known_hosts.h);
+  // empty: certificates are neither remembered nor compared.
+  std::string known_hosts_file;
 };
 
 using Arguments = std::span<const std::string>;

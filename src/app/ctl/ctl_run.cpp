@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "shell/known_hosts.h"
 
 namespace corvanta::ctl {
 namespace {
@@ -62,7 +63,9 @@ void PrintUsage(std::ostream& out) {
          "                      program's folder, or /var/lib/corvanta when installed)\n"
          "  --remote HOST[:PORT] administer a server over the administration link (port 32000)\n"
          "  --user, --password, --password-file   the administrator's login\n"
-         "  --ssl               wrap the link in TLS\n"
+         "  --ssl               wrap the link in TLS; the server's certificate is trusted\n"
+         "                      on first use and remembered in the known-hosts file\n"
+         "                      shared with the console (~/.config/Halvermin/)\n"
          "  --fingerprint SHA256:HEX   with --ssl: the SHA-256 of the certificate the\n"
          "                      server must show; any other ends the connection before\n"
          "                      the password is sent\n"
@@ -123,7 +126,7 @@ int RunCtl(std::span<const std::string> args, const CtlEnvironment& environment,
   if (options.remote) {
     const auto password = Password(options, output);
     if (!password) return kExitFailed;
-    opened = session.OpenRemote(home, options, *password);
+    opened = session.OpenRemote(home, options, *password, KnownHosts(environment.known_hosts_file));
   } else {
     opened = session.OpenLocal(home);
   }

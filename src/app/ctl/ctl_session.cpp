@@ -87,10 +87,13 @@ Status CtlSession::CreateLocal(const std::string& home) {
 }
 
 Status CtlSession::OpenRemote(const std::string& home, const GlobalOptions& options,
-                              std::string_view password) {
+                              std::string_view password, const KnownHosts& known_hosts) {
   layout_.ResolveStartupPaths(FromNativePath(home), shares_);
-  if (Status status = LogOn(*link_, options, Utf8ToAnsi(options.user), password); !status.ok())
-    return status;
+  std::string note;
+  const Status status =
+      LogOn(*link_, options, Utf8ToAnsi(options.user), password, known_hosts, note);
+  if (!note.empty()) output_.Note(note);
+  if (!status.ok()) return status;
   operations_->SetRemoteMode(true);
   // Domain indexes are the server's: its table replaces the empty local one.
   if (!operations_->RefreshDomainTable())

@@ -19,6 +19,7 @@
 #include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/status.h"
+#include "shell/known_hosts.h"
 #include "store/account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
@@ -60,8 +61,9 @@ class CtlSession {
   // Remote mode: the local folders of `home` only serve to encode server
   // paths (as the console's do); connects, logs on as `user` with
   // `password` (Windows-1252) and fetches the server's domain table.
+  // `known_hosts` holds the certificates trusted earlier (see LogOn).
   Status OpenRemote(const std::string& home, const GlobalOptions& options,
-                    std::string_view password);
+                    std::string_view password, const KnownHosts& known_hosts);
 
   bool Remote() const { return operations_->RemoteMode(); }
   Operations& Ops() { return *operations_; }

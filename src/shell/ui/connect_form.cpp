@@ -294,12 +294,16 @@ bool TConnectForm::AcceptCertificate(const std::string& host, std::uint16_t port
                                      const std::string& certificate_sha256) {
   if (certificate_sha256.empty()) return true;  // no TLS: nothing to compare
   const bool known_server = EqualsNoCase(host, known_host_) && port == known_port_;
-  if (!known_server || known_certificate_.empty() || known_certificate_ == certificate_sha256) {
+  const std::string saved = known_server ? known_certificate_ : std::string();
+  const std::string shared = known_hosts_.Lookup(host, port).value_or(std::string());
+  if ((saved.empty() && shared.empty()) || saved == certificate_sha256 ||
+      shared == certificate_sha256) {
     seen_certificate_ = certificate_sha256;
     return true;
   }
+  const std::string& known = saved.empty() ? shared : saved;
   const std::string question =
-      FormatMessage(Text("cCertificateChanged"), {host, known_certificate_, certificate_sha256});
+      FormatMessage(Text("cCertificateChanged"), {host, known, certificate_sha256});
   if (prompt_.Message(PromptKind::Question, question, PromptButtons::YesNo) != PromptAnswer::Yes)
     return false;
   seen_certificate_ = certificate_sha256;
@@ -358,6 +362,9 @@ void TConnectForm::ConnectButtonClick() {
     UpdateEnabled();
     if (!remote) return;  // the connection was lost while loading; already reported
     logged_on_now_ = true;
+    if (!seen_certificate_.empty())
+      known_hosts_.Remember(target.host, target.port, seen_certificate_)
+          .IgnoreError("the saved connection keeps the certificate as well");
     SetStatus(Text("cLogonOk"));
     Say(PromptKind::Information, "cLogonOk");
     if (edit_mode_) {

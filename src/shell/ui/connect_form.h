@@ -14,8 +14,10 @@
 // message is then not shown.
 //
 // The server certificate is trusted on first use: the dialog knows the
-// certificate last seen for a host and port (SetKnownCertificate) and asks
-// before logging on when the server now presents another one.
+// certificate last seen for a host and port (SetKnownCertificate) and the
+// ones of the known-hosts file shared with corvanta-ctl (SetKnownHostsFile),
+// and asks before logging on when the server presents another one. A
+// certificate that logs on is remembered in that file.
 
 #include <QDialog>
 #include <functional>
@@ -24,6 +26,7 @@
 
 #include "link/link_session.h"
 #include "shell/conn_mgr.h"
+#include "shell/known_hosts.h"
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 
@@ -72,6 +75,8 @@ class TConnectForm : public QDialog {
   // The certificate to remember after this showing: the one a login saw
   // and the user trusted, else the known one for the host and port shown.
   std::string TrustedCertificate() const;
+  // The known-hosts file (shell/known_hosts.h); empty: none.
+  void SetKnownHostsFile(std::string file) { known_hosts_ = KnownHosts(std::move(file)); }
 
   // Shows the dialog modally. Connect mode: true when the console is in
   // remote mode afterwards. Edit mode: true when the edit was accepted.
@@ -114,6 +119,7 @@ class TConnectForm : public QDialog {
   std::uint16_t known_port_ = 0;
   std::string known_certificate_;
   std::string seen_certificate_;  // trusted during this showing
+  KnownHosts known_hosts_{std::string()};
 
   QTabWidget* pages_;
   QComboBox* host_edit_;

@@ -8,6 +8,7 @@
 #include <QSplashScreen>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "shell/command_line.h"
 #include "shell/console_environment.h"
 #include "shell/installation_seed.h"
+#include "shell/known_hosts.h"
 #include "shell/prompt_operation_messages.h"
 #include "shell/registry.h"
 #include "shell/settings_source.h"
@@ -185,6 +187,8 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   Operations operations(link, accounts, services, operation_messages, &resolver);
   OperationsSettingsSource settings(operations, store);
   TRemoteConnection connection(link, operations, registry, prompt, strings);
+  connection.SetKnownHostsFile(
+      DefaultKnownHostsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 
   ConsoleEnvironment environment;
   environment.layout = &layout;

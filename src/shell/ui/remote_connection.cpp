@@ -42,6 +42,7 @@ void TRemoteConnection::Attach(ConnectionWindow window) {
   memory_ = std::make_unique<ConnectionMemory>(registry_, *window_.options);
   memory_->Load();
   connect_form_ = new TConnectForm(link_, prompt_, strings_, window_.parent);
+  connect_form_->SetKnownHostsFile(known_hosts_file_);
   connect_form_->SetRecentHosts(memory_->RecentHosts());
   connect_form_->recent_hosts_changed = [this](const std::vector<std::string>& hosts) {
     memory_->SetRecentHosts(hosts);

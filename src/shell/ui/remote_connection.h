@@ -61,6 +61,8 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   // Creates the dialogs over `window.parent` and reads the saved
   // connections. Until then the manager cannot open.
   void Attach(ConnectionWindow window);
+  // The known-hosts file shared with corvanta-ctl; call before Attach.
+  void SetKnownHostsFile(std::string file) { known_hosts_file_ = std::move(file); }
 
   // ConnectionHooks.
   void OpenConnectionManager() override;
@@ -94,6 +96,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   QTimer idle_timer_;
   bool handling_disconnect_ = false;
   std::string server_text_;
+  std::string known_hosts_file_;
 };
 
 }  // namespace corvanta
