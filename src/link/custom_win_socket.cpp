@@ -19,6 +19,40 @@
 namespace corvanta {
 namespace {
 
+// Why a connect failed, in words an administrator can act on.
+std::string ConnectFailureText(const std::string& target, int error) {
+  switch (error) {
+    case ECONNREFUSED:
+      return target +
+             " refused the connection: nothing listens on that port (is the "
+             "administration service running, and is the port right?)";
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+      return target + " cannot be reached from here (" + std::strerror(error) + ")";
+    case ETIMEDOUT:
+      return target + " did not answer (" + std::strerror(error) + ")";
+    default:
+      return "cannot connect to " + target + " (" + std::strerror(error) + ")";
+  }
+}
+
+// "address:port" of a connect target ("[address]:port" for IPv6).
+std::string TargetText(const HostAddress& target) {
+  std::uint16_t port = 0;
+  if (target.family == AF_INET6)
+    port = ntohs(reinterpret_cast<const sockaddr_in6*>(&target.address)->sin6_port);
+  else if (target.family == AF_INET)
+    port = ntohs(reinterpret_cast<const sockaddr_in*>(&target.address)->sin_port);
+  const std::string host = target.family == AF_INET6 ? "[" + target.text + "]" : target.text;
+  return host + ":" + std::to_string(port);
+}
+
+std::string WaitText(std::chrono::milliseconds wait) {
+  if (wait.count() % 1000 != 0) return std::to_string(wait.count()) + " ms";
+  const auto seconds = wait.count() / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
 // OpenSSL writes to the socket with write(), which raises SIGPIPE when the
 // peer has gone. The signal is blocked for the calling thread around each
 // TLS call, and a SIGPIPE the call raised is taken off the thread again, so
@@ -218,9 +252,9 @@ Status TCustomWinSocket::Connect(const HostAddress& target, Milliseconds timeout
     rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&target.address), target.length);
   } while (rc < 0 && errno == EINTR);
   if (rc < 0 && errno != EINPROGRESS) {
-    const std::string error = std::strerror(errno);
+    const int error = errno;
     CloseGeneration(generation);
-    return Status::Error("connect " + target.text + ": " + error);
+    return Status::Error(ConnectFailureText(TargetText(target), error));
   }
   if (rc < 0) {
     switch (PollFor(fd, POLLOUT, deadline, &cancel, generation)) {
@@ -228,7 +262,7 @@ Status TCustomWinSocket::Connect(const HostAddress& target, Milliseconds timeout
         break;
       case PollResult::TimedOut:
         CloseGeneration(generation);
-        return Status::Error("connect " + target.text + ": timed out");
+        return Status::Error(TargetText(target) + " did not answer within " + WaitText(timeout));
       case PollResult::Cancelled:
         CloseGeneration(generation);
         return Status::Error("connect cancelled");
@@ -243,7 +277,7 @@ Status TCustomWinSocket::Connect(const HostAddress& target, Milliseconds timeout
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
     if (error != 0) {
       CloseLocked();
-      return Status::Error("connect " + target.text + ": " + std::strerror(error));
+      return Status::Error(ConnectFailureText(TargetText(target), error));
     }
   }
   return Status::Ok();

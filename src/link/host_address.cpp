@@ -42,10 +42,15 @@ HostKind ClassifyHost(std::string_view host, bool enable_ipv6) {
   return HostKind::Name;
 }
 
-std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port,
-                                       bool enable_ipv6) {
+std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port, bool enable_ipv6,
+                                       std::string* error) {
   const HostKind kind = ClassifyHost(host, enable_ipv6);
-  if (kind == HostKind::Invalid) return std::nullopt;
+  if (kind == HostKind::Invalid) {
+    if (error != nullptr)
+      *error = host.empty() ? "no server name was given"
+                            : "\"" + std::string(host) + "\" is not a server name or address";
+    return std::nullopt;
+  }
 
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
@@ -66,7 +71,12 @@ std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port
   const std::string name = kind == HostKind::IPv6 ? Unbracketed(host) : std::string(host);
   const std::string service = std::to_string(port);
   addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), service.c_str(), &hints, &found) != 0 || found == nullptr) {
+  const int rc = getaddrinfo(name.c_str(), service.c_str(), &hints, &found);
+  if (rc != 0 || found == nullptr) {
+    if (error != nullptr) {
+      *error = "the name \"" + name + "\" could not be resolved";
+      if (rc != 0) *error += std::string(" (") + gai_strerror(rc) + ")";
+    }
     return std::nullopt;
   }
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);

@@ -31,7 +31,8 @@ struct HostAddress {
 };
 
 // The address to connect to; nothing when the text is invalid or the name
-// does not resolve.
-std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port, bool enable_ipv6);
+// does not resolve, and then `error`, when given, says why in words.
+std::optional<HostAddress> ResolveHost(std::string_view host, std::uint16_t port, bool enable_ipv6,
+                                       std::string* error = nullptr);
 
 }  // namespace corvanta

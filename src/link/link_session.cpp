@@ -17,6 +17,39 @@
 
 namespace corvanta {
 
+namespace {
+
+// ProcessEvents for one exchange, which also tells OnBusy when the exchange
+// has waited long and when it has ended.
+class BusyWatch {
+ public:
+  BusyWatch(const LinkHooks& hooks, std::chrono::milliseconds after)
+      : hooks_(hooks), deadline_(std::chrono::steady_clock::now() + after) {}
+  ~BusyWatch() {
+    if (busy_) hooks_.OnBusy(false);
+  }
+  BusyWatch(const BusyWatch&) = delete;
+  BusyWatch& operator=(const BusyWatch&) = delete;
+
+  std::function<void()> ProcessEvents() {
+    if (!hooks_.ProcessEvents || !hooks_.OnBusy) return hooks_.ProcessEvents;
+    return [this] {
+      if (!busy_ && std::chrono::steady_clock::now() >= deadline_) {
+        busy_ = true;
+        hooks_.OnBusy(true);
+      }
+      hooks_.ProcessEvents();
+    };
+  }
+
+ private:
+  const LinkHooks& hooks_;
+  const std::chrono::steady_clock::time_point deadline_;
+  bool busy_ = false;
+};
+
+}  // namespace
+
 LinkSession::LinkSession(StoreLocks& locks) : locks_(locks) {}
 
 bool LinkSession::IsConnected() const {
@@ -71,8 +104,9 @@ Status LinkSession::Connect(std::string_view host, std::uint16_t port, bool use_
                             std::string_view proxy_host, std::uint16_t proxy_port) {
   const std::string_view target_host = use_proxy ? proxy_host : host;
   const std::uint16_t target_port = use_proxy ? proxy_port : port;
-  const auto address = ResolveHost(target_host, target_port, enable_ipv6_);
-  if (!address) return Status::Error("cannot resolve \"" + std::string(target_host) + "\"");
+  std::string unresolved;
+  const auto address = ResolveHost(target_host, target_port, enable_ipv6_, &unresolved);
+  if (!address) return Status::Error(unresolved);
   if (Status connected = socket_.Connect(*address, Limits.connect, cancel_); !connected) {
     return connected;
   }
@@ -130,7 +164,8 @@ std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t
   {
     TCommandClientThread exchange(worker_, socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
                                   std::move(frame), settings, Hooks.WakeEvents);
-    exchange.Wait(Hooks.ProcessEvents, Limits.event_slice);
+    BusyWatch busy(Hooks, Limits.busy_after);
+    exchange.Wait(busy.ProcessEvents(), Limits.event_slice);
     if (exchange.ReturnValue() == 0) {
       Bytes buffer;
       if (exchange.Reply().Next(buffer) == FrameStatus::Ready) {

@@ -54,6 +54,7 @@ struct LinkLimits {
   std::chrono::milliseconds handshake{300000};      // the whole TLS handshake
   std::chrono::milliseconds handshake_step{10000};  // each wait inside it
   std::chrono::milliseconds event_slice{10};        // longest wait between ProcessEvents calls
+  std::chrono::milliseconds busy_after{1000};       // an exchange this slow calls OnBusy
 };
 
 struct LinkHooks {
@@ -67,6 +68,11 @@ struct LinkHooks {
   std::function<void()> WakeEvents;
   // Shows an error box with `text` and the caption "Error".
   std::function<void(std::string_view text)> OnCommandError;
+  // With ProcessEvents set: called with true on the calling thread once an
+  // exchange has waited Limits.busy_after for its reply, and with false
+  // when that exchange ends, so the window can show that it waits and offer
+  // to cancel (RequestCancel and CloseConnection end the wait at once).
+  std::function<void(bool busy)> OnBusy;
 };
 
 class LinkSession {

@@ -19,6 +19,14 @@ LinkLoginResult Fail(LinkSession& link, LinkLoginResult result, LoginOutcome out
   return result;
 }
 
+// The connection ended (or the server stopped answering) after the connect.
+LinkLoginResult LinkLost(LinkSession& link, LinkLoginResult result) {
+  result.detail =
+      "the server closed the connection or stopped answering during the login (is it a "
+      "Corvanta administration service, and does it expect SSL as chosen?)";
+  return Fail(link, std::move(result), LoginOutcome::LinkFailed);
+}
+
 }  // namespace
 
 std::array<long long, 3> ServerVersionParts(std::string_view version) {
@@ -77,10 +85,10 @@ LinkLoginResult RunLoginSequence(LinkSession& link, const LoginTarget& target,
   // A server that does not compress simply says no; only a broken link
   // ends the sequence here.
   link.NegotiateCompression();
-  if (!link.IsConnected()) return Fail(link, result, LoginOutcome::LinkFailed);
+  if (!link.IsConnected()) return LinkLost(link, result);
 
   GetServerVersionBuffer version_request = BuildGetServerVersionRequest();
-  if (!link.SendCommand(version_request)) return Fail(link, result, LoginOutcome::LinkFailed);
+  if (!link.SendCommand(version_request)) return LinkLost(link, result);
   // A refused version request leaves the password as typed, as for an old
   // server.
   result.server_version = ReadServerVersionReply(version_request).value_or("");
@@ -89,7 +97,7 @@ LinkLoginResult RunLoginSequence(LinkSession& link, const LoginTarget& target,
   if (!result.digest && !target.use_ssl) step(LoginStep::ClearPassword);
 
   LoginBuffer login = BuildLoginRequest(admin_name, LoginPasswordText(password, result.digest));
-  if (!link.SendCommand(login)) return Fail(link, result, LoginOutcome::LinkFailed);
+  if (!link.SendCommand(login)) return LinkLost(link, result);
   if (login.ResultCode() != 0) return Fail(link, result, LoginOutcome::Refused);
   if (link.CancelRequested()) return Fail(link, result, LoginOutcome::Cancelled);
   result.outcome = LoginOutcome::LoggedOn;

@@ -62,7 +62,7 @@ enum class LoginOutcome {
 
 struct LinkLoginResult {
   LoginOutcome outcome = LoginOutcome::ConnectFailed;
-  std::string detail;              // the link's reason for a failed connect
+  std::string detail;              // why the connect failed or the link was lost, in words
   std::string server_version;      // as CmdGetServerVersion reported it; empty when it did not
   bool digest = false;             // the password went out as its digest
   std::string certificate_sha256;  // of the TLS connection; empty without TLS

@@ -114,12 +114,25 @@ TEST_F(LinkConnectTest, ConnectsToAnIPv6AddressOnlyWhenEnabled) {
   peer6.Join();
 }
 
-TEST_F(LinkConnectTest, RefusedConnectFailsWithAReason) {
+// Each failed connect says why in words: the user must tell a wrong host
+// from a server that is not running.
+TEST_F(LinkConnectTest, FailedConnectsSayWhy) {
   const std::uint16_t port = peer_.Port();
   peer_.StopListening();
-  EXPECT_FALSE(session_.ConnectToServer("127.0.0.1", port, false, "", 0));
-  EXPECT_FALSE(session_.LastError().empty());
-  EXPECT_FALSE(session_.IsConnected());
+  const struct {
+    const char* host;
+    std::string reason;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1:" + std::to_string(port) + " refused the connection"},
+      {"", "no server name was given"},
+      {"::1", "\"::1\" is not a server name or address"},  // IPv6 is off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_FALSE(session_.ConnectToServer(c.host, port, false, "", 0));
+    EXPECT_TRUE(session_.LastError().starts_with(c.reason)) << session_.LastError();
+    EXPECT_FALSE(session_.IsConnected());
+  }
 }
 
 TEST_F(LinkConnectTest, ProxyAnswerSplitOverTwoReadsIsRecognised) {

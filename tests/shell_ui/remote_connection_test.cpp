@@ -22,12 +22,14 @@
 #include "shell/known_hosts.h"
 #include "shell/prompt_operation_messages.h"
 #include "shell/settings_source.h"
+#include "shell/ui/busy_form.h"
 #include "shell/ui/qsettings_registry.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
 #include "store/account_db_library.h"
 #include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
+#include "store/store_locks.h"
 #include "support/scripted_peer.h"
 
 namespace corvanta::testing {
@@ -43,6 +45,15 @@ bool Shown(const ScriptedPrompt& prompt, PromptKind kind, std::string_view text)
   for (const auto& shown : prompt.shown())
     if (shown.kind == kind && shown.text == text) return true;
   return false;
+}
+
+// The text of the first message of `kind` that starts with `start`; empty
+// when there is none.
+std::string ShownStartingWith(const ScriptedPrompt& prompt, PromptKind kind,
+                              std::string_view start) {
+  for (const auto& shown : prompt.shown())
+    if (shown.kind == kind && shown.text.starts_with(start)) return shown.text;
+  return {};
 }
 
 // Runs `action` on the next turn of the event loop (inside a modal dialog).
@@ -179,21 +190,41 @@ TEST_F(RemoteConnectionTest, WrongPasswordStaysLocalWithTheSocketClosed) {
   EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
 }
 
-TEST_F(RemoteConnectionTest, ServerThatNeverAnswersIsAConnectFailure) {
+// A failed connect keeps its message and says why below it: a port where
+// nothing listens, and a server that never answers the login.
+TEST_F(RemoteConnectionTest, ConnectFailuresSayTheirCause) {
   ScriptedPeer silent;
   silent.Serve([](PeerConnection& peer) { peer.WaitForClientClose(); });
+  std::uint16_t closed_port = 0;
+  {
+    ScriptedPeer gone;  // its port is free again once it is destroyed
+    closed_port = gone.Port();
+  }
   StartConsole();  // the reply wait is now the local SessionTimeout: 2 s
-  TConnObject entry = Entry();
-  entry.port = silent.Port();
-  TConnectForm& dialog = *connection.connect_form();
-  Soon([&] {
-    while (!Shown(prompt, PromptKind::Error, "Could not connect to the server"))
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    Find<QPushButton>(&dialog, "CloseButton")->click();
-  });
-  EXPECT_FALSE(ConnectThroughManager(entry));
-  EXPECT_FALSE(link.IsConnected());
-  EXPECT_FALSE(Shown(prompt, PromptKind::Error, "Invalid username or password"));
+  const struct {
+    std::uint16_t port;
+    const char* cause;
+  } cases[] = {
+      {closed_port, "refused the connection"},
+      {silent.Port(), "stopped answering during the login"},
+  };
+  const std::string message = "Could not connect to the server\n\n";
+  for (const auto& [port, cause] : cases) {
+    SCOPED_TRACE(cause);
+    prompt.ClearShown();
+    TConnObject entry = Entry();
+    entry.port = port;
+    TConnectForm& dialog = *connection.connect_form();
+    Soon([&] {
+      while (ShownStartingWith(prompt, PromptKind::Error, message).empty())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      Find<QPushButton>(&dialog, "CloseButton")->click();
+    });
+    EXPECT_FALSE(ConnectThroughManager(entry));
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_NE(ShownStartingWith(prompt, PromptKind::Error, message).find(cause), std::string::npos);
+    EXPECT_FALSE(Shown(prompt, PromptKind::Error, "Invalid username or password"));
+  }
   silent.Join();
 }
 
@@ -218,6 +249,38 @@ TEST_F(RemoteConnectionTest, CancelWhileAuthenticatingClosesAtOnceWithoutARefusa
   EXPECT_FALSE(link.IsConnected());
   EXPECT_TRUE(prompt.shown().empty());  // neither a refusal nor a connect failure
   silent.Join();
+}
+
+// A server that holds a reply back: after about a second the busy window
+// shows; its Cancel closes the connection at once and the console is local
+// again, as after any lost connection.
+TEST_F(RemoteConnectionTest, SlowServerShowsBusyWithACancelThatDisconnects) {
+  StartConsole();
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  std::unique_lock stall(server->Installation().locks.Get(StoreLock::Files));  // admind waits
+  const auto busy_shown = [&] {
+    const auto* busy = connection.busy_form();
+    return busy != nullptr && busy->isVisible();
+  };
+  bool shown_early = true;
+  bool shown_later = false;
+  std::chrono::steady_clock::time_point cancelled_at;
+  Soon([&] { shown_early = busy_shown(); }, 500);
+  Soon(
+      [&] {
+        shown_later = busy_shown();
+        cancelled_at = std::chrono::steady_clock::now();
+        if (shown_later) Find<QPushButton>(connection.busy_form(), "BusyCancelButton")->click();
+      },
+      1500);
+  EXPECT_FALSE(operations.RefreshDomainTable());
+  EXPECT_FALSE(shown_early);
+  ASSERT_TRUE(shown_later);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 500ms);
+  EXPECT_FALSE(busy_shown());
+  EXPECT_FALSE(connection.RemoteMode());
+  EXPECT_FALSE(link.IsConnected());
+  stall.unlock();
 }
 
 TEST_F(RemoteConnectionTest, ServerKilledWhileConnectedReturnsToLocalMode) {

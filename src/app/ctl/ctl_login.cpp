@@ -79,9 +79,9 @@ Status LogOn(LinkSession& link, const GlobalOptions& options, std::string_view u
     case LoginOutcome::Refused:
       return Status::Error(Texts().cErrUser);
     case LoginOutcome::ConnectFailed:
+    case LoginOutcome::LinkFailed:
       return Status::Error(Texts().cNoConnect +
                            (result.detail.empty() ? std::string() : ": " + result.detail));
-    case LoginOutcome::LinkFailed:
     case LoginOutcome::Cancelled:
       break;
   }

@@ -386,8 +386,11 @@ void TConnectForm::ConnectButtonClick() {
       SetStatus(Text("cNoConnect"));
       break;
     default:
-      SetStatus(Text("cNoConnect"));
-      Say(PromptKind::Error, "cNoConnect");
+      // The message keeps its text; the cause follows on a line of its own.
+      SetStatus(Text("cNoConnect") + (result.detail.empty() ? "" : ": " + result.detail));
+      prompt_.Message(
+          PromptKind::Error,
+          Text("cNoConnect") + (result.detail.empty() ? std::string() : "\n\n" + result.detail));
       break;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "shell/ui/conn_mgr_form.h"
 #include "shell/ui/connect_form.h"
+#include "shell/ui/qt_text.h"
 
 namespace corvanta {
 
@@ -28,6 +29,7 @@ TRemoteConnection::TRemoteConnection(LinkSession& link, Operations& operations,
       prompt_.Message(PromptKind::Error, strings_.table().LookupString("cCommandError"));
     };
   }
+  if (!link_.Hooks.OnBusy) link_.Hooks.OnBusy = [this](bool busy) { ShowBusy(busy); };
   idle_timer_.setInterval(kIdleCheckMs);
   connect(&idle_timer_, &QTimer::timeout, this, &TRemoteConnection::IdleCheck);
 }
@@ -35,6 +37,7 @@ TRemoteConnection::TRemoteConnection(LinkSession& link, Operations& operations,
 TRemoteConnection::~TRemoteConnection() {
   idle_timer_.stop();
   link_.Hooks.OnDisconnect = nullptr;
+  link_.Hooks.OnBusy = nullptr;
 }
 
 void TRemoteConnection::Attach(ConnectionWindow window) {
@@ -76,6 +79,24 @@ void TRemoteConnection::IdleCheck() {
     return;
   }
   link_.CheckServerClosed();
+}
+
+void TRemoteConnection::ShowBusy(bool busy) {
+  // Logins have the connect dialog's own status and Cancel.
+  if (!busy || !operations_.RemoteMode()) {
+    if (busy_form_) busy_form_->hide();
+    return;
+  }
+  if (!busy_form_) {
+    busy_form_ = new TBusyForm(window_.parent);
+    // Cancel ends the wait at once; the exchange fails and the console
+    // returns to local mode as after any lost connection.
+    busy_form_->cancel = [this] {
+      link_.RequestCancel();
+      link_.CloseConnection();
+    };
+  }
+  busy_form_->ShowWaiting(FromAnsi(server_text_));
 }
 
 void TRemoteConnection::HandleDisconnect() {

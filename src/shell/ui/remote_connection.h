@@ -12,6 +12,9 @@
 // and when the idle check notices that the server closed the connection
 // (every two seconds while connected, so a server that went away is noticed
 // without waiting for the next command).
+//
+// An exchange that waits more than a second for the server shows TBusyForm;
+// its Cancel closes the connection, which then ends like any other.
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +30,7 @@
 #include "shell/prompt.h"
 #include "shell/registry.h"
 #include "shell/strings/console_strings.h"
+#include "shell/ui/busy_form.h"
 #include "shell/ui/conn_mgr_form.h"
 #include "shell/ui/connect_form.h"
 
@@ -76,6 +80,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   TConnMgrForm* manager() const { return manager_; }
   TConnectForm* connect_form() const { return connect_form_; }
   ConnectionMemory* memory() const { return memory_.get(); }
+  TBusyForm* busy_form() const { return busy_form_; }
 
   // The idle check, one tick (public for tests).
   void IdleCheck();
@@ -83,6 +88,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
  private:
   bool LoggedOn(const std::string& host, std::uint16_t port);
   void HandleDisconnect();
+  void ShowBusy(bool busy);
 
   LinkSession& link_;
   Operations& operations_;
@@ -93,6 +99,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   std::unique_ptr<ConnectionMemory> memory_;
   QPointer<TConnectForm> connect_form_;
   QPointer<TConnMgrForm> manager_;
+  QPointer<TBusyForm> busy_form_;
   QTimer idle_timer_;
   bool handling_disconnect_ = false;
   std::string server_text_;
