@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "accounts/ui/list_file_view.h"
@@ -33,7 +32,7 @@ class ListFileViewTest : public EditorFixture {
       EXPECT_EQ(editor->Remote(), remote_mode) << row.tag;
       // Every example the table names is shipped.
       EXPECT_EQ(editor->HasExample(), !row.example.empty()) << row.tag;
-      EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->isReadOnly(),
+      EXPECT_EQ(Find<TextBufferEdit>(editor, "TextMemo")->isReadOnly(),
                 row.opener == ListFileOpener::ReadOnlyEditor)
           << row.tag;
       EXPECT_TRUE(CloseAndDelete(editor)) << row.tag;
@@ -51,7 +50,7 @@ TEST_F(ListFileViewTest, EveryFixedTagOpensItsFileAndExample) {
   TListFileView view(env, &window);
   TEditForm* editor = view.Click(26);
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(Find<QPlainTextEdit>(editor, "ExampleEdit")
+  EXPECT_TRUE(Find<TextBufferEdit>(editor, "ExampleEdit")
                   ->toPlainText()
                   .contains(QStringLiteral("{otherlist.dat}")));
   EXPECT_TRUE(CloseAndDelete(editor));
@@ -76,7 +75,7 @@ TEST_F(ListFileViewTest, SettingsPanelButtonsOpenTheirFiles) {
   auto* editor = form->findChild<TEditForm*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->DisplayPath(), ConsoleConfig() + "rbl.dat");
-  EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->toPlainText(),
+  EXPECT_EQ(Find<TextBufferEdit>(editor, "TextMemo")->toPlainText(),
             QStringLiteral("bl.example.net"));
   EXPECT_TRUE(prompt.shown().empty());  // no "not available yet"
   EXPECT_TRUE(CloseAndDelete(editor));
