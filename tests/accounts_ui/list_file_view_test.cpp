@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <set>
 
 #include "accounts/ui/list_file_view.h"
 #include "accounts_ui/editor_fixture.h"
+#include "shell/settings_binding/settings_binding.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta::testing {
@@ -79,6 +81,35 @@ TEST_F(ListFileViewTest, SettingsPanelButtonsOpenTheirFiles) {
             QStringLiteral("bl.example.net"));
   EXPECT_TRUE(prompt.shown().empty());  // no "not available yet"
   EXPECT_TRUE(CloseAndDelete(editor));
+}
+
+TEST_F(ListFileViewTest, EverySettingsPanelButtonOfTheTableOpensItsFile) {
+  auto form = std::make_unique<TConfigForm>(env);
+  AddListFileView(*form);
+  form->ShowAsPlaced();
+  QCoreApplication::processEvents();
+  std::set<std::string_view> clicked;
+  for (const ListFileTag& row : ListFileTags()) {
+    const ControlBinding* binding = FindBinding(row.sender);
+    if (!binding || binding->kind != ControlKind::Button) continue;
+    if (row.folder != ListFileFolder::Config && row.folder != ListFileFolder::Program) continue;
+    auto* button = Find<QPushButton>(form.get(), std::string(row.sender).c_str());
+    button->setEnabled(true);  // whatever its master check box says
+    button->click();
+    auto* editor = form->findChild<TEditForm*>();
+    ASSERT_NE(editor, nullptr) << row.sender;
+    const std::string& folder = row.folder == ListFileFolder::Config ? env.layout->Paths.ConfigDir
+                                                                     : env.layout->Paths.ProgramDir;
+    EXPECT_EQ(editor->DisplayPath(), folder + std::string(row.file)) << row.sender;
+    EXPECT_EQ(editor->HasExample(), !row.example.empty()) << row.sender;
+    EXPECT_TRUE(CloseAndDelete(editor)) << row.sender;
+    clicked.insert(row.sender);
+  }
+  for (std::string_view name :
+       {"PolicyBannerButton", "ServerTitleButton", "DeliverExternalBypass", "ProtocolPolicy",
+        "UseHELOEHLOFilter", "HELOEHLOBypass", "RBLButton", "TarpitBypassB", "ODBCIni"})
+    EXPECT_TRUE(clicked.contains(name)) << name;
+  EXPECT_TRUE(prompt.shown().empty());
 }
 
 }  // namespace
