@@ -1,8 +1,8 @@
 // The text editor on a 50 MB list file, offscreen: opening it and saving it
 // as a ratio to reading and writing the same file with `cat` and `cp` in the
-// same run (goal: at most 5x), Find across the whole text (goal: under
-// 0.5 s), and keystrokes at the top of the file, which must not cost work
-// in proportion to the file's size.
+// same run (goal: at most 5x), opening it and painting its first screen,
+// Find across the whole text (goal: under 0.5 s), and keystrokes at the top of the file, which must
+// not cost work in proportion to the file's size.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,19 @@ void BM_OpenAndSave(benchmark::State& state) {
   state.counters["ratio"] = total / baseline;
 }
 BENCHMARK(BM_OpenAndSave)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Open and paint the first screen: only the lines in view are laid out.
+void BM_OpenAndPaint(benchmark::State& state) {
+  EditorBench bench;
+  for (auto _ : state) {
+    TEditForm* editor = bench.Open();
+    editor->resize(900, 700);
+    editor->show();
+    benchmark::DoNotOptimize(editor->grab());
+    delete editor;
+  }
+}
+BENCHMARK(BM_OpenAndPaint)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_FindAcrossTheFile(benchmark::State& state) {
   EditorBench bench;
