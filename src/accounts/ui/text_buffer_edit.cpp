@@ -327,46 +327,41 @@ void TextBufferEdit::MoveCaret(Move move, bool extend) {
 
 // Keys and mouse
 
-namespace {
-
-struct KeyMove {
-  QKeySequence::StandardKey key;
-  int move;  // TextBufferEdit::Move
-  bool extend;
-};
-
-}  // namespace
-
 bool TextBufferEdit::HandleShortcut(QKeyEvent* event) {
+  struct KeyMove {
+    QKeySequence::StandardKey key;
+    Move move;
+    bool extend;
+  };
   static const KeyMove moves[] = {
-      {QKeySequence::MoveToPreviousChar, int(Move::Left), false},
-      {QKeySequence::SelectPreviousChar, int(Move::Left), true},
-      {QKeySequence::MoveToNextChar, int(Move::Right), false},
-      {QKeySequence::SelectNextChar, int(Move::Right), true},
-      {QKeySequence::MoveToPreviousWord, int(Move::WordLeft), false},
-      {QKeySequence::SelectPreviousWord, int(Move::WordLeft), true},
-      {QKeySequence::MoveToNextWord, int(Move::WordRight), false},
-      {QKeySequence::SelectNextWord, int(Move::WordRight), true},
-      {QKeySequence::MoveToPreviousLine, int(Move::Up), false},
-      {QKeySequence::SelectPreviousLine, int(Move::Up), true},
-      {QKeySequence::MoveToNextLine, int(Move::Down), false},
-      {QKeySequence::SelectNextLine, int(Move::Down), true},
-      {QKeySequence::MoveToPreviousPage, int(Move::PageUp), false},
-      {QKeySequence::SelectPreviousPage, int(Move::PageUp), true},
-      {QKeySequence::MoveToNextPage, int(Move::PageDown), false},
-      {QKeySequence::SelectNextPage, int(Move::PageDown), true},
-      {QKeySequence::MoveToStartOfLine, int(Move::LineStart), false},
-      {QKeySequence::SelectStartOfLine, int(Move::LineStart), true},
-      {QKeySequence::MoveToEndOfLine, int(Move::LineEnd), false},
-      {QKeySequence::SelectEndOfLine, int(Move::LineEnd), true},
-      {QKeySequence::MoveToStartOfDocument, int(Move::TextStart), false},
-      {QKeySequence::SelectStartOfDocument, int(Move::TextStart), true},
-      {QKeySequence::MoveToEndOfDocument, int(Move::TextEnd), false},
-      {QKeySequence::SelectEndOfDocument, int(Move::TextEnd), true},
+      {QKeySequence::MoveToPreviousChar, Move::Left, false},
+      {QKeySequence::SelectPreviousChar, Move::Left, true},
+      {QKeySequence::MoveToNextChar, Move::Right, false},
+      {QKeySequence::SelectNextChar, Move::Right, true},
+      {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+      {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+      {QKeySequence::MoveToNextWord, Move::WordRight, false},
+      {QKeySequence::SelectNextWord, Move::WordRight, true},
+      {QKeySequence::MoveToPreviousLine, Move::Up, false},
+      {QKeySequence::SelectPreviousLine, Move::Up, true},
+      {QKeySequence::MoveToNextLine, Move::Down, false},
+      {QKeySequence::SelectNextLine, Move::Down, true},
+      {QKeySequence::MoveToPreviousPage, Move::PageUp, false},
+      {QKeySequence::SelectPreviousPage, Move::PageUp, true},
+      {QKeySequence::MoveToNextPage, Move::PageDown, false},
+      {QKeySequence::SelectNextPage, Move::PageDown, true},
+      {QKeySequence::MoveToStartOfLine, Move::LineStart, false},
+      {QKeySequence::SelectStartOfLine, Move::LineStart, true},
+      {QKeySequence::MoveToEndOfLine, Move::LineEnd, false},
+      {QKeySequence::SelectEndOfLine, Move::LineEnd, true},
+      {QKeySequence::MoveToStartOfDocument, Move::TextStart, false},
+      {QKeySequence::SelectStartOfDocument, Move::TextStart, true},
+      {QKeySequence::MoveToEndOfDocument, Move::TextEnd, false},
+      {QKeySequence::SelectEndOfDocument, Move::TextEnd, true},
   };
   for (const KeyMove& entry : moves) {
     if (event->matches(entry.key)) {
-      MoveCaret(static_cast<Move>(entry.move), entry.extend);
+      MoveCaret(entry.move, entry.extend);
       return true;
     }
   }
@@ -418,19 +413,23 @@ bool TextBufferEdit::event(QEvent* event) {
   return QAbstractScrollArea::event(event);
 }
 
-void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
-  if (HandleShortcut(event)) {
-  } else if (LineBreakKey(event)) {
+bool TextBufferEdit::HandleTyping(QKeyEvent* event) {
+  if (LineBreakKey(event))
     ReplaceSelection("\n");
-  } else if (BackspaceKey(event)) {
+  else if (BackspaceKey(event))
     DeleteSideways(false);
-  } else if (Typed(event)) {
+  else if (Typed(event))
     ReplaceSelection(BytesOf(event->text()), true);
-  } else {
+  else
+    return false;
+  return true;
+}
+
+void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
+  if (HandleShortcut(event) || HandleTyping(event))
+    event->accept();
+  else
     QAbstractScrollArea::keyPressEvent(event);
-    return;
-  }
-  event->accept();
 }
 
 void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {

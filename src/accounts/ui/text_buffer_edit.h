@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,9 @@ class TextBufferEdit : public QAbstractScrollArea {
   // characters into one undo step.
   void ReplaceSelection(std::string_view bytes, bool typing = false);
   void Apply(std::size_t at, std::size_t removed, std::string_view inserted);
+  // The key's command or move, and typed text; false for other keys.
   bool HandleShortcut(QKeyEvent* event);
+  bool HandleTyping(QKeyEvent* event);
   void MoveCaret(Move move, bool extend);
   std::size_t Moved(Move move) const;
   void DeleteSideways(bool forward);
