@@ -6,16 +6,21 @@
 namespace corvanta {
 
 void TextBuffer::Assign(std::string text) {
+  const std::size_t size = text.size();
   data_ = std::move(text);
-  gap_start_ = gap_end_ = data_.size();
+  // The string's spare capacity (the CRs a decoded file lost, for one)
+  // becomes the first gap, so the first edits need no new storage.
+  data_.resize(data_.capacity());
+  gap_start_ = size;
+  gap_end_ = data_.size();
   breaks_.clear();
   // Room for lines of 16 bytes on average; pages never written cost nothing.
-  breaks_.reserve(data_.size() / 16 + 16);
+  breaks_.reserve(size / 16 + 16);
   break_gap_start_ = break_gap_end_ = 0;
   indexed_ = 0;
   last_line_start_ = 0;
   longest_ = 0;
-  complete_ = data_.empty();
+  complete_ = size == 0;
 }
 
 void TextBuffer::IndexTo(std::size_t position) const {
