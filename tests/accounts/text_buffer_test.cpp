@@ -108,8 +108,9 @@ TEST(TextBufferTest, LongestLineGrowsWithInsertions) {
 }
 
 TEST(TextFindTest, DirectionsCaseAndWholeWords) {
-  const std::string text = "word Word sword word\n\xC9t\xE9 \xE9T\xC9 \x8A"
-                           "a";
+  const std::string text =
+      "word Word sword word\n\xC9t\xE9 \xE9T\xC9 \x8A"
+      "a";
   struct Case {
     TextFind find;
     std::size_t selection_start, selection_end, found;
