@@ -1,44 +1,64 @@
 #include "accounts/text_document.h"
 
-#include "platform/codepage.h"
+#include <cstring>
 
 namespace corvanta {
 
-std::string DecodeTextFile(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
+std::string DecodeTextFile(std::string bytes) {
+  // Each line moves down over the CRs taken out before it; a file without
+  // CR LF moves nothing.
+  char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t kept = 0;
   std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = bytes.size();
+  while (start < size) {
+    const void* found = std::memchr(data + start, '\n', size - start);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
     std::size_t line_end = end;
     // Only the CR of a CR LF belongs to the line break; a CR elsewhere is text.
-    if (!last && line_end > start && bytes[line_end - 1] == '\r') --line_end;
-    text += AnsiToUtf8(bytes.substr(start, line_end - start));
-    if (!last) text += '\n';
+    if (found && line_end > start && data[line_end - 1] == '\r') --line_end;
+    if (kept != start) std::memmove(data + kept, data + start, line_end - start);
+    kept += line_end - start;
+    if (found) data[kept++] = '\n';
     start = end + 1;
   }
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+  if (kept > 0 && data[kept - 1] == '\n') --kept;
+  bytes.resize(kept);
+  return bytes;
 }
 
-std::string EncodeTextFile(std::string_view utf8_text) {
-  std::string bytes;
-  bytes.reserve(utf8_text.size() + utf8_text.size() / 16);
-  if (utf8_text.empty()) return bytes;
-  // Every piece between line breaks is a line, the empty one after a final
+bool EncodeTextFile(std::string_view text, const std::function<bool(std::string_view)>& write) {
+  if (text.empty()) return true;
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 256);
+  // Every part between line breaks is a line, the empty one after a final
   // break included: DecodeTextFile took one final break off.
   std::size_t start = 0;
   for (;;) {
-    std::size_t end = utf8_text.find('\n', start);
+    std::size_t end = text.find('\n', start);
     const bool last = end == std::string_view::npos;
-    if (last) end = utf8_text.size();
-    bytes += Utf8ToAnsi(utf8_text.substr(start, end - start));
-    bytes += "\r\n";
-    if (last) return bytes;
+    if (last) end = text.size();
+    piece.append(text, start, end - start);
+    piece += "\r\n";
+    if (last || piece.size() >= kPiece) {
+      if (!write(piece)) return false;
+      piece.clear();
+    }
+    if (last) return true;
     start = end + 1;
   }
+}
+
+std::string EncodeTextFile(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16 + 2);
+  EncodeTextFile(text, [&bytes](std::string_view piece) {
+    bytes += piece;
+    return true;
+  });
+  return bytes;
 }
 
 }  // namespace corvanta

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/beneath_open.h"
+#include "platform/file_pieces.h"
 #include "platform/win_path.h"
 
 namespace corvanta {
@@ -76,19 +77,10 @@ FileContent ReadOpenedFile(int fd, std::size_t max_bytes, const std::string& sho
   return result;
 }
 
-Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy secrecy) {
-  const std::string native = NativePath(path);
-  std::string name;
-  const int folder = OpenParentFolder(native, name);
-  if (folder < 0)
-    return Status::Error(StatusCode::IoError, ErrnoText("Cannot open the folder of", native));
-  Status status = WriteFileAtomicAt(folder, name, data, secrecy, native);
-  ::close(folder);
-  return status;
-}
+namespace {
 
-Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view data,
-                         FileSecrecy secrecy, const std::string& native) {
+Status WritePiecesAt(int folder, const std::string& name, const FilePieces& produce,
+                     FileSecrecy secrecy, const std::string& native) {
   std::string temp;
   const int fd = CreateTempBeside(folder, name, temp);
   if (fd < 0)
@@ -107,7 +99,8 @@ Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view d
     mode = 0666 & ~mask;
   }
 
-  const bool written = WriteAll(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const bool written = produce([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
+                       ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   const std::string failure = written ? std::string() : ErrnoText("Cannot write", native);
   if (::close(fd) != 0 || !written) {
     ::unlinkat(folder, temp.c_str(), 0);
@@ -121,6 +114,31 @@ Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view d
   }
   ::fsync(folder);
   return Status::Ok();
+}
+
+}  // namespace
+
+Status WriteFileAtomicPieces(std::string_view path, const FilePieces& produce,
+                             FileSecrecy secrecy) {
+  const std::string native = NativePath(path);
+  std::string name;
+  const int folder = OpenParentFolder(native, name);
+  if (folder < 0)
+    return Status::Error(StatusCode::IoError, ErrnoText("Cannot open the folder of", native));
+  Status status = WritePiecesAt(folder, name, produce, secrecy, native);
+  ::close(folder);
+  return status;
+}
+
+Status WriteFileAtomic(std::string_view path, std::string_view data, FileSecrecy secrecy) {
+  return WriteFileAtomicPieces(
+      path, [data](const FilePieceWriter& write) { return write(data); }, secrecy);
+}
+
+Status WriteFileAtomicAt(int folder, const std::string& name, std::string_view data,
+                         FileSecrecy secrecy, const std::string& native) {
+  return WritePiecesAt(
+      folder, name, [data](const FilePieceWriter& write) { return write(data); }, secrecy, native);
 }
 
 bool CreateFileExclusive(std::string_view path) {

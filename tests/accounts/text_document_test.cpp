@@ -47,5 +47,29 @@ TEST(TextDocumentTest, EveryByteValueRoundTrips) {
   EXPECT_EQ(EncodeTextFile(DecodeTextFile(high)), high + "\r\n");
 }
 
+TEST(TextDocumentTest, LargeTextsAreWrittenInPieces) {
+  // Several pieces of output, each ending with a whole line break.
+  std::string text;
+  std::string file;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    text += line + "\n";
+    file += line + "\r\n";
+  }
+  text.pop_back();
+  std::string written;
+  int pieces = 0;
+  EXPECT_TRUE(EncodeTextFile(text, [&](std::string_view piece) {
+    EXPECT_TRUE(piece.ends_with("\r\n"));
+    written += piece;
+    return ++pieces < 100;
+  }));
+  EXPECT_GT(pieces, 1);
+  EXPECT_EQ(written, file);
+  EXPECT_EQ(DecodeTextFile(file), text);
+  // A failing write stops the encoding.
+  EXPECT_FALSE(EncodeTextFile(text, [](std::string_view) { return false; }));
+}
+
 }  // namespace
 }  // namespace corvanta::testing

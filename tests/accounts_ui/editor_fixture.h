@@ -4,10 +4,10 @@
 // after LogOnRemote, against an admind started by the test.
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <memory>
 
+#include "accounts/ui/text_buffer_edit.h"
 #include "accounts/ui/text_editor.h"
 #include "admind/admind_test_support.h"
 #include "platform/file_io.h"
@@ -52,8 +52,8 @@ class EditorFixture : public ConsoleFixture {
                   bool delete_on_close = false) {
     return OpenFileEditor(env, memory, nullptr, path, example, false, delete_on_close, false);
   }
-  static QPlainTextEdit* Text(TEditForm* editor) {
-    return Find<QPlainTextEdit>(editor, "TextMemo");
+  static TextBufferEdit* Text(TEditForm* editor) {
+    return Find<TextBufferEdit>(editor, "TextMemo");
   }
   // Closes the window and lets it be deleted; true when it is gone.
   static bool CloseAndDelete(TEditForm* editor) {

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <set>
 
 #include "accounts/ui/list_file_view.h"
 #include "accounts_ui/editor_fixture.h"
+#include "shell/settings_binding/settings_binding.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta::testing {
@@ -33,7 +34,7 @@ class ListFileViewTest : public EditorFixture {
       EXPECT_EQ(editor->Remote(), remote_mode) << row.tag;
       // Every example the table names is shipped.
       EXPECT_EQ(editor->HasExample(), !row.example.empty()) << row.tag;
-      EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->isReadOnly(),
+      EXPECT_EQ(Find<TextBufferEdit>(editor, "TextMemo")->isReadOnly(),
                 row.opener == ListFileOpener::ReadOnlyEditor)
           << row.tag;
       EXPECT_TRUE(CloseAndDelete(editor)) << row.tag;
@@ -51,7 +52,7 @@ TEST_F(ListFileViewTest, EveryFixedTagOpensItsFileAndExample) {
   TListFileView view(env, &window);
   TEditForm* editor = view.Click(26);
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(Find<QPlainTextEdit>(editor, "ExampleEdit")
+  EXPECT_TRUE(Find<TextBufferEdit>(editor, "ExampleEdit")
                   ->toPlainText()
                   .contains(QStringLiteral("{otherlist.dat}")));
   EXPECT_TRUE(CloseAndDelete(editor));
@@ -76,10 +77,39 @@ TEST_F(ListFileViewTest, SettingsPanelButtonsOpenTheirFiles) {
   auto* editor = form->findChild<TEditForm*>();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->DisplayPath(), ConsoleConfig() + "rbl.dat");
-  EXPECT_EQ(Find<QPlainTextEdit>(editor, "TextMemo")->toPlainText(),
+  EXPECT_EQ(Find<TextBufferEdit>(editor, "TextMemo")->toPlainText(),
             QStringLiteral("bl.example.net"));
   EXPECT_TRUE(prompt.shown().empty());  // no "not available yet"
   EXPECT_TRUE(CloseAndDelete(editor));
+}
+
+TEST_F(ListFileViewTest, EverySettingsPanelButtonOfTheTableOpensItsFile) {
+  auto form = std::make_unique<TConfigForm>(env);
+  AddListFileView(*form);
+  form->ShowAsPlaced();
+  QCoreApplication::processEvents();
+  std::set<std::string_view> clicked;
+  for (const ListFileTag& row : ListFileTags()) {
+    const ControlBinding* binding = FindBinding(row.sender);
+    if (!binding || binding->kind != ControlKind::Button) continue;
+    if (row.folder != ListFileFolder::Config && row.folder != ListFileFolder::Program) continue;
+    auto* button = Find<QPushButton>(form.get(), std::string(row.sender).c_str());
+    button->setEnabled(true);  // whatever its master check box says
+    button->click();
+    auto* editor = form->findChild<TEditForm*>();
+    ASSERT_NE(editor, nullptr) << row.sender;
+    const std::string& folder = row.folder == ListFileFolder::Config ? env.layout->Paths.ConfigDir
+                                                                     : env.layout->Paths.ProgramDir;
+    EXPECT_EQ(editor->DisplayPath(), folder + std::string(row.file)) << row.sender;
+    EXPECT_EQ(editor->HasExample(), !row.example.empty()) << row.sender;
+    EXPECT_TRUE(CloseAndDelete(editor)) << row.sender;
+    clicked.insert(row.sender);
+  }
+  for (std::string_view name :
+       {"PolicyBannerButton", "ServerTitleButton", "DeliverExternalBypass", "ProtocolPolicy",
+        "UseHELOEHLOFilter", "HELOEHLOBypass", "RBLButton", "TarpitBypassB", "ODBCIni"})
+    EXPECT_TRUE(clicked.contains(name)) << name;
+  EXPECT_TRUE(prompt.shown().empty());
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ TEST_F(RemoteEditorTest, EditsTheServersFileThroughAPrivateCopy) {
   EXPECT_NE(copy, ConsoleConfig() + "relay.dat");
   EXPECT_EQ(Mode(copy), 0600);
 
-  Text(editor)->appendPlainText(QStringLiteral("third"));
+  const std::size_t end = Text(editor)->Buffer().Size();
+  Text(editor)->SetSelection(end, end);
+  Text(editor)->insertPlainText(QStringLiteral("\nthird"));
   EXPECT_EQ(ToAnsi(editor->windowTitle()), "Quorm\\config\\relay.dat *");
   Find<QAction>(editor, "SaveItem")->trigger();
   EXPECT_TRUE(prompt.shown().empty());

@@ -30,17 +30,16 @@ TEST_F(TextEditorTest, LoadsEditsAndSavesKeepingEveryByte) {
   EXPECT_FALSE(editor->Modified());
   // A file with content hides the example, which "Example" shows.
   EXPECT_TRUE(editor->HasExample());
-  auto* example = Find<QPlainTextEdit>(editor, "ExampleEdit");
+  auto* example = Find<TextBufferEdit>(editor, "ExampleEdit");
   EXPECT_FALSE(example->isVisible());
   Find<QToolButton>(editor, "SpeedButton")->click();
   EXPECT_TRUE(example->isVisible());
   EXPECT_TRUE(example->isReadOnly());
   EXPECT_TRUE(example->toPlainText().contains(QStringLiteral("Trusted relay")));
 
-  QTextCursor cursor = Text(editor)->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.movePosition(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
-  Text(editor)->setTextCursor(cursor);
+  // The last line selected from its end back to its start, then replaced.
+  const TextBuffer& buffer = Text(editor)->Buffer();
+  Text(editor)->SetSelection(buffer.Size(), buffer.LineStart(buffer.LineCount() - 1));
   Text(editor)->insertPlainText(QStringLiteral("new"));
   EXPECT_TRUE(editor->Modified());
   EXPECT_TRUE(editor->windowTitle().endsWith(QStringLiteral(" *")));
@@ -60,7 +59,7 @@ TEST_F(TextEditorTest, ExamplePaneAndBar) {
   ASSERT_NE(empty, nullptr);
   EXPECT_TRUE(Text(empty)->toPlainText().isEmpty());
   EXPECT_TRUE(Find<QToolButton>(empty, "SpeedButton")->isChecked());
-  EXPECT_TRUE(Find<QPlainTextEdit>(empty, "ExampleEdit")->isVisible());
+  EXPECT_TRUE(Find<TextBufferEdit>(empty, "ExampleEdit")->isVisible());
   Text(empty)->setPlainText(QStringLiteral("x"));
   ASSERT_TRUE(empty->Save());
   EXPECT_EQ(Bytes(ConsoleConfig() + "sub\\dir\\new.dat"), "x\r\n");
@@ -125,14 +124,11 @@ TEST_F(TextEditorTest, FindUpAndDown) {
   home.Write("config/words.dat", "word word word");
   TEditForm* editor = Open("words.dat");
   ASSERT_NE(editor, nullptr);
-  QPlainTextEdit* text = Text(editor);
-  auto caret = [text](int position) {
-    QTextCursor cursor = text->textCursor();
-    cursor.setPosition(position);
-    text->setTextCursor(cursor);
-  };
+  TextBufferEdit* text = Text(editor);
+  auto caret = [text](std::size_t position) { text->SetSelection(position, position); };
   auto selection = [text] {
-    return std::pair(text->textCursor().selectionStart(), text->textCursor().selectionEnd());
+    return std::pair(static_cast<int>(text->SelectionStart()),
+                     static_cast<int>(text->SelectionEnd()));
   };
   caret(9);  // after the second word
   ASSERT_TRUE(FindInTextView(text, {QStringLiteral("word"), false, false, false}));

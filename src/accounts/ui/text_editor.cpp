@@ -6,17 +6,17 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSplitter>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "accounts/text_document.h"
+#include "accounts/ui/text_buffer_edit.h"
 #include "accounts/ui/text_search.h"
 #include "link/operations.h"
 #include "link/server_path.h"
 #include "platform/file_io.h"
+#include "platform/file_pieces.h"
 #include "platform/win_path.h"
 #include "shell/console_environment.h"
 #include "shell/ui/form_builder.h"
@@ -25,17 +25,11 @@
 namespace corvanta {
 namespace {
 
-// The text area breaks lines at a bare CR as well; a CR inside a line is
-// shown as this private-use character (which no Windows-1252 byte yields)
-// and written back as the CR it stands for.
-constexpr char16_t kBareCr = 0xE00D;
-
-QString LoadText(std::string_view path) {
-  const FileContent content = ReadFileBytes(path);
+// The file's text; an absent or unreadable file reads as empty.
+std::string LoadText(std::string_view path) {
+  FileContent content = ReadFileBytes(path);
   if (content.outcome != ReadOutcome::Read) return {};
-  QString text = QString::fromStdString(DecodeTextFile(content.data));
-  text.replace(QLatin1Char('\r'), QChar(kBareCr));
-  return text;
+  return DecodeTextFile(std::move(content.data));
 }
 
 // Shows the hourglass while the link is waited for.
@@ -75,15 +69,13 @@ TEditForm::TEditForm(const ConsoleEnvironment& environment, EditorMemory& memory
   resize(720, 520);
 
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  text_ = form::Named(new QPlainTextEdit(this), "TextMemo");
+  text_ = form::Named(new TextBufferEdit(this), "TextMemo");
   text_->setFont(fixed);
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  example_ = form::Named(new QPlainTextEdit(this), "ExampleEdit");
+  example_ = form::Named(new TextBufferEdit(this), "ExampleEdit");
   example_->setFont(fixed);
   example_->setReadOnly(true);
-  example_->setLineWrapMode(QPlainTextEdit::NoWrap);
   splitter_ = form::Named(new QSplitter(Qt::Vertical, this), "Splitter");
   splitter_->addWidget(text_);
   splitter_->addWidget(example_);
@@ -107,7 +99,7 @@ TEditForm::TEditForm(const ConsoleEnvironment& environment, EditorMemory& memory
   column->addWidget(header_);
   setCentralWidget(central);
 
-  connect(text_, &QPlainTextEdit::textChanged, this, [this] {
+  connect(text_, &TextBufferEdit::textChanged, this, [this] {
     if (modified_) return;  // nothing to renew
     modified_ = true;
     UpdateCaption();
@@ -156,14 +148,14 @@ void TEditForm::Open(std::string working_path, std::optional<EditedFile> copy,
     if (example.find('\\') == std::string_view::npos)
       example_path = environment_.layout->Paths.ProgramDir + "examples\\" + example_path;
     if (FileExists(example_path)) {
-      example_->setPlainText(LoadText(example_path));
+      example_->SetText(LoadText(example_path));
       has_example_ = true;
     }
   }
   example_button_->setChecked(has_example_);
   header_->setVisible(has_example_);
   if (const auto stamp = StatFile(working_path_); stamp && stamp->size > 0) {
-    text_->setPlainText(LoadText(working_path_));
+    text_->SetText(LoadText(working_path_));
     example_button_->setChecked(false);
   }
   display_path_ = server_path.empty() ? working_path_ : std::move(server_path);
@@ -175,15 +167,6 @@ void TEditForm::Open(std::string working_path, std::optional<EditedFile> copy,
   }
   modified_ = false;
   UpdateCaption();
-}
-
-QString TEditForm::EditedText() const {
-  // toPlainText() turns no-break spaces (0xA0) into spaces; the raw text
-  // keeps every character and marks line ends as paragraph separators.
-  QString text = text_->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar(kBareCr), QLatin1Char('\r'));
-  return text;
 }
 
 void TEditForm::SetReadOnly(bool read_only) {
@@ -214,9 +197,12 @@ bool TEditForm::Save() {
   const std::string folder = ExtractFilePath(working_path_);
   if (!folder.empty() && !EnsureFolder(folder))
     return fail("Cannot create the folder " + folder + ".");
-  const std::string bytes = EncodeTextFile(EditedText().toStdString());
-  const Status written =
-      WriteFileAtomic(working_path_, bytes, remote_ ? FileSecrecy::Secret : FileSecrecy::Normal);
+  // Written in pieces straight from the text: a large file is not built a
+  // second time in memory.
+  const std::string_view text = text_->View();
+  const Status written = WriteFileAtomicPieces(
+      working_path_, [text](const FilePieceWriter& write) { return EncodeTextFile(text, write); },
+      remote_ ? FileSecrecy::Secret : FileSecrecy::Normal);
   if (!written.ok()) return fail("Cannot save " + working_path_ + ": " + written.message());
   if (remote_) {
     BusyCursor busy;

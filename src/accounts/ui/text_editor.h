@@ -14,7 +14,6 @@
 
 #include "link/file_access.h"
 
-class QPlainTextEdit;
 class QSplitter;
 class QToolButton;
 class QWidget;
@@ -23,6 +22,7 @@ namespace corvanta {
 
 struct ConsoleEnvironment;
 class TFindDialog;
+class TextBufferEdit;
 
 // Remembered for the console's run: how the last editor window closed.
 struct EditorMemory {
@@ -65,15 +65,13 @@ class TEditForm : public QMainWindow {
  private:
   void BuildMenus();
   void UpdateCaption();
-  // The text as written: every character kept, lines separated by "\n".
-  QString EditedText() const;
   void ShowExample(bool shown);
   void DeleteWorkingFile();
 
   const ConsoleEnvironment& environment_;
   EditorMemory& memory_;
-  QPlainTextEdit* text_;
-  QPlainTextEdit* example_;
+  TextBufferEdit* text_;
+  TextBufferEdit* example_;
   QSplitter* splitter_;
   QWidget* header_;
   QToolButton* example_button_;

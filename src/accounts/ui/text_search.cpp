@@ -5,74 +5,31 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "accounts/text_find.h"
+#include "accounts/ui/text_buffer_edit.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
 
-namespace {
-
-bool IsWordCharacter(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-bool WholeWordAt(const QString& text, qsizetype at, qsizetype length) {
-  return (at == 0 || !IsWordCharacter(text[at - 1])) &&
-         (at + length >= text.size() || !IsWordCharacter(text[at + length]));
-}
-
-}  // namespace
-
-bool FindInTextView(QPlainTextEdit* view, const TextSearch& search) {
-  const qsizetype length = search.text.size();
-  if (length == 0) return false;
-  // The raw text has one character per document position (line ends are
-  // paragraph separators), so an index in it is a cursor position; one
-  // string search is much faster than walking the document's blocks.
-  QTextDocument* document = view->document();
-  const QString text = document->toRawText();
-  const Qt::CaseSensitivity sensitivity =
-      search.match_case ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const QTextCursor current = view->textCursor();
-  auto accepted = [&](qsizetype at) { return !search.whole_word || WholeWordAt(text, at, length); };
-  qsizetype found = -1;
-  if (search.down) {
-    for (qsizetype at = text.indexOf(search.text, current.selectionEnd(), sensitivity); at >= 0;
-         at = text.indexOf(search.text, at + 1, sensitivity)) {
-      if (accepted(at)) {
-        found = at;
-        break;
-      }
-    }
-  } else {
-    // The match must end at or before the start of the selection.
-    const qsizetype last_start = current.selectionStart() - length;
-    for (qsizetype at = last_start < 0 ? -1
-                                       : text.lastIndexOf(search.text, last_start, sensitivity);
-         at >= 0; at = at == 0 ? -1 : text.lastIndexOf(search.text, at - 1, sensitivity)) {
-      if (accepted(at)) {
-        found = at;
-        break;
-      }
-    }
-  }
-  if (found < 0) return false;
-  QTextCursor cursor(document);
-  cursor.setPosition(static_cast<int>(found));
-  cursor.setPosition(static_cast<int>(found + length), QTextCursor::KeepAnchor);
-  view->setTextCursor(cursor);
+bool FindInTextView(TextBufferEdit* view, const TextSearch& search) {
+  // Text Windows-1252 cannot hold is in no list file.
+  const std::string pattern = ToAnsi(search.text);
+  if (pattern.empty() || FromAnsi(pattern) != search.text) return false;
+  const TextFind find{pattern, search.whole_word, search.match_case, search.down};
+  const std::size_t found =
+      FindText(view->View(), find, view->SelectionStart(), view->SelectionEnd());
+  if (found == std::string_view::npos) return false;
+  view->SetSelection(found, found + pattern.size());
   return true;
 }
 
-TFindDialog::TFindDialog(QPlainTextEdit* view, Prompt& prompt, QWidget* parent)
+TFindDialog::TFindDialog(TextBufferEdit* view, Prompt& prompt, QWidget* parent)
     : QDialog(parent), view_(view), prompt_(prompt) {
   setObjectName(QStringLiteral("TFindDialog"));
   setWindowTitle(tr("Find"));

@@ -1,18 +1,17 @@
 #pragma once
-// Find in a plain text view: the text editor and the console's other
-// read-only text views that offer "Find" share this search and its dialog.
+// Find in the text editor's text area, and its dialog.
 
 #include <QDialog>
 #include <QString>
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
 
 namespace corvanta {
 
 class Prompt;
+class TextBufferEdit;
 
 struct TextSearch {
   QString text;
@@ -24,7 +23,7 @@ struct TextSearch {
 // Down: the first match from the end of the selection on; up: the last
 // match that ends at or before the start of the selection. Selects the
 // match and returns true; false (selection unchanged) when there is none.
-bool FindInTextView(QPlainTextEdit* view, const TextSearch& search);
+bool FindInTextView(TextBufferEdit* view, const TextSearch& search);
 
 // The find dialog ("TFindDialog"): FindTextEdit, WholeWordBox, MatchCaseBox,
 // UpRadio, DownRadio, FindNextButton, CancelButton. Each "Find Next" runs
@@ -33,11 +32,11 @@ bool FindInTextView(QPlainTextEdit* view, const TextSearch& search);
 class TFindDialog : public QDialog {
   Q_OBJECT
  public:
-  TFindDialog(QPlainTextEdit* view, Prompt& prompt, QWidget* parent);
+  TFindDialog(TextBufferEdit* view, Prompt& prompt, QWidget* parent);
   void FindNext();
 
  private:
-  QPlainTextEdit* view_;
+  TextBufferEdit* view_;
   Prompt& prompt_;
   QLineEdit* text_;
   QCheckBox* whole_word_;
