@@ -35,6 +35,7 @@ int RunRemote(CtlSession& session, Arguments args);
 int RunResolve(CtlSession& session, Arguments args);
 int RunFile(CtlSession& session, Arguments args);
 int RunBypass(CtlSession& session, Arguments args);
+int RunPassword(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.
