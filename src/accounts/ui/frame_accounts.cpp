@@ -99,6 +99,7 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
           [this] { UpdateCommands(); });
   connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     model_->EnsureLoaded(model_->NodeOf(index).domain_row);
+    EndProgress();
     ShowCount();
   });
   connect(view_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -370,6 +371,7 @@ void TFrameAccounts::Paste() {
   if (!current.isValid() || !tree_.HasClipboard()) return;
   const int row = model_->NodeOf(current).domain_row;
   model_->EnsureLoaded(row);
+  EndProgress();
   const AccountsTree::Outcome outcome = tree_.Paste(row);
   Report(outcome);
   if (!outcome.ok()) return;
