@@ -305,6 +305,26 @@ TEST(CtlAccountTest, DeleteSeveralFindAndPasswords) {
   EXPECT_EQ(demo.Run({"password", "check"}).status, 2);
 }
 
+TEST(CtlAccountTest, NewUsersAndDomainsStartFromTheAccountDefaults) {
+  DemoInstallation demo;
+  demo.dir.Write("home/config/default.ini",
+                 "MailboxType=1\r\nMaxMessageSize=4096\r\nAdministratorAlias=boss\r\n");
+  demo.dir.Write("home/config/example.org/default.ini", "MaxMessageSize=77\r\n");
+  // Off: nothing of the file.
+  ExpectOk(demo.Run({"account", "add", "plain@example.com"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "plain@example.com", "MaxMessageSize"}).out,
+            "MaxMessageSize=0\n");
+  ExpectOk(demo.Run({"settings", "set", "UseAccountDefaults=1"}), "switch on");
+  ExpectOk(demo.Run({"account", "add", "new@example.com", "MaxMessageSize=5"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "new@example.com", "AccountType", "MaxMessageSize"}).out,
+            "AccountType=2\nMaxMessageSize=5\n");
+  ExpectOk(demo.Run({"account", "add", "new@example.org"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "new@example.org", "AccountType", "MaxMessageSize"}).out,
+            "AccountType=0\nMaxMessageSize=77\n");
+  ExpectOk(demo.Run({"domain", "add", "third.net"}), "domain add");
+  EXPECT_EQ(demo.Run({"domain", "get", "third.net", "DefaultAlias"}).out, "DefaultAlias=boss\n");
+}
+
 TEST(CtlRemoteAccountTest, AddNeedsServerForwardAndScheduleAndGetsAStem) {
   const DemoInstallation demo;
   ExpectFailure(

@@ -349,6 +349,11 @@ int Find(CtlSession& session, const std::string& text, const std::string& domain
 
 }  // namespace
 
+bool UsesAccountDefaults(CtlSession& session) {
+  if (session.Remote() && !session.Ops().LoadSettings()) return false;
+  return session.Settings().Record().Get(settings_fields::UseAccountDefaults);
+}
+
 int AddAccount(CtlSession& session, const std::string& address, AccountVariant variant,
                Arguments fields) {
   CtlOutput& output = session.Output();
@@ -362,9 +367,14 @@ int AddAccount(CtlSession& session, const std::string& address, AccountVariant v
   if (where.domain_index < 0) return output.Fail("no domain \"" + AnsiToUtf8(parts->domain) + "\"");
   where.domain = session.Domains().GetDomainName(where.domain_index);
 
-  // What the account editor fills in while the alias of a new account is
-  // typed; fields given on the command line come after.
-  AccountRecord record = NewAccountRecord(variant);
+  // A new user starts from the account defaults when the installation
+  // uses them; then what the account editor fills in while the alias of a
+  // new account is typed; fields given on the command line come after.
+  AccountRecord record;
+  if (variant == AccountVariant::User && UsesAccountDefaults(session) &&
+      !session.Ops().ApplyDefaults(record, "", where.domain))
+    return kExitFailed;
+  ApplyInitialValues(record, variant);
   const std::string alias = records::BlanksToUnderscores(parts->local);
   Status filled = SetWhole(record, "Alias", account::common::Alias, alias);
   const std::string first = records::FirstAlias(alias);
