@@ -19,10 +19,12 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories = {{
     {"Catalogs", 13, EditorKind::Catalog},
 }};
 
+// Compares without copying either text: this runs for every account of a
+// search.
 bool ContainsNoCase(std::string_view text, std::string_view part) {
   if (part.empty()) return true;
-  const std::string t = LowerAnsi(text);
-  return t.find(LowerAnsi(part)) != std::string::npos;
+  const auto same = [](char a, char b) { return LowerAnsi(a) == LowerAnsi(b); };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 }  // namespace
