@@ -4,12 +4,14 @@
 
 #include "app/view_composition.h"
 
+#include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
 
 namespace corvanta {
 
 void ComposeViews(ViewHost& host) {
   // Domains and accounts (src/accounts/ui/).
+  AddAccountsView(host);
   AddListFileView(host);
 
   // Services and monitoring (src/services/ui/).

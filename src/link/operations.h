@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,12 @@ class Operations {
   // open account walk and forgets the cached domain record (it belongs to
   // the other installation).
   bool RemoteMode() const { return remote_mode_; }
+  // The domain table the operations' domain indexes refer to: the
+  // installation's own, or the server's after RefreshDomainTable.
+  DomainTable& Domains() { return store_.Domains(); }
+  // The console's folders (remotely they stand for the server's, encoded
+  // on the way out).
+  const ServerLayout& Layout() { return store_.Layout(); }
   void SetRemoteMode(bool on);
   bool OperationFailed() const { return operation_failed_; }
   // What the last failed local routine said went wrong (the file and the
@@ -169,6 +176,12 @@ class Operations {
   // position -1); nothing on failure.
   std::optional<int> SaveAccount(int domain_index, const AccountRecord& record, int position);
   [[nodiscard]] bool DeleteAccount(int domain_index, int position);
+  // Deletes the accounts at `positions` of one domain. Locally in one
+  // rewrite of "users.cfg" (Store::DeleteAccounts); remotely one
+  // CmdDeleteAccount each, from the highest position down, so every
+  // position still names its account when its turn comes. Returns how many
+  // went; remotely the first refusal ends the loop (OperationFailed then).
+  int DeleteAccounts(int domain_index, std::span<const int> positions);
   // User accounts of the domain (letter case aside), or of every domain for
   // "". 0 when the exchange failed.
   int CountUserAccounts(std::string_view domain_filter);
@@ -226,16 +239,19 @@ class Operations {
                                         std::int32_t first, std::int32_t second);
 
   // ---- Remote only (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo, CmdPrepareBackup,
-  // CmdGetStorageStatistics, CmdGetAntiSpamInfo, CmdApplyDefaults) ---- Their local engines belong
-  // to the views that use them; in local mode these send nothing and return nothing (false).
+  // CmdGetStorageStatistics, CmdGetAntiSpamInfo) ---- Their local engines belong to the views that
+  // use them; in local mode these send nothing and return nothing (false). ApplyDefaults works in
+  // both modes.
   std::optional<ServiceStates> ExchangeServiceStates(bool set, const ServiceStates& states);
   std::optional<std::array<Bytes, 6>> ReadServiceCounters();
   std::optional<AntiVirusInfo> ReadAntiVirusInfo();
   std::optional<Bytes> ReadStorageStatistics(std::string_view domain_name,
                                              std::string_view account_address);
   std::optional<AntiSpamInfo> ReadAntiSpamInfo();
-  // The server completes the record from its account defaults; on failure
-  // the record is left as it was.
+  // Completes the record from the account defaults ("default.ini", see
+  // store/account_defaults.h): locally from the installation's files,
+  // remotely the server from its own (CmdApplyDefaults). On failure the
+  // record is left as it was.
   [[nodiscard]] bool ApplyDefaults(AccountRecord& record, std::string_view template_name,
                                    std::string_view domain_name);
   [[nodiscard]] bool ApplyDefaults(DomainRecord& record, std::string_view template_name,
@@ -256,6 +272,7 @@ class Operations {
   // A failure without a message; true when `ok`.
   bool Quiet(bool ok);
   void ShowRemoteError();
+  std::string LocalDefaults(std::string_view template_name, std::string_view domain_name);
 
   enum class Walk { None, Local, Remote };
   void CloseWalk();

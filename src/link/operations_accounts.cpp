@@ -1,6 +1,9 @@
 // The account operations: the account walk, saving and deleting accounts,
 // counting them, and the remote accounts.
 
+#include <algorithm>
+#include <vector>
+
 #include "link/account_commands.h"
 #include "link/operations.h"
 #include "link/remote_account_commands.h"
@@ -108,6 +111,23 @@ bool Operations::DeleteAccount(int domain_index, int position) {
   AccountBuffer buffer = BuildDeleteAccountRequest(position, domain_index);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode());
+}
+
+int Operations::DeleteAccounts(int domain_index, std::span<const int> positions) {
+  std::vector<int> sorted(positions.begin(), positions.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (!remote_mode_) {
+    const Status status = store_.DeleteAccounts(domain_index, sorted);
+    return CheckLocal(status.ok(), status.message()) ? static_cast<int>(sorted.size()) : 0;
+  }
+  int deleted = 0;
+  Quiet(true);
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    if (!DeleteAccount(domain_index, *it)) break;
+    ++deleted;
+  }
+  return deleted;
 }
 
 int Operations::CountUserAccounts(std::string_view domain_filter) {

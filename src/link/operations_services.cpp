@@ -1,8 +1,10 @@
-// Service messages (CmdPostServiceMessage) and the monitoring and defaults commands that
-// only the remote side has here (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo,
-// CmdGetStorageStatistics, CmdGetAntiSpamInfo, CmdApplyDefaults).
+// Service messages (CmdPostServiceMessage), the monitoring commands that only
+// the remote side has here (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo,
+// CmdGetStorageStatistics, CmdGetAntiSpamInfo) and the account defaults (CmdApplyDefaults).
 
 #include "link/operations.h"
+#include "platform/day_date.h"
+#include "store/account_defaults.h"
 
 namespace corvanta {
 
@@ -71,9 +73,17 @@ std::optional<AntiSpamInfo> Operations::ReadAntiSpamInfo() {
   return ReadGetAntiSpamInfoReply(buffer);
 }
 
+std::string Operations::LocalDefaults(std::string_view template_name,
+                                      std::string_view domain_name) {
+  return ReadAccountDefaults(store_.Layout(), template_name, domain_name, ReadLocalDefaultsFile);
+}
+
 bool Operations::ApplyDefaults(AccountRecord& record, std::string_view template_name,
                                std::string_view domain_name) {
-  if (!remote_mode_) return Quiet(false);
+  if (!remote_mode_) {
+    ApplyAccountDefaults(LocalDefaults(template_name, domain_name), record, LocalNowDayDate());
+    return Quiet(true);
+  }
   ApplyDefaultsBuffer buffer = BuildApplyDefaultsRequest(record, template_name, domain_name);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode()) && ReadApplyDefaultsReply(buffer, record);
@@ -81,7 +91,10 @@ bool Operations::ApplyDefaults(AccountRecord& record, std::string_view template_
 
 bool Operations::ApplyDefaults(DomainRecord& record, std::string_view template_name,
                                std::string_view domain_name) {
-  if (!remote_mode_) return Quiet(false);
+  if (!remote_mode_) {
+    ApplyDomainDefaults(LocalDefaults(template_name, domain_name), record, LocalNowDayDate());
+    return Quiet(true);
+  }
   ApplyDefaultsBuffer buffer = BuildApplyDefaultsRequest(record, template_name, domain_name);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode()) && ReadApplyDefaultsReply(buffer, record);

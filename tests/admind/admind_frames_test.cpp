@@ -123,7 +123,8 @@ TEST(AdmindFrames, MalformedBuffersAreRefusedAndTheSessionGoesOn) {
       CommandBytes(CmdGetSettings, cmd_settings::kLength + 1),
       CommandBytes(4103, 16),              // no such command
       CommandBytes(CmdServiceStates, 12),  // not served yet
-      CommandBytes(CmdApplyDefaults, 3368),
+      // A record kind that is neither a domain (0) nor an account (1).
+      with_byte(CommandBytes(CmdApplyDefaults, 3368), cmd_apply_defaults::Kind.offset, '\x02'),
       // Text lengths beyond their slots: the domain name is text[95], the
       // download path text[253].
       with_byte(CommandBytes(CmdOpenAccountList, 364), cmd_open_account_list::DomainName.offset,

@@ -265,6 +265,66 @@ TEST(CtlAccountTest, AddSetListAndDeleteByAddress) {
   EXPECT_EQ(Lines(demo.Run({"account", "list", "example.com"}).out).size(), 6u);
 }
 
+TEST(CtlAccountTest, DeleteSeveralFindAndPasswords) {
+  const DemoInstallation demo;
+  // One unknown address: nothing is deleted.
+  ExpectFailure(demo.Run({"account", "delete", "john@example.com", "nobody@example.com"}),
+                "no account");
+  EXPECT_EQ(Lines(demo.Run({"account", "list", "example.com"}).out).size(), 6u);
+  ExpectOk(demo.Run({"account", "delete", "jane@example.com", "john@example.com",
+                     "JOHN@example.com", "info@example.org"}),
+           "delete several");
+  EXPECT_EQ(Lines(demo.Run({"account", "list", "example.com"}).out),
+            (std::vector<std::string>{"0\tuser\tadmin@example.com\tServer Administrator",
+                                      "1\tlist\tsales@example.com\tSales",
+                                      "2\tlistserver\tlists@example.com\tList server",
+                                      "3\tnotification\talerts@example.com\t"}));
+  EXPECT_EQ(demo.Run({"account", "find", "L", "--domains", "example.com"}).out,
+            "sales@example.com\nlists@example.com\nalerts@example.com\n");
+  EXPECT_EQ(demo.Run({"--json", "account", "find", "admin;sales", "--domains", "com"}).out,
+            "[\"admin@example.com\",\"sales@example.com\"]\n");
+  EXPECT_EQ(demo.Run({"account", "get", "--domains", "x", "admin@example.com"}).status, 2);
+
+  ExpectOk(demo.Run({"settings", "set", "PassLength=12", "PassDigitCount=3", "PassNonAlphaCount=2",
+                     "PassUserAlias=1"}),
+           "policy");
+  const std::vector<std::string> passwords =
+      Lines(demo.Run({"password", "generate", "--count", "3"}).out);
+  ASSERT_EQ(passwords.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string& p = passwords[static_cast<std::size_t>(i)];
+    EXPECT_EQ(p.size(), 12u) << p;
+    ExpectOk(demo.Run({"password", "check", p}), p);
+  }
+  const CtlRun refused = demo.Run({"password", "check", "abcdefghij12"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "refused\n");
+  EXPECT_EQ(demo.Run({"password", "check", "admin#$123xyzw", "--address", "admin@example.com"}).out,
+            "accepted\n");
+  EXPECT_EQ(demo.Run({"password", "check", "admin", "--address", "admin@example.com"}).status, 1);
+  EXPECT_EQ(demo.Run({"password", "check"}).status, 2);
+}
+
+TEST(CtlAccountTest, NewUsersAndDomainsStartFromTheAccountDefaults) {
+  DemoInstallation demo;
+  demo.dir.Write("home/config/default.ini",
+                 "MailboxType=1\r\nMaxMessageSize=4096\r\nAdministratorAlias=boss\r\n");
+  demo.dir.Write("home/config/example.org/default.ini", "MaxMessageSize=77\r\n");
+  // Off: nothing of the file.
+  ExpectOk(demo.Run({"account", "add", "plain@example.com"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "plain@example.com", "MaxMessageSize"}).out,
+            "MaxMessageSize=0\n");
+  ExpectOk(demo.Run({"settings", "set", "UseAccountDefaults=1"}), "switch on");
+  ExpectOk(demo.Run({"account", "add", "new@example.com", "MaxMessageSize=5"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "new@example.com", "AccountType", "MaxMessageSize"}).out,
+            "AccountType=2\nMaxMessageSize=5\n");
+  ExpectOk(demo.Run({"account", "add", "new@example.org"}), "add");
+  EXPECT_EQ(demo.Run({"account", "get", "new@example.org", "AccountType", "MaxMessageSize"}).out,
+            "AccountType=0\nMaxMessageSize=77\n");
+  ExpectOk(demo.Run({"domain", "add", "third.net"}), "domain add");
+  EXPECT_EQ(demo.Run({"domain", "get", "third.net", "DefaultAlias"}).out, "DefaultAlias=boss\n");
+}
+
 TEST(CtlRemoteAccountTest, AddNeedsServerForwardAndScheduleAndGetsAStem) {
   const DemoInstallation demo;
   ExpectFailure(

@@ -45,7 +45,9 @@ expect "corvanta-ctl acc" account
 expect "corvanta-ctl --json d" domain
 expect "corvanta-ctl --home /srv/mail re" remote resolve
 expect "corvanta-ctl settings " get set
-expect "corvanta-ctl account " list get add set delete
+expect "corvanta-ctl account " list get add set delete find
+expect "corvanta-ctl password " generate check
+expect "corvanta-ctl password check x --a" --address
 expect "corvanta-ctl account add x@example.com --k" --kind
 expect "corvanta-ctl account add x@example.com --kind " \
   user list executable notification route catalog listserver

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "storage_test_support.h"
@@ -240,6 +241,54 @@ TEST_F(AccountsTest, DeleteRemovesTheRecordsOwnFileOnlyAfterTheReplacement) {
   for (std::string_view name : {"alerts.flt", "route.flt", "files.clg"})
     EXPECT_FALSE(inst.Exists("config/" + std::string(name))) << name;
   EXPECT_EQ(inst.Aliases("example.com"), Strings{"user"});
+}
+
+TEST_F(AccountsTest, BatchedDeleteGivesTheBytesOfSingleDeletes) {
+  // Selections in any order, with repeats, over the first, middle and last
+  // records and across the copy's chunk boundary (256 records).
+  std::vector<AccountRecord> accounts;
+  for (int i = 0; i < 600; ++i) accounts.push_back(UserAccount("user" + std::to_string(i)));
+  const std::vector<std::vector<int>> selections = {
+      {0}, {599}, {3, 1, 2}, {255, 256, 257}, {0, 599, 300, 300}, {10, 511, 512, 513, 598}};
+  for (const std::vector<int>& selection : selections) {
+    SCOPED_TRACE(selection.size());
+    inst.WriteUsers("example.com", accounts);
+    std::vector<int> descending = selection;
+    std::sort(descending.rbegin(), descending.rend());
+    descending.erase(std::unique(descending.begin(), descending.end()), descending.end());
+    for (int position : descending) ASSERT_TRUE(inst.store.DeleteAccount(0, position).ok());
+    const std::string one_by_one = inst.Read(inst.UsersFile("example.com"));
+
+    inst.WriteUsers("example.com", accounts);
+    ASSERT_TRUE(inst.store.DeleteAccounts(0, selection).ok());
+    EXPECT_EQ(inst.Read(inst.UsersFile("example.com")), one_by_one);
+    EXPECT_FALSE(inst.Exists("config/example.com/users.cfg.tmp"));
+  }
+}
+
+TEST_F(AccountsTest, BatchedDeleteRefusesAnyBadPositionAndRemovesOwnFiles) {
+  AccountRecord catalog = UserAccount("files");
+  catalog.Set(account::common::AccountKind, std::uint8_t{5});
+  catalog.Set(account::catalog::CatalogFile, "files.clg");
+  inst.WriteUsers("example.com", {UserAccount("a"), catalog, UserAccount("c")});
+  inst.Write("config/files.clg", "x");
+  const std::string before = inst.Read(inst.UsersFile("example.com"));
+  for (const std::vector<int>& bad : {std::vector<int>{0, 3}, std::vector<int>{-1, 1}})
+    EXPECT_FALSE(inst.store.DeleteAccounts(0, bad).ok());
+  EXPECT_FALSE(inst.store.DeleteAccounts(7, std::vector<int>{0}).ok());
+  EXPECT_EQ(inst.Read(inst.UsersFile("example.com")), before);
+  EXPECT_TRUE(inst.Exists("config/files.clg"));
+  {
+    const testing::FileSizeLimit full_disk(1);
+    EXPECT_FALSE(inst.store.DeleteAccounts(0, std::vector<int>{0, 1}).ok());
+  }
+  EXPECT_EQ(inst.Read(inst.UsersFile("example.com")), before);
+  EXPECT_TRUE(inst.Exists("config/files.clg"));
+
+  EXPECT_TRUE(inst.store.DeleteAccounts(0, std::vector<int>{}).ok());
+  ASSERT_TRUE(inst.store.DeleteAccounts(0, std::vector<int>{1, 0}).ok());
+  EXPECT_EQ(inst.Aliases("example.com"), Strings{"c"});
+  EXPECT_FALSE(inst.Exists("config/files.clg"));
 }
 
 // ---- finding and counting -------------------------------------------------------------------

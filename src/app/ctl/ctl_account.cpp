@@ -2,14 +2,19 @@
 // account get ADDRESS [FIELD...]
 // account add ADDRESS [--kind KIND] [FIELD=VALUE...]
 // account set ADDRESS FIELD=VALUE...
-// account delete ADDRESS [--with-mail]
+// account delete ADDRESS... [--with-mail]
+// account find [TEXT] [--domains FILTER]
 //
 // An address names the first account of its domain one of whose aliases is
 // its local part (letter case aside). Accounts are found by the account walk
 // and changed by their position, as the accounts view does.
 
+#include <algorithm>
+#include <limits>
+#include <map>
 #include <optional>
 
+#include "accounts/accounts_tree.h"
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/ctl_texts.h"
 #include "app/ctl/record_printer.h"
@@ -17,6 +22,7 @@
 #include "platform/codepage.h"
 #include "store/addressing/wildcard.h"
 #include "store/records/account_conversions.h"
+#include "store/settings/settings_record.h"
 
 namespace corvanta::ctl {
 namespace {
@@ -263,30 +269,90 @@ int Set(CtlSession& session, const std::string& address, Arguments fields) {
   return Save(session, *found, record, &found->account.record, found->account.position);
 }
 
-int Delete(CtlSession& session, const std::string& address, bool with_mail) {
-  int status = kExitOk;
-  const auto found = FindAccount(session, address, status);
-  if (!found) return status;
-  const AccountRecord& record = found->account.record;
-  if (!session.Ops().DeleteAccount(found->domain_index, found->account.position))
-    return kExitFailed;
-  if (!with_mail || VariantOf(record) != AccountVariant::User) return kExitOk;
-  // Only a folder below a domain's folder: "domain\name", never the mail
-  // folder or a whole domain.
-  std::string path = Trim(record.Get(account::user::MailBoxPath));
-  while (!path.empty() && path.front() == '\\') path.erase(0, 1);
-  while (!path.empty() && path.back() == '\\') path.pop_back();
-  ServerLayout& layout = session.Layout();
-  if (layout.Paths.MailDir.empty() || path.find('\\') == std::string::npos) return kExitOk;
-  const std::string owner =
-      records::AccountAddress(record.Get(account::common::Alias), found->domain);
-  if (!session.Ops().DeleteFolderTree(layout.MailboxFolder(path, false, {}), owner)) {
-    return session.Output().Fail("the account is deleted, but its mailbox folder could not be");
+// Deletes every account named (each found once; they may lie in several
+// domains): one batch per domain, so a domain's "users.cfg" is rewritten
+// once. Nothing is deleted when one of them cannot be found.
+int Delete(CtlSession& session, Arguments addresses, bool with_mail) {
+  std::map<int, std::vector<FoundAccount>> by_domain;
+  for (const std::string& address : addresses) {
+    int status = kExitOk;
+    auto found = FindAccount(session, address, status);
+    if (!found) return status;
+    auto& list = by_domain[found->domain_index];
+    const bool repeated = std::any_of(list.begin(), list.end(), [&](const FoundAccount& other) {
+      return other.account.position == found->account.position;
+    });
+    if (!repeated) list.push_back(std::move(*found));
   }
+  ServerLayout& layout = session.Layout();
+  bool folders_ok = true;
+  for (const auto& [domain_index, accounts] : by_domain) {
+    std::vector<int> positions;
+    for (const FoundAccount& found : accounts) positions.push_back(found.account.position);
+    if (session.Ops().DeleteAccounts(domain_index, positions) != static_cast<int>(positions.size()))
+      return kExitFailed;
+    if (!with_mail) continue;
+    for (const FoundAccount& found : accounts) {
+      const AccountRecord& record = found.account.record;
+      if (VariantOf(record) != AccountVariant::User) continue;
+      // Only a folder below a domain's folder: "domain\name", never the
+      // mail folder or a whole domain.
+      std::string path = Trim(record.Get(account::user::MailBoxPath));
+      while (!path.empty() && path.front() == '\\') path.erase(0, 1);
+      while (!path.empty() && path.back() == '\\') path.pop_back();
+      if (layout.Paths.MailDir.empty() || path.find('\\') == std::string::npos) continue;
+      const std::string owner =
+          records::AccountAddress(record.Get(account::common::Alias), found.domain);
+      if (!session.Ops().DeleteFolderTree(layout.MailboxFolder(path, false, {}), owner))
+        folders_ok = false;
+    }
+  }
+  if (!folders_ok)
+    return session.Output().Fail("the accounts are deleted, but a mailbox folder could not be");
   return kExitOk;
 }
 
+// The accounts whose name or alias contains TEXT (";" separates
+// alternatives), in the domains that match --domains, as the accounts
+// view's Find shows them.
+int Find(CtlSession& session, const std::string& text, const std::string& domains) {
+  CtlOutput& output = session.Output();
+  if (session.Remote() && !session.Ops().LoadSettings())
+    return output.Fail("cannot read the server's settings");
+  AccountsTree tree(session.Ops());
+  AccountsTree::Options options;
+  options.show_limit = std::numeric_limits<int>::max();
+  options.file_storage =
+      session.Settings().Record().Get(settings_fields::AccountStorage) != kStorageDatabase;
+  tree.SetOptions(options);
+  tree.SetFilters(Utf8ToAnsi(text), Utf8ToAnsi(domains));
+  (void)tree.Reload();
+  bool first = true;
+  if (output.Json()) output.Out() << "[";
+  for (std::size_t row = 0; row < tree.Domains().size(); ++row) {
+    tree.LoadAccounts(static_cast<int>(row));
+    const TDomain& d = tree.Domains()[row];
+    for (const TUser& user : d.users) {
+      if (CategoryOfAccount(user.record) < 0) continue;
+      const std::string address = AnsiToUtf8(user.first_alias + "@" + d.name);
+      if (output.Json()) {
+        output.Out() << (first ? "" : ",") << JsonString(address);
+      } else {
+        output.Out() << address << "\n";
+      }
+      first = false;
+    }
+  }
+  if (output.Json()) output.Out() << "]\n";
+  return session.Ops().OperationFailed() ? kExitFailed : kExitOk;
+}
+
 }  // namespace
+
+bool UsesAccountDefaults(CtlSession& session) {
+  if (session.Remote() && !session.Ops().LoadSettings()) return false;
+  return session.Settings().Record().Get(settings_fields::UseAccountDefaults);
+}
 
 int AddAccount(CtlSession& session, const std::string& address, AccountVariant variant,
                Arguments fields) {
@@ -301,9 +367,14 @@ int AddAccount(CtlSession& session, const std::string& address, AccountVariant v
   if (where.domain_index < 0) return output.Fail("no domain \"" + AnsiToUtf8(parts->domain) + "\"");
   where.domain = session.Domains().GetDomainName(where.domain_index);
 
-  // What the account editor fills in while the alias of a new account is
-  // typed; fields given on the command line come after.
-  AccountRecord record = NewAccountRecord(variant);
+  // A new user starts from the account defaults when the installation
+  // uses them; then what the account editor fills in while the alias of a
+  // new account is typed; fields given on the command line come after.
+  AccountRecord record;
+  if (variant == AccountVariant::User && UsesAccountDefaults(session) &&
+      !session.Ops().ApplyDefaults(record, "", where.domain))
+    return kExitFailed;
+  ApplyInitialValues(record, variant);
   const std::string alias = records::BlanksToUnderscores(parts->local);
   Status filled = SetWhole(record, "Alias", account::common::Alias, alias);
   const std::string first = records::FirstAlias(alias);
@@ -327,7 +398,8 @@ int AddAccount(CtlSession& session, const std::string& address, AccountVariant v
 int RunAccount(CtlSession& session, Arguments args) {
   CtlOutput& output = session.Output();
   CommandArgs command;
-  if (Status status = command.Parse(args, {{"--start", "--max", "--kind"}, {"--with-mail"}});
+  if (Status status =
+          command.Parse(args, {{"--start", "--max", "--kind", "--domains"}, {"--with-mail"}});
       !status.ok())
     return output.Usage(status.message());
   const auto& words = command.Positional();
@@ -341,6 +413,8 @@ int RunAccount(CtlSession& session, Arguments args) {
     return output.Usage("--kind belongs to account add");
   if (command.Flag("--with-mail") && verb != "delete")
     return output.Usage("--with-mail belongs to account delete");
+  if (command.Value("--domains") && verb != "find")
+    return output.Usage("--domains belongs to account find");
   if (listing) {
     std::optional<int> start, max;
     if (Status status = command.Count("--start", start); !status.ok())
@@ -349,15 +423,17 @@ int RunAccount(CtlSession& session, Arguments args) {
       return output.Usage(status.message());
     return List(session, rest, start, max);
   }
+  if (verb == "find") {
+    if (rest.size() > 1) return output.Usage("account find takes one TEXT");
+    return Find(session, rest.empty() ? std::string() : rest[0],
+                command.Value("--domains").value_or(""));
+  }
   if (rest.empty()) return output.Usage("account " + verb + " needs an ADDRESS");
   const std::string& address = rest[0];
   const Arguments more = rest.subspan(1);
   if (verb == "get") return Get(session, address, more);
   if (verb == "set") return Set(session, address, more);
-  if (verb == "delete") {
-    if (!more.empty()) return output.Usage("account delete takes one ADDRESS");
-    return Delete(session, address, command.Flag("--with-mail"));
-  }
+  if (verb == "delete") return Delete(session, rest, command.Flag("--with-mail"));
   if (verb == "add") {
     AccountVariant variant = AccountVariant::User;
     if (const auto kind = command.Value("--kind")) {

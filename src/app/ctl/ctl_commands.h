@@ -38,6 +38,11 @@ int RunRemote(CtlSession& session, Arguments args);
 int RunResolve(CtlSession& session, Arguments args);
 int RunFile(CtlSession& session, Arguments args);
 int RunBypass(CtlSession& session, Arguments args);
+int RunPassword(CtlSession& session, Arguments args);
+
+// Whether new domains and users start from the account defaults
+// (UseAccountDefaults; remotely the server's settings).
+bool UsesAccountDefaults(CtlSession& session);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

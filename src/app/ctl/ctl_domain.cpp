@@ -180,10 +180,14 @@ int AddDomain(CtlSession& session, const std::string& name, Arguments fields) {
   std::vector<FieldAssignment> assignments;
   if (Status status = ParseAssignments(DomainFields(), fields, assignments); !status.ok())
     return output.Usage(status.message());
+  const std::string ansi_name = LowerAnsi(ReplaceAll(Trim(Utf8ToAnsi(name)), " ", "_"));
+  // The account defaults first (when the installation uses them), the
+  // fields given on the command line after.
   DomainRecord record = DefaultDomainRecord();
+  if (UsesAccountDefaults(session) && !session.Ops().ApplyDefaults(record, "", ansi_name))
+    return kExitFailed;
   if (Status status = ApplyAssignments(record.Span(), assignments); !status.ok())
     return output.Usage(status.message());
-  const std::string ansi_name = LowerAnsi(ReplaceAll(Trim(Utf8ToAnsi(name)), " ", "_"));
   if (Status status = CheckDomainName(ansi_name); !status.ok())
     return output.Fail(status.message());
   if (session.DomainIndex(ansi_name) >= 0) return output.Fail(Texts().cCheckDuplicityDomain);

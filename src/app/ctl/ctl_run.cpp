@@ -19,9 +19,9 @@ struct SessionCommandEntry {
 };
 
 constexpr SessionCommandEntry kSessionCommands[] = {
-    {"settings", RunSettings}, {"domain", RunDomain},   {"account", RunAccount},
-    {"remote", RunRemote},     {"resolve", RunResolve}, {"file", RunFile},
-    {"bypass", RunBypass},
+    {"settings", RunSettings}, {"domain", RunDomain},     {"account", RunAccount},
+    {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
+    {"bypass", RunBypass},     {"password", RunPassword},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -82,10 +82,12 @@ void PrintUsage(std::ostream& out) {
          "  account list DOMAIN [--start N] [--max N] | get ADDRESS [FIELD...]\n"
          "          | add ADDRESS [--kind user|list|executable|notification|route|catalog|\n"
          "            listserver] [FIELD=VALUE...] | set ADDRESS FIELD=VALUE...\n"
-         "          | delete ADDRESS [--with-mail]\n"
+         "          | delete ADDRESS... [--with-mail] | find [TEXT] [--domains FILTER]\n"
          "  remote list | get INDEX [FIELD...] | add FIELD=VALUE... | delete INDEX\n"
          "  resolve ADDRESS [FIELD...]                the account an address delivers to\n"
          "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"
+         "  password generate [--count N] | check PASSWORD [--address ADDRESS]\n"
+         "                                            passwords by the installation's policy\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
          "\n"

@@ -6,6 +6,8 @@
 #include "link/server/confined_path.h"
 #include "link/server/request_text.h"
 #include "platform/ansi_text.h"
+#include "platform/day_date.h"
+#include "store/account_defaults.h"
 
 namespace corvanta::handlers {
 namespace {
@@ -192,6 +194,42 @@ Bytes SaveAccountByAddress(CommandContext& context, std::string_view request) {
   const AccountRecord record = AccountRecord::FromBytes(buffer.Get(Account));
   const bool ok = context.installation.GetStore().SaveAccountByAddress(*address, record).ok();
   return ReplyOf(buffer, ok);
+}
+
+Bytes ApplyDefaults(CommandContext& context, std::string_view request) {
+  using namespace cmd_apply_defaults;
+  auto buffer = RequestOf<ApplyDefaultsBuffer>(request);
+  const auto template_name = ReadRequestText(buffer.Span(), TemplateName);
+  const auto domain = ReadRequestText(buffer.Span(), DomainName);
+  const std::uint8_t kind = buffer.Get(Kind);
+  if (!template_name || !domain || kind > 1) return ReplyOf(buffer, false);
+  Store& store = context.installation.GetStore();
+  const ConfinementRoots& roots = context.installation.Roots();
+  // Every defaults file is read beneath the installation's roots; a
+  // template naming a place outside them is refused rather than read.
+  if (!Trim(*template_name).empty() &&
+      !roots.Contains(store.Layout().ResolveConfigFile(Trim(*template_name))))
+    return ReplyOf(buffer, false);
+  const DefaultsFileReader read = [&roots](const std::string& path) -> std::optional<std::string> {
+    FileContent file = roots.Read(path, kMaxAccountDefaultsSize + 1);
+    if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxAccountDefaultsSize)
+      return std::nullopt;
+    return std::move(file.data);
+  };
+  const std::string text = ReadAccountDefaults(store.Layout(), *template_name, *domain, read);
+  const double today = LocalNowDayDate();
+  if (kind == 1) {
+    AccountRecord record = AccountRecord::FromBytes(buffer.Get(Record));
+    ApplyAccountDefaults(text, record, today);
+    buffer.Set(Record, Bytes(record.View()));
+  } else {
+    DomainRecord record = DomainRecord::FromBytes(buffer.Get(Record));
+    ApplyDomainDefaults(text, record, today);
+    Bytes bytes(buffer.Get(Record));
+    bytes.replace(0, kDomainRecordSize, record.View());
+    buffer.Set(Record, bytes);
+  }
+  return ReplyOf(buffer, true);
 }
 
 }  // namespace corvanta::handlers

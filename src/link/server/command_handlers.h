@@ -45,7 +45,8 @@ Bytes CheckLoginConflict(CommandContext& context,
 Bytes CheckAliasFree(CommandContext& context, std::string_view request);  // CmdCheckAliasFree
 Bytes ResolveAddress(CommandContext& context, std::string_view request);  // CmdResolveAddress
 Bytes SaveAccountByAddress(CommandContext& context,
-                           std::string_view request);  // CmdSaveAccountByAddress
+                           std::string_view request);                    // CmdSaveAccountByAddress
+Bytes ApplyDefaults(CommandContext& context, std::string_view request);  // CmdApplyDefaults
 
 // Files and services (file_handlers.cpp).
 Bytes DownloadFile(CommandContext& context, std::string_view request);      // CmdDownloadFile

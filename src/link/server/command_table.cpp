@@ -24,7 +24,7 @@ constexpr CommandEntry Fixed(std::int32_t code, std::uint8_t states, std::size_t
 
 // The commands whose engines admind does not have yet (service states and
 // counters, log extracts, anti-virus and anti-spam information, backups,
-// storage statistics, defaults) are listed with no handler: they are
+// storage statistics) are listed with no handler: they are
 // known, and refused.
 constexpr CommandEntry kCommands[] = {
     Fixed(CmdLogin, kBeforeLogin, cmd_login::kLength, handlers::Login),
@@ -83,7 +83,7 @@ constexpr CommandEntry kCommands[] = {
           handlers::NegotiateCompression),
     Fixed(CmdGetStorageStatistics, kAfterLogin, cmd_get_storage_statistics::kLength, nullptr),
     Fixed(CmdGetAntiSpamInfo, kAfterLogin, cmd_get_anti_spam_info::kLength, nullptr),
-    Fixed(CmdApplyDefaults, kAfterLogin, cmd_apply_defaults::kLength, nullptr),
+    Fixed(CmdApplyDefaults, kAfterLogin, cmd_apply_defaults::kLength, handlers::ApplyDefaults),
     Fixed(CmdSaveAccountByAddress, kAfterLogin, cmd_save_account_by_address::kLength,
           handlers::SaveAccountByAddress),
     Fixed(CmdGetServerVersion, kAnyState, cmd_get_server_version::kLength,

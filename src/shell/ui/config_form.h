@@ -168,7 +168,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
 
   // Shutdown: collects the options and writes them to the registry.
   void SaveOptions();
-  ConsoleOptions& options() { return options_; }
+  ConsoleOptions& options() override { return options_; }
   const BrandingInfo& branding() const { return branding_; }
   bool antivirus_present() const { return antivirus_present_; }
 

@@ -16,6 +16,7 @@
 
 #include "shell/console_environment.h"
 #include "shell/console_hooks.h"
+#include "shell/console_options.h"
 #include "shell/embedded_views.h"
 
 class QAction;
@@ -32,6 +33,9 @@ class ViewHost {
   virtual const ConsoleEnvironment& environment() const = 0;
   // The parent of the view's dialogs and objects.
   virtual QWidget* window() = 0;
+  // The console's own options (list limits, remembered texts), read at
+  // start and written at exit; views keep their fields there.
+  virtual ConsoleOptions& options() = 0;
 
   // ---- Panels
   // Shows `panel` for the navigation node whose panel ID is its object name

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/beneath_open.h"
 #include "platform/file_io.h"
@@ -150,7 +152,18 @@ Status WriteRecordAt(FileSystem& files, std::string_view path, std::int64_t inde
 
 Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
                       std::size_t record_size, const std::function<void(const Bytes&)>& removed) {
+  const std::int64_t indexes[] = {index};
+  return DeleteRecordsAt(files, path, indexes, record_size, removed);
+}
+
+Status DeleteRecordsAt(FileSystem& files, std::string_view path,
+                       std::span<const std::int64_t> indexes_in, std::size_t record_size,
+                       const std::function<void(const Bytes&)>& removed) {
   const std::string native = NativePath(path);
+  std::vector<std::int64_t> indexes(indexes_in.begin(), indexes_in.end());
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  if (indexes.empty()) return Status::Ok();
   std::string name;
   const int folder = OpenParentFolder(native, name);
   if (folder < 0) return Status::Error(StatusCode::IoError, Describe("Cannot open", native));
@@ -161,11 +174,12 @@ Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t ind
     return Status::Error(StatusCode::IoError, message);
   }
   const std::int64_t count = WholeRecords(in, record_size);
-  if (index < 0 || index >= count) {
+  if (indexes.front() < 0 || indexes.back() >= count) {
     ::close(in);
     ::close(folder);
-    return Status::Error(StatusCode::NotFound, "Record " + std::to_string(index) +
-                                                   " does not exist in \"" + native + "\"");
+    const std::int64_t bad = indexes.front() < 0 ? indexes.front() : indexes.back();
+    return Status::Error(StatusCode::NotFound,
+                         "Record " + std::to_string(bad) + " does not exist in \"" + native + "\"");
   }
   // The copy holds whole records only: it would drop the torn tail.
   if (const std::size_t torn = TornTail(in, record_size); torn != 0) {
@@ -186,10 +200,13 @@ Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t ind
     return Status::Error(StatusCode::IoError, message);
   }
 
-  Bytes removed_record;
+  // Every kept record is copied once, in runs between the removed ones.
+  std::vector<Bytes> removed_records;
+  removed_records.reserve(indexes.size());
   std::string chunk(kCopyChunkRecords * record_size, '\0');
   off_t write_offset = 0;
   bool ok = true;
+  std::size_t next_removed = 0;
   for (std::int64_t first = 0; ok && first < count;
        first += static_cast<std::int64_t>(kCopyChunkRecords)) {
     const std::int64_t n = std::min<std::int64_t>(kCopyChunkRecords, count - first);
@@ -198,19 +215,22 @@ Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t ind
     ok = ReadFully(in, chunk.data(), want, static_cast<off_t>(first * record_size), got) &&
          got == want;
     if (!ok) break;
-    std::string_view block(chunk.data(), want);
-    if (index >= first && index < first + n) {
-      const std::size_t cut = static_cast<std::size_t>(index - first) * record_size;
-      removed_record.assign(block.substr(cut, record_size));
-      ok = files.WriteAt(out, block.substr(0, cut), write_offset);
-      write_offset += static_cast<off_t>(cut);
-      const std::string_view tail = block.substr(cut + record_size);
-      ok = ok && files.WriteAt(out, tail, write_offset);
-      write_offset += static_cast<off_t>(tail.size());
-    } else {
-      ok = files.WriteAt(out, block, write_offset);
-      write_offset += static_cast<off_t>(block.size());
+    const std::string_view block(chunk.data(), want);
+    std::size_t kept_from = 0;  // start of the run of kept records in the block
+    auto flush = [&](std::size_t until) {
+      if (until > kept_from) {
+        ok = ok && files.WriteAt(out, block.substr(kept_from, until - kept_from), write_offset);
+        write_offset += static_cast<off_t>(until - kept_from);
+      }
+    };
+    while (next_removed < indexes.size() && indexes[next_removed] < first + n) {
+      const std::size_t cut = static_cast<std::size_t>(indexes[next_removed] - first) * record_size;
+      flush(cut);
+      removed_records.emplace_back(block.substr(cut, record_size));
+      kept_from = cut + record_size;
+      ++next_removed;
     }
+    flush(want);
   }
   const std::string failure = ok ? std::string() : Describe("Cannot copy", native);
   ok = ok && ::fsync(out) == 0;
@@ -228,10 +248,10 @@ Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t ind
                          failure.empty() ? Describe("Cannot write", native) : failure);
   if (!replaced) return Status::Error(StatusCode::IoError, replace_failure);
   if (removed) {
-    ScrambleRecord(
-        std::span(reinterpret_cast<std::uint8_t*>(removed_record.data()), removed_record.size()),
-        0);
-    removed(removed_record);
+    for (Bytes& record : removed_records) {
+      ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(record.data()), record.size()), 0);
+      removed(record);
+    }
   }
   return Status::Ok();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,16 @@ Status WriteRecordAt(FileSystem& files, std::string_view path, std::int64_t inde
 Status DeleteRecordAt(FileSystem& files, std::string_view path, std::int64_t index,
                       std::size_t record_size,
                       const std::function<void(const Bytes&)>& removed = nullptr);
+
+// Removes every record of `indexes` (any order; duplicates count once) in
+// one copy and rename, giving the bytes that deleting them one by one
+// would give. `removed` receives each removed record, in file order, after
+// the replacement succeeded. An index out of range fails and changes
+// nothing; so does everything DeleteRecordAt refuses. No index: nothing
+// happens.
+Status DeleteRecordsAt(FileSystem& files, std::string_view path,
+                       std::span<const std::int64_t> indexes, std::size_t record_size,
+                       const std::function<void(const Bytes&)>& removed = nullptr);
 
 // Sequential reader with its own buffer, for walks over large files.
 class RecordFileReader {

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,13 @@ class Store {
   // (notification or static route filter, catalog file). An index out of
   // range fails and changes nothing.
   Status DeleteAccount(int domain_index, int account_index);
+  // Removes the accounts at `positions` (store positions as the walk gave
+  // them; any order, duplicates once) together: "users.cfg" is rewritten
+  // once, to the bytes that deleting them one by one from the highest down
+  // would give, and then each record's own file goes. Any position out of
+  // range fails and changes nothing. In database storage the accounts go
+  // one by one from the highest position down.
+  Status DeleteAccounts(int domain_index, std::span<const int> positions);
   // Number of user accounts (AccountKind 0) of every domain, or of the
   // domain named `domain_filter` (letter case aside) when it is not empty.
   int CountUserAccounts(std::string_view domain_filter);

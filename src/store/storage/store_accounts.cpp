@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
@@ -283,6 +285,41 @@ Status Store::DeleteAccount(int domain_index, int account_index) {
   // Only now that the account is gone for good does its own file go.
   DeleteOwnFile(removed);
   if (Mirroring()) mirror_.MirrorAccount(removed, domain, MirrorOperation::Delete);
+  return Status::Ok();
+}
+
+Status Store::DeleteAccounts(int domain_index, std::span<const int> positions) {
+  const std::string domain = DomainNameAt(domain_index);
+  if (domain.empty()) return UnknownDomain(domain_index);
+  std::vector<int> sorted(positions.begin(), positions.end());
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (sorted.empty()) return Status::Ok();
+  if (UsesDatabase()) {
+    // The database renumbers after each deletion: the highest goes first.
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+      Status deleted = DeleteAccount(domain_index, *it);
+      if (!deleted.ok()) return deleted;
+    }
+    return Status::Ok();
+  }
+  std::vector<AccountRecord> removed;
+  {
+    auto files_lock = LockFiles();
+    const std::optional<std::string> path = DomainFile(domain, files::kUsersCfg);
+    if (!path)
+      return Status::Error(StatusCode::Invalid, "\"" + domain + "\" is no usable folder name.");
+    const std::vector<std::int64_t> indexes(sorted.begin(), sorted.end());
+    Status deleted = DeleteRecordsAt(
+        Files(), *path, indexes, kAccountRecordSize,
+        [&removed](const Bytes& bytes) { removed.push_back(AccountRecord::FromBytes(bytes)); });
+    if (!deleted.ok()) return deleted;
+  }
+  ForgetDomainCaches(domain);
+  for (const AccountRecord& record : removed) {
+    DeleteOwnFile(record);
+    if (Mirroring()) mirror_.MirrorAccount(record, domain, MirrorOperation::Delete);
+  }
   return Status::Ok();
 }
 

@@ -1,0 +1,426 @@
+#include "accounts/accounts_tree.h"
+
+#include <algorithm>
+
+#include "platform/ansi_text.h"
+#include "store/domain_table.h"
+#include "store/records/account_conversions.h"
+#include "store/records/remote_account_conversions.h"
+
+namespace corvanta {
+namespace {
+
+namespace common = account::common;
+
+constexpr int kProgressStep = 1000;
+
+// The aliases of an alias list, trimmed, in lower case, without empties.
+std::vector<std::string> AliasList(std::string_view aliases) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  while (start <= aliases.size()) {
+    std::size_t end = aliases.find(';', start);
+    if (end == std::string_view::npos) end = aliases.size();
+    std::string alias = LowerAnsi(Trim(aliases.substr(start, end - start)));
+    if (!alias.empty()) list.push_back(std::move(alias));
+    start = end + 1;
+  }
+  return list;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
+void AccountsTree::SetFilters(std::string account_filter, std::string domain_filter) {
+  account_filter_ = Trim(account_filter);
+  domain_filter_ = Trim(domain_filter);
+}
+
+bool AccountsTree::DomainPasses(const std::string& name) {
+  return domain_filter_.empty() || MatchesFilter(name, domain_filter_);
+}
+
+bool AccountsTree::HasMatchingAccount(const std::string& domain) {
+  if (!ops_.BeginAccounts(domain, 0, AccountFilterText(account_filter_), 0)) return false;
+  bool found = false;
+  while (auto account = ops_.NextAccount()) {
+    if (options_.file_storage && !AccountMatchesFilter(account->record, account_filter_)) continue;
+    found = true;
+    break;
+  }
+  ops_.EndAccounts();
+  return found;
+}
+
+bool AccountsTree::Reload(const WalkProgress& progress) {
+  ops_.ForgetDomainRecord();
+  domains_.clear();
+  remote_.clear();
+  loaded_ = true;
+  if (ops_.RemoteMode()) (void)ops_.RefreshDomainTable();
+  DomainTable& table = ops_.Domains();
+  const int count = table.Count();
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(count));
+  for (int d = 0; d < count; ++d) names.push_back(table.GetDomainName(d));
+
+  // Remote accounts: the first read says how many there are.
+  RemoteAccountRead first = ops_.ReadRemoteAccount(0);
+  for (int i = 0; i < first.count; ++i) {
+    RemoteAccountRead read = i == 0 ? first : ops_.ReadRemoteAccount(i);
+    if (!read.record) continue;
+    remote_.push_back({i, *read.record, records::OwningDomainIndex(*read.record, names)});
+  }
+
+  bool finished = true;
+  for (int d = 0; d < count; ++d) {
+    if (!DomainPasses(names[static_cast<std::size_t>(d)])) continue;
+    if (!account_filter_.empty()) {
+      if (progress && !progress(d, count)) {
+        finished = false;
+        break;
+      }
+      if (!HasMatchingAccount(names[static_cast<std::size_t>(d)])) continue;
+    }
+    TDomain domain;
+    domain.number = d;
+    domain.name = names[static_cast<std::size_t>(d)];
+    if (options_.show_descriptions) {
+      if (auto record = ops_.ReadDomainRecord(d))
+        domain.description = record->Get(domain::Description);
+    }
+    domains_.push_back(std::move(domain));
+  }
+  if (progress && finished) progress(count, count);
+  SortDomains();
+  return finished;
+}
+
+void AccountsTree::SortDomains() {
+  std::vector<std::pair<std::string, int>> keyed;
+  for (std::size_t i = 0; i < domains_.size(); ++i)
+    keyed.emplace_back(DomainText(static_cast<int>(i)), static_cast<int>(i));
+  std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+    const bool a_primary = domains_[static_cast<std::size_t>(a.second)].number == 0;
+    const bool b_primary = domains_[static_cast<std::size_t>(b.second)].number == 0;
+    if (a_primary != b_primary) return a_primary;
+    return LowerAnsi(a.first) < LowerAnsi(b.first);
+  });
+  std::vector<TDomain> sorted;
+  sorted.reserve(domains_.size());
+  for (const auto& entry : keyed)
+    sorted.push_back(std::move(domains_[static_cast<std::size_t>(entry.second)]));
+  domains_ = std::move(sorted);
+}
+
+int AccountsTree::RowOfDomain(int number) const {
+  for (std::size_t i = 0; i < domains_.size(); ++i)
+    if (domains_[i].number == number) return static_cast<int>(i);
+  return -1;
+}
+
+std::string AccountsTree::DomainText(int row) const {
+  const TDomain& d = domains_[static_cast<std::size_t>(row)];
+  return DomainNodeText(d.name, d.description, options_.show_descriptions);
+}
+
+void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
+  TDomain& d = domains_[static_cast<std::size_t>(row)];
+  if (d.loaded) return;
+  d.loaded = true;
+  d.users.clear();
+  const std::string filter_text =
+      account_filter_.empty() ? std::string() : AccountFilterText(account_filter_);
+  const int start = std::max(0, options_.start_position);
+  if (ops_.BeginAccounts(d.name, 0, filter_text, start)) {
+    const int n = ops_.WalkCount();
+    d.total = n;
+    int wanted = start < n ? n - start : n;
+    const int limit = options_.show_limit > 0 ? options_.show_limit : 1000;
+    wanted = std::min(wanted, limit);
+    d.users.reserve(static_cast<std::size_t>(wanted));
+    while (static_cast<int>(d.users.size()) < wanted) {
+      auto account = ops_.NextAccount();
+      if (!account) break;
+      if (options_.file_storage && !account_filter_.empty() &&
+          !AccountMatchesFilter(account->record, account_filter_))
+        continue;
+      TUser user;
+      user.store_position = account->position;
+      user.first_alias = records::FirstAlias(account->record.Get(common::Alias));
+      user.record = account->record;
+      d.users.push_back(std::move(user));
+      if (progress && d.users.size() % kProgressStep == 0 &&
+          !progress(static_cast<int>(d.users.size()), wanted))
+        break;
+    }
+    ops_.EndAccounts();
+  }
+  BuildRows(d);
+}
+
+void AccountsTree::BuildRows(TDomain& d) {
+  for (auto& rows : d.rows) rows.clear();
+  for (std::size_t i = 0; i < d.users.size(); ++i) {
+    const int category = CategoryOfAccount(d.users[i].record);
+    if (category >= 0) d.rows[static_cast<std::size_t>(category)].push_back(static_cast<int>(i));
+  }
+  for (int c = 0; c < kCategoryCount; ++c) {
+    if (c == kRemoteAccountsCategory) continue;
+    auto& rows = d.rows[static_cast<std::size_t>(c)];
+    std::sort(rows.begin(), rows.end(), [&d](int a, int b) {
+      return NodeTextLess(d.users[static_cast<std::size_t>(a)].first_alias,
+                          d.users[static_cast<std::size_t>(b)].first_alias);
+    });
+  }
+  auto& remote_rows = d.rows[kRemoteAccountsCategory];
+  for (std::size_t i = 0; i < remote_.size(); ++i)
+    if (remote_[i].domain_number == d.number) remote_rows.push_back(static_cast<int>(i));
+  std::sort(remote_rows.begin(), remote_rows.end(), [this](int a, int b) {
+    return NodeTextLess(
+        remote_[static_cast<std::size_t>(a)].record.Get(remote_account::RemoteName),
+        remote_[static_cast<std::size_t>(b)].record.Get(remote_account::RemoteName));
+  });
+}
+
+std::optional<std::string> AccountsTree::MailboxFolderToDelete(std::string_view mail_dir,
+                                                               std::string_view mailbox_path) {
+  if (mail_dir.empty()) return std::nullopt;
+  std::string path = Trim(mailbox_path);
+  while (!path.empty() && IsSeparator(path.front())) path.erase(path.begin());
+  while (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  // One component would be a domain's root (or the mail folder's child).
+  if (std::none_of(path.begin(), path.end(), IsSeparator)) return std::nullopt;
+  std::string normal;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos)
+      return std::nullopt;
+    normal += part + "\\";
+    start = end + 1;
+  }
+  return std::string(mail_dir) + normal;
+}
+
+AccountsTree::Outcome AccountsTree::DeleteAccounts(int row, std::vector<int> users,
+                                                   bool delete_folders) {
+  Outcome outcome;
+  TDomain& d = domains_[static_cast<std::size_t>(row)];
+  std::sort(users.begin(), users.end());
+  users.erase(std::unique(users.begin(), users.end()), users.end());
+  std::vector<int> positions;
+  for (int u : users) positions.push_back(d.users[static_cast<std::size_t>(u)].store_position);
+  std::sort(positions.begin(), positions.end());
+  const int deleted = ops_.DeleteAccounts(d.number, positions);
+  if (deleted < static_cast<int>(positions.size())) outcome.problem = Problem::OperationFailed;
+  if (deleted == 0) return outcome;
+  // Locally all or nothing; remotely the highest positions went first.
+  const std::vector<int> gone(positions.end() - deleted, positions.end());
+  const std::string mail_dir = ops_.Layout().Paths.MailDir;
+  std::vector<TUser> kept;
+  kept.reserve(d.users.size());
+  for (TUser& user : d.users) {
+    if (std::binary_search(gone.begin(), gone.end(), user.store_position)) {
+      if (!delete_folders || CategoryOfAccount(user.record) != kUsersCategory) continue;
+      const std::string path = user.record.Get(account::user::MailBoxPath);
+      const auto folder = MailboxFolderToDelete(mail_dir, path);
+      const std::string owner = AccountNodeText(user.record, d.name);
+      if (!folder || !ops_.DeleteFolderTree(*folder, owner)) {
+        if (outcome.ok()) outcome.problem = Problem::FolderNotDeleted;
+        outcome.detail.push_back(path);
+      }
+      continue;
+    }
+    if (options_.file_storage) {
+      const auto below = std::lower_bound(gone.begin(), gone.end(), user.store_position);
+      user.store_position -= static_cast<int>(below - gone.begin());
+    }
+    kept.push_back(std::move(user));
+  }
+  d.users = std::move(kept);
+  d.total = std::max(0, d.total - deleted);
+  BuildRows(d);
+  return outcome;
+}
+
+AccountsTree::Outcome AccountsTree::DeleteRemoteAccount(int index) {
+  Outcome outcome;
+  const TRemoteAccount removed = remote_[static_cast<std::size_t>(index)];
+  if (!ops_.DeleteRemoteAccount(removed.index)) {
+    outcome.problem = Problem::OperationFailed;
+    return outcome;
+  }
+  remote_.erase(remote_.begin() + index);
+  for (TRemoteAccount& r : remote_)
+    if (r.index > removed.index) --r.index;
+  for (TDomain& d : domains_)
+    if (d.loaded) BuildRows(d);
+  return outcome;
+}
+
+AccountsTree::Outcome AccountsTree::DeleteDomain(int row, bool delete_folder,
+                                                 const std::function<bool()>& commit_table) {
+  Outcome outcome;
+  const TDomain domain = domains_[static_cast<std::size_t>(row)];
+  const int number = domain.number;
+  // Remote accounts of the domain, the highest index first, so the
+  // indexes still to be visited stay valid.
+  for (int i = static_cast<int>(remote_.size()) - 1; i >= 0; --i) {
+    if (remote_[static_cast<std::size_t>(i)].domain_number != number) continue;
+    if (!DeleteRemoteAccount(i).ok()) {
+      outcome.problem = Problem::OperationFailed;
+      return outcome;
+    }
+  }
+  if (!ops_.DeleteDomainFiles(number)) {
+    outcome.problem = Problem::OperationFailed;
+    return outcome;
+  }
+  // Locally the entry goes here; a server removes its own with the files.
+  if (!ops_.RemoteMode()) (void)ops_.Domains().RemoveDomain(number);
+  const bool committed = commit_table ? commit_table() : true;
+  // The later domains moved up one number: what the view holds follows,
+  // and the cached domain record (kept by number) is forgotten.
+  domains_.erase(domains_.begin() + row);
+  for (TDomain& d : domains_)
+    if (d.number > number) --d.number;
+  for (TRemoteAccount& r : remote_)
+    if (r.domain_number > number) --r.domain_number;
+  ops_.ForgetDomainRecord();
+  if (!committed) outcome.problem = Problem::OperationFailed;
+  const std::string mail_dir = ops_.Layout().Paths.MailDir;
+  if (delete_folder && !mail_dir.empty() && !domain.name.empty()) {
+    if (!ops_.DeleteFolderTree(mail_dir + domain.name + "\\", {}) && outcome.ok()) {
+      outcome.problem = Problem::FolderNotDeleted;
+      outcome.detail.push_back(domain.name);
+    }
+  }
+  return outcome;
+}
+
+AccountsTree::Outcome AccountsTree::MakePrimary(int row,
+                                                const std::function<bool()>& commit_table) {
+  Outcome outcome;
+  const int number = domains_[static_cast<std::size_t>(row)].number;
+  if (number <= 0) return outcome;
+  const auto record = ops_.ReadDomainRecord(number, true);
+  if (!record) {
+    outcome.problem = Problem::OperationFailed;
+    return outcome;
+  }
+  if (Trim(record->Get(domain::AdminForward)).empty()) {
+    outcome.problem = Problem::AdminAddressBlank;
+    return outcome;
+  }
+  if (!ops_.MakePrimaryDomain(number) || (commit_table && !commit_table()))
+    outcome.problem = Problem::OperationFailed;
+  ops_.ForgetDomainRecord();
+  return outcome;
+}
+
+std::optional<TextField> AccountsTree::OwnFileField(const AccountRecord& record) const {
+  switch (static_cast<AccountKind>(record.Get(common::AccountKind))) {
+    case AccountKind::Notification:
+      return account::notification::FilterFile;
+    case AccountKind::StaticRoute:
+      return account::static_route::FilterFile;
+    case AccountKind::Catalog:
+      return account::catalog::CatalogFile;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string AccountsTree::OwnFileName(const AccountRecord& record) const {
+  const auto field = OwnFileField(record);
+  return field ? Trim(record.Get(*field)) : std::string();
+}
+
+std::optional<bool> AccountsTree::AliasTaken(const std::string& domain, std::string_view aliases) {
+  const std::vector<std::string> wanted = AliasList(aliases);
+  // A domain without accounts has no file to open: nothing is taken (a
+  // lost link fails the save that follows).
+  if (!ops_.BeginAccounts(domain, 0, {}, 0)) return false;
+  bool taken = false;
+  while (auto account = ops_.NextAccount()) {
+    for (const std::string& alias : AliasList(account->record.Get(common::Alias)))
+      if (std::find(wanted.begin(), wanted.end(), alias) != wanted.end()) taken = true;
+    if (taken) break;
+  }
+  const bool failed = ops_.OperationFailed();
+  ops_.EndAccounts();
+  if (failed && !taken) return std::nullopt;
+  return taken;
+}
+
+void AccountsTree::Copy(int row, int user) {
+  const TDomain& d = domains_[static_cast<std::size_t>(row)];
+  Clipboard clip;
+  clip.record = d.users[static_cast<std::size_t>(user)].record;
+  clip.domain = d.name;
+  const std::string own = OwnFileName(clip.record);
+  if (!own.empty()) {
+    FileRead read = ops_.ReadServerFile(ops_.Layout().ResolveConfigFile(own));
+    if (read.ok()) clip.own_file = std::move(read.data);
+  }
+  clipboard_ = std::move(clip);
+}
+
+AccountsTree::Outcome AccountsTree::Paste(int row) {
+  Outcome outcome;
+  if (!clipboard_) return outcome;
+  TDomain& d = domains_[static_cast<std::size_t>(row)];
+  AccountRecord record = clipboard_->record;
+  if (const auto taken = AliasTaken(d.name, record.Get(common::Alias)); !taken || *taken) {
+    outcome.problem = taken ? Problem::AliasInUse : Problem::OperationFailed;
+    return outcome;
+  }
+  // A user whose mailbox folder was the default one of its old domain gets
+  // the default one of the new domain, not the other's mailbox.
+  if (CategoryOfAccount(record) == kUsersCategory) {
+    const std::string first = records::FirstAlias(record.Get(common::Alias));
+    if (EqualsNoCase(Trim(record.Get(account::user::MailBoxPath)),
+                     records::MailboxPathForAlias(clipboard_->domain, first)))
+      record.Set(account::user::MailBoxPath, records::MailboxPathForAlias(d.name, first));
+  }
+  // The account's own file is copied under a fresh name: two accounts
+  // never share one.
+  std::string written;
+  if (const auto field = OwnFileField(record); field && !OwnFileName(record).empty()) {
+    const std::string old_name = OwnFileName(record);
+    const std::size_t dot = old_name.find_last_of('.');
+    const std::string suffix = dot == std::string::npos ? ".dat" : old_name.substr(dot);
+    const std::string config = ops_.Layout().Paths.ConfigDir;
+    const auto fresh = ops_.FindFreeFileName(config, suffix, 0);
+    if (!fresh || !ops_.WriteServerFile(config + fresh->name, clipboard_->own_file.value_or(""))) {
+      outcome.problem = Problem::OperationFailed;
+      return outcome;
+    }
+    written = config + fresh->name;
+    record.Set(*field, fresh->name);
+  }
+  const auto position = ops_.SaveAccount(d.number, record, -1);
+  if (!position) {
+    if (!written.empty()) (void)ops_.DeleteServerFile(written);
+    outcome.problem = Problem::OperationFailed;
+    return outcome;
+  }
+  if (d.loaded) {
+    TUser user;
+    user.store_position = *position;
+    user.record = record;
+    user.first_alias = records::FirstAlias(record.Get(common::Alias));
+    d.users.push_back(std::move(user));
+    ++d.total;
+    BuildRows(d);
+  }
+  return outcome;
+}
+
+}  // namespace corvanta

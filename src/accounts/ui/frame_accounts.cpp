@@ -1,0 +1,429 @@
+#include "accounts/ui/frame_accounts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "accounts/record_text.h"
+#include "link/operations.h"
+#include "platform/ansi_text.h"
+#include "shell/prompt.h"
+#include "shell/strings/console_strings.h"
+#include "shell/ui/form_builder.h"
+#include "shell/ui/qt_text.h"
+#include "shell/ui/view_host.h"
+#include "store/records/account_conversions.h"
+#include "store/settings/settings_record.h"
+
+namespace corvanta {
+namespace {
+
+namespace opt = console_option_fields;
+using Level = TAccountsModel::Level;
+
+constexpr int kMaxShown = 1000000;
+
+}  // namespace
+
+TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOptions& options,
+                               QWidget* parent)
+    : QWidget(parent), env_(environment), options_(options), tree_(*environment.operations) {
+  setObjectName(QStringLiteral("AccountsPanel"));
+  model_ = new TAccountsModel(tree_, this);
+
+  auto* box = form::Named(new QWidget(this), "UserPanelBox");
+  view_ = form::Named(new QTreeView(box), "AccountsTree");
+  view_->setModel(model_);
+  view_->setHeaderHidden(true);
+  view_->setUniformRowHeights(true);
+  view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view_->setContextMenuPolicy(Qt::CustomContextMenu);
+  show_edit_ = form::Named(new QSpinBox(box), "ShowUsersEdit");
+  show_edit_->setRange(1, kMaxShown);
+  position_edit_ = form::Named(new QSpinBox(box), "PositionUsersEdit");
+  position_edit_->setRange(0, kMaxShown);
+  count_label_ = form::Named(new QLabel(box), "NumbUserPanel");
+  auto* paging = new QHBoxLayout;
+  paging->addWidget(form::Label(box, tr("Show:"), show_edit_));
+  paging->addWidget(show_edit_);
+  paging->addWidget(form::Label(box, tr("From:"), position_edit_));
+  paging->addWidget(position_edit_);
+  paging->addStretch();
+  paging->addWidget(count_label_);
+  auto* left = new QVBoxLayout(box);
+  left->setContentsMargins(0, 0, 0, 0);
+  left->addWidget(view_);
+  left->addLayout(paging);
+
+  auto* right = new QWidget(this);
+  header_ = form::Named(new QLabel(right), "HeaderLabel");
+  record_ = form::Named(new QPlainTextEdit(right), "RecordView");
+  record_->setReadOnly(true);
+  auto* right_layout = new QVBoxLayout(right);
+  right_layout->setContentsMargins(0, 0, 0, 0);
+  right_layout->addWidget(header_);
+  right_layout->addWidget(record_);
+
+  auto* splitter = form::Named(new QSplitter(this), "AccountsSplitter");
+  splitter->addWidget(box);
+  splitter->addWidget(right);
+  splitter->setStretchFactor(1, 1);
+  if (const int width = options_.Get(opt::AccountsTreeWidth); width > 0)
+    splitter->setSizes({width, width * 2});
+  connect(splitter, &QSplitter::splitterMoved, this,
+          [this, splitter] { options_.Set(opt::AccountsTreeWidth, splitter->sizes().value(0)); });
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(splitter);
+
+  delete_form_ = new TAccountDeleteForm(this);
+  delete_form_->SetDeleteFolders(options_.Get(opt::DeleteAccountOption) != 0);
+  search_form_ = new TAccountSearchForm(this);
+
+  connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { CurrentChanged(); });
+  connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateCommands(); });
+  connect(view_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    model_->EnsureLoaded(model_->NodeOf(index).domain_row);
+    EndProgress();
+    ShowCount();
+  });
+  connect(view_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+    const QModelIndex index = view_->indexAt(at);
+    if (index.isValid()) view_->setCurrentIndex(index);
+    if (auto* menu = window()->findChild<QMenu*>(QStringLiteral("AccountsMenu")))
+      menu->popup(view_->viewport()->mapToGlobal(at));
+  });
+  auto* del =
+      new QShortcut(QKeySequence(Qt::Key_Delete), view_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(del, &QShortcut::activated, this, [this] { DeleteSelected(); });
+  const auto paging_changed = [this] {
+    options_.Set(opt::ShowUsersEdit, show_edit_->value());
+    options_.Set(opt::PositionUsersEdit, position_edit_->value());
+    if (tree_.Loaded()) Reload();
+  };
+  connect(show_edit_, &QSpinBox::editingFinished, this, paging_changed);
+  connect(position_edit_, &QSpinBox::editingFinished, this, paging_changed);
+  ReadOptions();
+}
+
+void TFrameAccounts::ReadOptions() {
+  AccountsTree::Options o;
+  o.show_limit = options_.Get(opt::ShowUsersEdit) > 0 ? options_.Get(opt::ShowUsersEdit) : 1000;
+  o.start_position = std::max(0, options_.Get(opt::PositionUsersEdit));
+  if (env_.settings) {
+    const SettingsRecord& settings = env_.settings->Record();
+    o.show_descriptions = settings.Get(settings_fields::ShowDomainDescription);
+    o.file_storage = settings.Get(settings_fields::AccountStorage) != kStorageDatabase;
+  }
+  tree_.SetOptions(o);
+  QSignalBlocker show_block(show_edit_), position_block(position_edit_);
+  show_edit_->setValue(o.show_limit);
+  position_edit_->setValue(o.start_position);
+}
+
+void TFrameAccounts::SetCommand(std::string_view name, QAction* action) {
+  if (action) commands_[std::string(name)] = action;
+  UpdateCommands();
+}
+
+void TFrameAccounts::Enter() {
+  if (!tree_.Loaded()) Reload();
+}
+
+void TFrameAccounts::MarkNeedsReload() {
+  tree_.MarkNotLoaded();
+}
+
+void TFrameAccounts::SettingsChanged() {
+  const bool descriptions = tree_.options().show_descriptions;
+  ReadOptions();
+  if (descriptions != tree_.options().show_descriptions) tree_.MarkNotLoaded();
+}
+
+WalkProgress TFrameAccounts::Progress(const QString& title) {
+  if (progress_override_) return progress_override_;
+  return [this, title](int done, int total) {
+    if (!progress_) {
+      progress_ = new QProgressDialog(title, tr("Cancel"), 0, total, this);
+      progress_->setObjectName(QStringLiteral("AccountsProgress"));
+      progress_->setWindowModality(Qt::WindowModal);
+      progress_->setMinimumDuration(500);
+    }
+    progress_->setMaximum(std::max(total, 1));
+    progress_->setValue(std::min(done, std::max(total, 1)));
+    QCoreApplication::processEvents();
+    return !progress_->wasCanceled();
+  };
+}
+
+void TFrameAccounts::EndProgress() {
+  if (progress_) progress_->deleteLater();
+  progress_ = nullptr;
+}
+
+void TFrameAccounts::Reload() {
+  ReadOptions();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  (void)tree_.Reload(Progress(tr("Finding accounts...")));
+  model_->SetLoadProgress(Progress(tr("Loading accounts...")));
+  model_->Reset();
+  QApplication::restoreOverrideCursor();
+  EndProgress();
+  SelectFirst();
+}
+
+void TFrameAccounts::SelectFirst() {
+  const QModelIndex first = model_->index(0, 0);
+  view_->selectionModel()->clearSelection();
+  if (first.isValid()) {
+    view_->setCurrentIndex(first);
+  } else {
+    CurrentChanged();
+  }
+  UpdateCommands();
+}
+
+void TFrameAccounts::CurrentChanged() {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid()) {
+    header_->clear();
+    record_->clear();
+    count_label_->clear();
+  } else {
+    ShowRecord(model_->NodeOf(current));
+  }
+  UpdateCommands();
+}
+
+void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(node.domain_row)];
+  Operations& ops = *env_.operations;
+  ShowCount();
+  if (node.level == Level::Account && node.category == kRemoteAccountsCategory) {
+    const TRemoteAccount& r = tree_.RemoteAccounts()[static_cast<std::size_t>(node.item)];
+    header_->setText(FromAnsi(r.record.Get(remote_account::RemoteName)));
+    record_->setPlainText(FromAnsi(RemoteAccountText(r.record)));
+    return;
+  }
+  if (node.level == Level::Account) {
+    const TUser& user = d.users[static_cast<std::size_t>(node.item)];
+    header_->setText(FromAnsi(records::AccountHeaderText(
+        user.record.Get(account::common::Name), user.record.Get(account::common::Alias), d.name)));
+    record_->setPlainText(FromAnsi(AccountText(user.record)));
+    return;
+  }
+  header_->setText(FromAnsi(d.name));
+  const auto record = ops.ReadDomainRecord(d.number);
+  record_->setPlainText(record ? FromAnsi(DomainText(*record)) : QString());
+}
+
+void TFrameAccounts::ShowCount() {
+  const QModelIndex current = view_->currentIndex();
+  QString text;
+  if (current.isValid()) {
+    const TDomain& d =
+        tree_.Domains()[static_cast<std::size_t>(model_->NodeOf(current).domain_row)];
+    if (d.loaded) text = tr("Accounts: %1").arg(d.total);
+  }
+  count_label_->setText(text);
+}
+
+void TFrameAccounts::UpdateCommands() {
+  const QModelIndex current = view_->currentIndex();
+  const bool any = current.isValid();
+  const TAccountsModel::Node node = model_->NodeOf(current);
+  const bool account = any && node.level == Level::Account;
+  const bool domain = any && node.level == Level::Domain;
+  const bool copyable = account && node.category != kRemoteAccountsCategory;
+  const auto set = [this](std::string_view name, bool on) {
+    if (auto it = commands_.find(name); it != commands_.end()) it->second->setEnabled(on);
+  };
+  set("DeleteItem", account || domain);
+  set("CutItem", copyable);
+  set("CopyItem", copyable);
+  set("PasteItem", any && tree_.HasClipboard());
+  set("MakePrimaryItem",
+      any && tree_.Domains()[static_cast<std::size_t>(node.domain_row)].number > 0);
+  set("FindItem", true);
+}
+
+bool TFrameAccounts::CommitDomainTable() {
+  Operations& ops = *env_.operations;
+  if (ops.RemoteMode()) return ops.RefreshDomainTable();
+  return env_.settings ? env_.settings->Save() : ops.SaveSettings();
+}
+
+void TFrameAccounts::Say(PromptKind kind, const std::string& text) {
+  if (env_.prompt) env_.prompt->Message(kind, text);
+}
+
+void TFrameAccounts::Report(const AccountsTree::Outcome& outcome) {
+  using Problem = AccountsTree::Problem;
+  const TMessageTexts& texts = env_.strings->texts();
+  switch (outcome.problem) {
+    case Problem::None:
+    case Problem::OperationFailed:  // the operation said so already
+      break;
+    case Problem::AdminAddressBlank:
+      Say(PromptKind::Warning, texts.cPostMasterError);
+      break;
+    case Problem::AliasInUse:
+      Say(PromptKind::Warning, texts.cCheckAliasDuplicity);
+      break;
+    case Problem::FolderNotDeleted: {
+      std::string list;
+      for (const std::string& path : outcome.detail) list += (list.empty() ? "" : ", ") + path;
+      Say(PromptKind::Warning,
+          ToAnsi(tr("These folders were not deleted (only folders inside the mail folder, "
+                    "below a domain's folder, are): %1")
+                     .arg(FromAnsi(list))));
+      break;
+    }
+  }
+}
+
+void TFrameAccounts::DeleteSelected() {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid() || model_->NodeOf(current).level == Level::Category) return;
+  QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+  if (selected.isEmpty()) selected.push_back(current);
+  std::reverse(selected.begin(), selected.end());  // the last selected first
+
+  const bool safe = env_.settings && env_.settings->Record().Get(settings_fields::SafeConfirm);
+  std::map<int, std::vector<int>> users;  // domain row -> user indexes
+  std::vector<int> remote;                // indexes into RemoteAccounts()
+  std::vector<int> domains;               // domain rows
+  std::vector<std::string> domain_names;
+  bool all = false;
+  for (const QModelIndex& index : selected) {
+    const TAccountsModel::Node node = model_->NodeOf(index);
+    if (node.level == Level::Category) continue;
+    const TDomain& d = tree_.Domains()[static_cast<std::size_t>(node.domain_row)];
+    std::string path;
+    if (node.level == Level::Domain) {
+      path = d.name;
+    } else if (node.category == kUsersCategory) {
+      path = d.users[static_cast<std::size_t>(node.item)].record.Get(account::user::MailBoxPath);
+    }
+    const DeleteAnswer answer = all ? DeleteAnswer::Yes : delete_form_->Ask(path, safe);
+    if (answer == DeleteAnswer::Cancel) break;
+    if (answer == DeleteAnswer::No) continue;
+    if (answer == DeleteAnswer::All) all = true;
+    if (node.level == Level::Domain) {
+      domains.push_back(node.domain_row);
+    } else if (node.category == kRemoteAccountsCategory) {
+      remote.push_back(node.item);
+    } else {
+      users[node.domain_row].push_back(node.item);
+    }
+  }
+  const bool folders = delete_form_->DeleteFolders();
+  options_.Set(opt::DeleteAccountOption, static_cast<std::uint8_t>(folders ? 1 : 0));
+  if (users.empty() && remote.empty() && domains.empty()) return;
+
+  // Accounts first (one batch per domain), then remote accounts from the
+  // highest index, then domains from the highest row: each step leaves the
+  // rows and indexes of the later ones as they were.
+  for (const auto& [row, list] : users) {
+    if (std::find(domains.begin(), domains.end(), row) != domains.end()) continue;
+    Report(tree_.DeleteAccounts(row, list, folders));
+  }
+  std::sort(remote.rbegin(), remote.rend());
+  for (int index : remote) Report(tree_.DeleteRemoteAccount(index));
+  std::sort(domains.rbegin(), domains.rend());
+  for (int row : domains)
+    Report(tree_.DeleteDomain(row, folders, [this] { return CommitDomainTable(); }));
+  model_->Reset();
+  SelectFirst();
+}
+
+void TFrameAccounts::CopySelected() {
+  const TAccountsModel::Node node = model_->NodeOf(view_->currentIndex());
+  if (!view_->currentIndex().isValid() || node.level != Level::Account ||
+      node.category == kRemoteAccountsCategory)
+    return;
+  tree_.Copy(node.domain_row, node.item);
+  UpdateCommands();
+}
+
+void TFrameAccounts::CutSelected() {
+  CopySelected();
+  if (tree_.HasClipboard()) DeleteSelected();
+}
+
+void TFrameAccounts::Paste() {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid() || !tree_.HasClipboard()) return;
+  const int row = model_->NodeOf(current).domain_row;
+  model_->EnsureLoaded(row);
+  EndProgress();
+  const AccountsTree::Outcome outcome = tree_.Paste(row);
+  Report(outcome);
+  if (!outcome.ok()) return;
+  const int number = tree_.Domains()[static_cast<std::size_t>(row)].number;
+  model_->Reset();
+  const int again = tree_.RowOfDomain(number);
+  if (again >= 0) {
+    view_->expand(model_->DomainIndex(again));
+    view_->setCurrentIndex(model_->DomainIndex(again));
+  }
+}
+
+void TFrameAccounts::MakePrimary() {
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid()) return;
+  const int row = model_->NodeOf(current).domain_row;
+  if (tree_.Domains()[static_cast<std::size_t>(row)].number <= 0) return;
+  if (!env_.prompt ||
+      env_.prompt->Message(PromptKind::Question, env_.strings->texts().cConfirmPrimary,
+                           PromptButtons::YesNo) != PromptAnswer::Yes)
+    return;
+  const AccountsTree::Outcome outcome =
+      tree_.MakePrimary(row, [this] { return CommitDomainTable(); });
+  Report(outcome);
+  if (outcome.problem == AccountsTree::Problem::AdminAddressBlank) return;
+  Reload();
+}
+
+void TFrameAccounts::Find() {
+  search_form_->SetTexts(options_.Get(opt::FindAccountsUser),
+                         options_.Get(opt::FindAccountsDomain));
+  if (!search_form_->Run()) return;
+  options_.Set(opt::FindAccountsUser, search_form_->AccountText());
+  options_.Set(opt::FindAccountsDomain, search_form_->DomainText());
+  tree_.SetFilters(search_form_->AccountText(), search_form_->DomainText());
+  Reload();
+}
+
+void AddAccountsView(ViewHost& host) {
+  auto* frame = new TFrameAccounts(host.environment(), host.options(), host.window());
+  host.RegisterPanel(frame, [frame] { frame->Enter(); });
+  host.AddAccountsHooks(*frame);
+  host.RegisterDialog(frame->delete_form());
+  host.RegisterDialog(frame->search_form());
+  const std::pair<std::string_view, void (TFrameAccounts::*)()> commands[] = {
+      {"DeleteItem", &TFrameAccounts::DeleteSelected},   {"CutItem", &TFrameAccounts::CutSelected},
+      {"CopyItem", &TFrameAccounts::CopySelected},       {"PasteItem", &TFrameAccounts::Paste},
+      {"MakePrimaryItem", &TFrameAccounts::MakePrimary}, {"FindItem", &TFrameAccounts::Find},
+  };
+  for (const auto& [name, command] : commands)
+    frame->SetCommand(
+        name, host.ClaimMenuItem(name, [frame, command = command] { (frame->*command)(); }));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,107 @@
+#pragma once
+// TFrameAccounts: the accounts panel. On the left the tree of domains,
+// their eight categories and their accounts (a TAccountsModel over
+// AccountsTree) with the paging controls below it; on the right the
+// selected domain or account, read-only.
+//
+// It provides the Accounts menu's commands on the selection (Delete, Cut,
+// Copy, Paste, Make Primary, Find), enables them as the selection allows,
+// and joins the window as its accounts hooks.
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "accounts/accounts_tree.h"
+#include "accounts/ui/account_dialogs.h"
+#include "accounts/ui/accounts_model.h"
+#include "shell/console_environment.h"
+#include "shell/console_hooks.h"
+#include "shell/console_options.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QProgressDialog;
+class QSpinBox;
+class QTreeView;
+
+namespace corvanta {
+
+class ViewHost;
+
+class TFrameAccounts final : public QWidget, public AccountsViewHooks {
+  Q_OBJECT
+
+ public:
+  TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOptions& options,
+                 QWidget* parent = nullptr);
+
+  // The panel was entered: loads the tree the first time and after a
+  // reload was asked for.
+  void Enter();
+  // Rebuilds the tree from the store (cancelling an account search keeps
+  // what was found so far).
+  void Reload();
+
+  // The commands.
+  void DeleteSelected();
+  void CopySelected();
+  void CutSelected();
+  void Paste();
+  void MakePrimary();
+  void Find();
+
+  // The menu items the commands use, by object name; enabling follows the
+  // selection.
+  void SetCommand(std::string_view name, QAction* action);
+
+  // AccountsViewHooks.
+  void MarkNeedsReload() override;
+  void SettingsChanged() override;
+
+  AccountsTree& tree() { return tree_; }
+  TAccountsModel& model() { return *model_; }
+  QTreeView* view() { return view_; }
+  TAccountDeleteForm* delete_form() { return delete_form_; }
+  TAccountSearchForm* search_form() { return search_form_; }
+  // Replaces the progress window of long walks (tests).
+  void SetProgressOverride(WalkProgress progress) { progress_override_ = std::move(progress); }
+
+ private:
+  void ReadOptions();
+  WalkProgress Progress(const QString& title);
+  void EndProgress();
+  void CurrentChanged();
+  void ShowRecord(const TAccountsModel::Node& node);
+  void UpdateCommands();
+  // The number of accounts of the current node's domain, once loaded.
+  void ShowCount();
+  void SelectFirst();
+  bool CommitDomainTable();
+  void Report(const AccountsTree::Outcome& outcome);
+  void Say(PromptKind kind, const std::string& text);
+
+  ConsoleEnvironment env_;
+  ConsoleOptions& options_;
+  AccountsTree tree_;
+  TAccountsModel* model_;
+  QTreeView* view_;
+  QLabel* header_;
+  QPlainTextEdit* record_;
+  QSpinBox* show_edit_;
+  QSpinBox* position_edit_;
+  QLabel* count_label_;
+  TAccountDeleteForm* delete_form_;
+  TAccountSearchForm* search_form_;
+  std::map<std::string, QAction*, std::less<>> commands_;
+  WalkProgress progress_override_;
+  QPointer<QProgressDialog> progress_;
+};
+
+// Builds the accounts panel and joins it to the window.
+void AddAccountsView(ViewHost& host);
+
+}  // namespace corvanta
