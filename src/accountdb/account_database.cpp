@@ -108,7 +108,9 @@ bool AccountDatabase::Connect() {
 
 bool AccountDatabase::Ready() {
   session_.SetError("");  // each call reports only its own failure
-  if (session_.Connected()) return true;
+  // A lost connection is made again on the next call, so a restarted
+  // database server is used again without restarting the program.
+  if (session_.Connected() && !session_.Lost()) return true;
   return Connect();
 }
 
@@ -426,8 +428,10 @@ int AccountDatabase::SaveUser(std::string_view domain, const unsigned char* reco
   const AccountFacts facts = FactsOf(record);
   const Blob blob{ScrambledBlob(record, kAccountRecord)};
   return InTransaction([&] {
+    // Positions are dense, so the highest plus one is the count, found in
+    // the position index rather than by counting every row.
     const std::optional<std::int64_t> count =
-        Count("SELECT COUNT(*) FROM cv_accounts WHERE domain = ?", {key});
+        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_accounts WHERE domain = ?", {key});
     if (!count) return -1;
     std::int64_t id = 0;
     if (index == -1 || index == *count) {
@@ -498,7 +502,8 @@ int AccountDatabase::LocalUser(std::string_view address, unsigned char* record) 
   if (at == std::string_view::npos) return 0;
   const std::string domain = Key(address.substr(at + 1));
   const std::string local = Key(address.substr(0, at));
-  if (local.empty() || !Ready()) return Ready() ? 0 : -1;
+  if (!Ready()) return -1;
+  if (local.empty()) return 0;
   std::vector<Row> rows;
   if (!session_.Run("SELECT a.record FROM cv_aliases t JOIN cv_accounts a ON a.id = t.account_id "
                     "WHERE t.domain = ? AND t.token = ? ORDER BY a.position",

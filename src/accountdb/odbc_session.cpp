@@ -69,6 +69,7 @@ void OdbcSession::NoteError(SQLSMALLINT type, SQLHANDLE handle, std::string_view
     std::string text(reinterpret_cast<const char*>(message.data()));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     error_ += (i == 1 ? ": " : "; ") + text + " (" + code + ")";
+    if (code.rfind("08", 0) == 0) lost_ = true;
     if (code == "40001" || code == "40P01" || text.find("locked") != std::string::npos ||
         text.find("busy") != std::string::npos)
       retryable_ = true;
@@ -77,6 +78,7 @@ void OdbcSession::NoteError(SQLSMALLINT type, SQLHANDLE handle, std::string_view
 
 bool OdbcSession::Connect(std::string_view dsn, std::string_view user, std::string_view password) {
   Disconnect();
+  lost_ = false;
   if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = SQL_NULL_HENV;
     SetError("The ODBC driver manager cannot be used.");

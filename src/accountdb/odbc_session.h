@@ -55,6 +55,9 @@ class OdbcSession {
   // True when the last failure was a serialisation conflict or a busy
   // database, so that running the transaction again may succeed.
   bool Retryable() const { return retryable_; }
+  // True once a failure said the connection is gone (SQLSTATE class 08);
+  // the next Connect starts afresh.
+  bool Lost() const { return lost_; }
 
   const std::string& Error() const { return error_; }
   void SetError(std::string text) {
@@ -71,6 +74,7 @@ class OdbcSession {
   Dialect dialect_ = Dialect::Other;
   std::string error_;
   bool retryable_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace corvanta::accountdb
