@@ -112,6 +112,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # adduser for the package scripts; the console needs a Qt platform plugin,
 # which no library links.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, qt6-qpa-plugins")
+# The account database library links unixODBC (found by shlibdeps); the
+# drivers it reaches are loaded by unixODBC at run time, and only an
+# installation that keeps its accounts in a database needs them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unixodbc, libsqliteodbc, odbc-postgresql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${PACKAGING_DIR}/debian/postinst" "${PACKAGING_DIR}/debian/prerm"
     "${PACKAGING_DIR}/debian/postrm")

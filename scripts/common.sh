@@ -13,6 +13,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
   libpam0g-dev libldap2-dev slapd
+  # The account database library and its tests: unixODBC, SQLite's and
+  # PostgreSQL's ODBC drivers, and a PostgreSQL server the tests start.
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   qt6-base-dev qt6-qpa-plugins
   # The Debian package and its checks (scripts/package.sh).
   dpkg-dev file lintian desktop-file-utils librsvg2-bin bash-completion systemd man-db

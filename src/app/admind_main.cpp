@@ -29,7 +29,7 @@
 #include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
-#include "store/account_db_library.h"
+#include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
@@ -165,6 +165,16 @@ bool DropPrivileges(const std::string& user) {
 
 }  // namespace
 
+// Where the account database library is looked for: beside the program
+// (a build tree), then the installed library folder.
+static std::vector<std::string> AccountDbFolders() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path folder = program.parent_path();
+  return {folder.string(), (folder / CORVANTA_INSTALLED_LIBRARY_DIR).lexically_normal().string()};
+}
+
 int main(int argc, char** argv) {
   std::string home;
   bool foreground = false;
@@ -277,7 +287,7 @@ int main(int argc, char** argv) {
   corvanta::ServerLayout layout(locks);
   corvanta::MountedShareConnector shares;
   layout.ResolveStartupPaths(corvanta::FromNativePath(home), shares);
-  corvanta::AbsentAccountDbLibrary account_db;
+  corvanta::LoadedAccountDbLibrary account_db(AccountDbFolders());
   corvanta::SettingsStore settings(layout, locks, {&account_db, nullptr, {}});
   const corvanta::SettingsLoadResult loaded = settings.LoadSettings(false, false);
   if (!loaded.ok) {

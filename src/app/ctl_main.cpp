@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   const corvanta::ProgramLayout layout = corvanta::LocateProgramLayout(environment.program_dir);
   environment.shipped_xml = layout.shipped_xml;
   environment.default_home = layout.default_home;
+  environment.library_dir = layout.library_dir;
   if (const char* home = std::getenv("CORVANTA_HOME")) environment.home_variable = home;
   environment.known_hosts_file =
       corvanta::DefaultKnownHostsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));

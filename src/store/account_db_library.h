@@ -32,6 +32,8 @@ class AccountDbWalk {
   virtual bool Next(AccountRecord& record, std::int64_t& index) = 0;
   // The number of accounts of the domain when the walk opened.
   virtual std::int64_t Count() const = 0;
+  // True when the walk ended because a call failed, not at its end.
+  virtual bool Failed() const { return false; }
 };
 
 // The arguments of a login handed to the database (DBGetMailBoxUser).
@@ -72,6 +74,23 @@ class AccountDbLibrary {
   // The library's last error as text; "" when it has none.
   virtual std::string LastError() = 0;
 
+  // Database set-up. CheckConnection connects with `connection` on its own
+  // (the current connection stays) and says why it failed in `error`.
+  virtual bool CheckConnection(std::string_view /*connection*/, std::string& error) {
+    error = std::string(kAccountDbLibraryError);
+    return false;
+  }
+  virtual bool CreateTables() { return false; }
+  virtual bool DropTables() { return false; }
+  // The number of domains plus accounts in the database; -1 on failure.
+  virtual std::int64_t CountRecords() { return -1; }
+  // The calls between BeginBatch and EndBatch form one transaction, which
+  // EndBatch commits (when `commit` and no call failed) or rolls back;
+  // EndBatch is true when the transaction was committed or rolled back as
+  // asked.
+  virtual bool BeginBatch() { return false; }
+  virtual bool EndBatch(bool /*commit*/) { return false; }
+
   // Domain and account calls of the store. Domain names are passed in lower
   // case; account indexes are positions within the domain. Every call fails
   // (false, nullopt, -1, null) unless a library overrides it, so a library
@@ -108,7 +127,7 @@ class AccountDbLibrary {
     return nullptr;
   }
   // DBGetUsersIndex: the index of the first account answering to `name`,
-  // or -1.
+  // -1 when none does, below -1 when the lookup failed.
   virtual std::int64_t GetUsersIndex(std::string_view /*domain*/, std::string_view /*name*/) {
     return -1;
   }

@@ -42,7 +42,7 @@ expect() {
 }
 
 expect "corvanta-ctl acc" account
-expect "corvanta-ctl --json d" domain
+expect "corvanta-ctl --json d" domain db
 expect "corvanta-ctl --home /srv/mail re" remote resolve
 expect "corvanta-ctl settings " get set
 expect "corvanta-ctl account " list get add set delete find

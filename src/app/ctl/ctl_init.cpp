@@ -77,7 +77,7 @@ int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args
   std::filesystem::create_directories(home, error);
   if (error) return output.Fail("cannot create " + home + ": " + error.message());
 
-  CtlSession session(output);
+  CtlSession session(output, environment.library_dir);
   if (Status status = session.CreateLocal(home); !status.ok()) return output.Fail(status.message());
   if (Status status = SeedInstallation(environment.shipped_xml, home); !status.ok())
     return output.Fail(status.message());

@@ -21,7 +21,7 @@ struct SessionCommandEntry {
 constexpr SessionCommandEntry kSessionCommands[] = {
     {"settings", RunSettings}, {"domain", RunDomain},     {"account", RunAccount},
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
-    {"bypass", RunBypass},     {"password", RunPassword},
+    {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -90,6 +90,8 @@ void PrintUsage(std::ostream& out) {
          "                                            passwords by the installation's policy\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
+         "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"
+         "     | convert-to-files                    the account database (local only)\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"
@@ -123,7 +125,7 @@ int RunCtl(std::span<const std::string> args, const CtlEnvironment& environment,
   if (!run) return output.Usage("unknown command \"" + word + "\"");
 
   const std::string home = HomeFolder(options, environment);
-  CtlSession session(output);
+  CtlSession session(output, environment.library_dir);
   Status opened;
   if (options.remote) {
     const auto password = Password(options, output);

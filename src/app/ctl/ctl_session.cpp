@@ -30,7 +30,8 @@ bool CtlMessages::AskYesNo(std::string_view text) {
   return false;
 }
 
-CtlSession::CtlSession(CtlOutput& output) : output_(output), messages_(output) {
+CtlSession::CtlSession(CtlOutput& output, const std::string& library_dir)
+    : output_(output), messages_(output), account_db_(std::vector<std::string>{library_dir}) {
   settings_ =
       std::make_unique<SettingsStore>(layout_, locks_, SettingsServices{&account_db_, nullptr, {}});
   store_ = std::make_unique<Store>(*settings_, locks_, account_db_, services_, mirror_);

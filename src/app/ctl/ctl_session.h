@@ -21,6 +21,7 @@
 #include "platform/status.h"
 #include "shell/known_hosts.h"
 #include "store/account_db_library.h"
+#include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
@@ -45,7 +46,9 @@ class CtlMessages final : public OperationMessages {
 
 class CtlSession {
  public:
-  explicit CtlSession(CtlOutput& output);
+  // `library_dir`: where the account database library is looked for; ""
+  // for none.
+  explicit CtlSession(CtlOutput& output, const std::string& library_dir = {});
   ~CtlSession();
   CtlSession(const CtlSession&) = delete;
   CtlSession& operator=(const CtlSession&) = delete;
@@ -97,7 +100,7 @@ class CtlSession {
   StoreLocks locks_;
   ServerLayout layout_{locks_};
   MountedShareConnector shares_;
-  AbsentAccountDbLibrary account_db_;
+  LoadedAccountDbLibrary account_db_;
   NoServiceChannel services_;
   NullDirectoryMirror mirror_;
   std::unique_ptr<SettingsStore> settings_;

@@ -36,7 +36,7 @@
 #include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
 #include "shell/ui/single_instance.h"
-#include "store/account_db_library.h"
+#include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
@@ -165,11 +165,12 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   ServerLayout layout(locks);
   MountedShareConnector shares;
   layout.ResolveStartupPaths(FromNativePath(home), shares);
-  SettingsStore store(layout, locks);
+  // The account database library, loaded when the settings ask for it.
+  LoadedAccountDbLibrary account_db(std::vector<std::string>{program.library_dir});
+  SettingsStore store(layout, locks, SettingsServices{&account_db, nullptr, {}});
   TConsoleStrings strings;
   QtPrompt prompt;
   // The console login checks administrators against the local account store.
-  AbsentAccountDbLibrary account_db;
   NoServiceChannel services;
   NullDirectoryMirror mirror;
   Store accounts(store, locks, account_db, services, mirror);

@@ -122,4 +122,19 @@ bool Store::WithAccountDb(const std::function<void(AccountDbLibrary& db)>& call)
   return true;
 }
 
+Status Store::LoadAccountDb() {
+  auto db_lock = LockDatabase();
+  if (!db_.Load(Layout().Paths.ProgramDir))
+    return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
+  return Status::Ok();
+}
+
+Status Store::ConnectAccountDb() {
+  if (Status loaded = LoadAccountDb(); !loaded.ok()) return loaded;
+  auto db_lock = LockDatabase();
+  if (!db_.Connect(settings_.Record().Get(f::AccountDBConnection)))
+    return Status::Error(StatusCode::IoError, db_.LastError());
+  return Status::Ok();
+}
+
 }  // namespace corvanta

@@ -67,9 +67,9 @@ class AccountCursor {
   AccountCursor& operator=(const AccountCursor&) = delete;
 
   bool IsOpen() const { return open_; }
-  // True when the walk ended because "users.cfg" could not be read on, not
-  // because every record was returned.
-  bool Failed() const { return file_.Failed(); }
+  // True when the walk ended because "users.cfg" (or the database) could
+  // not be read on, not because every record was returned.
+  bool Failed() const { return file_.Failed() || db_failed_; }
   // The record the last NextAccount returned.
   const AccountRecord& Record() const { return record_; }
   // Its position in the domain's accounts: the index that SaveAccount and
@@ -91,6 +91,7 @@ class AccountCursor {
   AccountRecord record_;
   RecordFileReader file_;
   std::unique_ptr<AccountDbWalk> db_walk_;
+  bool db_failed_ = false;
   int index_ = -1;
   int count_ = 0;
   std::string domain_;
@@ -286,6 +287,15 @@ class Store {
   // (unless MultiThreadODBC is set); false, without calling, when the
   // library is not available.
   bool WithAccountDb(const std::function<void(AccountDbLibrary& db)>& call);
+  // Loads the library unless it is loaded; refused with
+  // kAccountDbLibraryError when it cannot be.
+  Status LoadAccountDb();
+  // Loads the library (when not loaded yet) and connects it with the
+  // settings' AccountDBConnection, whatever the storage in use; the
+  // database settings view and the conversions use it. Refused with
+  // kAccountDbLibraryError when the library cannot be loaded; the driver's
+  // message when the connection fails.
+  Status ConnectAccountDb();
 
  private:
   std::unique_lock<std::recursive_mutex> LockFiles();

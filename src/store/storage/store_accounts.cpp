@@ -64,6 +64,7 @@ bool Store::BeginAccounts(AccountCursor& cursor, std::string_view domain, std::u
   cursor.index_ = -1;
   cursor.count_ = 0;
   cursor.torn_tail_.clear();
+  cursor.db_failed_ = false;
 
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
@@ -96,7 +97,10 @@ bool Store::NextAccount(AccountCursor& cursor) {
       std::int64_t index = -1;
       {
         auto db_lock = LockDatabase();
-        if (!cursor.db_walk_->Next(cursor.record_, index)) return true;
+        if (!cursor.db_walk_->Next(cursor.record_, index)) {
+          cursor.db_failed_ = cursor.db_walk_->Failed();
+          return true;
+        }
       }
       if (accepted()) {
         cursor.index_ = static_cast<int>(index);
@@ -132,7 +136,7 @@ int Store::FindAccountIndex(int domain_index, std::string_view name) {
   if (UsesDatabase()) {
     auto db_lock = LockDatabase();
     if (!DatabaseReady()) return -1;
-    return static_cast<int>(db_.GetUsersIndex(domain, name));
+    return static_cast<int>(std::max<std::int64_t>(db_.GetUsersIndex(domain, name), -1));
   }
   return ScanForAccount(domain, name).value_or(-1);
 }
@@ -197,7 +201,8 @@ RecordSave Store::SaveAccount(int domain_index, const AccountRecord& record, int
       auto db_lock = LockDatabase();
       if (!DatabaseReady()) return Failed(NoDatabase());
       if (!db_.SaveUsers(domain, record, account_index))
-        return Failed(Status::Error("The database did not store the account " + alias + "."));
+        return Failed(Status::Error("The database did not store the account " + alias + ": " +
+                                    db_.LastError()));
       saved.created = account_index == -1;
       saved.index = saved.created
                         ? static_cast<int>(db_.GetUsersIndex(domain, records::FirstAlias(alias)))
@@ -245,7 +250,15 @@ RecordSave Store::SaveAccountByAddress(std::string_view address, const AccountRe
     return Failed(Status::Error("The address " + std::string(address) + " has no local part."));
   int account_index = -1;
   if (UsesDatabase()) {
-    account_index = FindAccountIndex(domain_index, parts.local);
+    // A failed lookup must not read as "no such account": that would add
+    // the account a second time.
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return Failed(NoDatabase());
+    const std::int64_t found = db_.GetUsersIndex(DomainNameAt(domain_index), parts.local);
+    if (found < -1)
+      return Failed(Status::Error(StatusCode::IoError, "The accounts of " + domain +
+                                                           " cannot be read: " + db_.LastError()));
+    account_index = static_cast<int>(found);
   } else {
     const std::optional<int> found = ScanForAccount(DomainNameAt(domain_index), parts.local);
     if (!found)
@@ -266,10 +279,11 @@ Status Store::DeleteAccount(int domain_index, int account_index) {
     if (!DatabaseReady()) return NoDatabase();
     std::optional<AccountRecord> existing = db_.GetUsers(domain, account_index);
     if (!existing)
-      return Status::Error(StatusCode::NotFound,
-                           "There is no account number " + std::to_string(account_index) + ".");
+      return Status::Error(
+          StatusCode::NotFound,
+          "There is no account number " + std::to_string(account_index) + ". " + db_.LastError());
     if (!db_.DeleteUsers(domain, account_index))
-      return Status::Error("The database did not delete the account.");
+      return Status::Error("The database did not delete the account: " + db_.LastError());
     removed = *existing;
   } else {
     auto files_lock = LockFiles();

@@ -105,7 +105,8 @@ Status Store::WriteDomainRecord(const DomainRecord& record, int index) {
     if (!DatabaseReady())
       return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.SetDomain(domain, record))
-      return Status::Error("The database did not store the domain " + domain + ".");
+      return Status::Error("The database did not store the domain " + domain + ": " +
+                           db_.LastError());
   }
   auto files_lock = LockFiles();
   if (!EnsureFolder(*folder)) return Status::Error(StatusCode::IoError, "Cannot create " + *folder);
@@ -232,7 +233,9 @@ Status Store::SetDomainBindList(int index, std::string_view text, bool table_onl
   if (database) {
     auto db_lock = LockDatabase();
     const std::optional<std::string> stored = db_.SetDomainIP(domain, address);
-    if (!stored) return Status::Error("The database did not store the address of " + domain + ".");
+    if (!stored)
+      return Status::Error("The database did not store the address of " + domain + ": " +
+                           db_.LastError());
     address = *stored;
   }
   if (!Domains().SetDomainBindAddress(index, address))
@@ -281,7 +284,8 @@ Status Store::RenameDomain(std::string_view old_name, std::string_view new_name)
     if (!DatabaseReady())
       return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.RenameDomain(from, to))
-      return Status::Error("The database did not rename the domain " + from + ".");
+      return Status::Error("The database did not rename the domain " + from + ": " +
+                           db_.LastError());
   }
   const std::string from_path = ExcludeTrailingBackslash(*from_folder);
   if (PathExists(from_path) && !Files().Rename(from_path, ExcludeTrailingBackslash(*to_folder))) {
@@ -313,7 +317,8 @@ Status Store::MakePrimaryDomain(int index) {
     if (!DatabaseReady())
       return Status::Error(StatusCode::Refused, std::string(kAccountDbLibraryError));
     if (!db_.MakeDomainPrimary(other_name))
-      return Status::Error("The database did not make " + other_name + " the primary domain.");
+      return Status::Error("The database did not make " + other_name +
+                           " the primary domain: " + db_.LastError());
   }
   // Each domain's "bind.dat" lives in its own folder and follows it; only
   // the table entries move, each with its own address as stored.

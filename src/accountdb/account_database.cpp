@@ -1,0 +1,592 @@
+// Tables:
+//   cv_domains  (name, position, bind_address, record)   one row per domain;
+//               position orders the domain table, the lowest is primary
+//   cv_accounts (id, domain, position, kind, mailbox, record)
+//               one row per account; position 0..n-1 within its domain
+//   cv_aliases  (account_id, domain, token)   one row per alias item
+// Names are keys (account_keys.h). Indexes make the lookups by position,
+// by alias item and by mailbox index lookups rather than scans.
+
+#include "accountdb/account_database.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "accountdb/account_keys.h"
+#include "platform/ansi_text.h"
+#include "store/resolution/login_digests.h"
+
+namespace corvanta::accountdb {
+namespace {
+
+constexpr std::size_t kDomainRecord = kAccountDbDomainRecordSize;
+constexpr std::size_t kAccountRecord = kAccountDbAccountRecordSize;
+constexpr int kAttempts = 8;
+constexpr int kWalkBatch = 512;
+
+std::int64_t Number(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  try {
+    return std::stoll(*text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// "a, b, c" of `count` question marks.
+std::string Marks(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += i ? ", ?" : "?";
+  return out;
+}
+
+// Dotted IPv4 text to 4 bytes in network order; all zero when not one.
+void AddressBytes(std::string_view text, unsigned char* out) {
+  std::memset(out, 0, 4);
+  unsigned char parts[4] = {};
+  int part = 0, value = 0, digits = 0;
+  for (char c : Trim(text)) {
+    if (c >= '0' && c <= '9' && digits < 3) {
+      value = value * 10 + (c - '0');
+      ++digits;
+    } else if (c == '.' && digits > 0 && part < 3 && value <= 255) {
+      parts[part++] = static_cast<unsigned char>(value);
+      value = digits = 0;
+    } else {
+      return;
+    }
+  }
+  if (part != 3 || digits == 0 || value > 255) return;
+  parts[3] = static_cast<unsigned char>(value);
+  std::memcpy(out, parts, 4);
+}
+
+bool PasswordPasses(const AccountFacts& account, const AccountDbLoginArgs& args) {
+  if (account.auth_mode == 3) return true;
+  if (account.auth_mode != 0) return false;  // operating-system and directory logons: not here
+  const std::string response = args.response ? args.response : "";
+  const std::string challenge = args.challenge ? args.challenge : "";
+  switch (args.method) {
+    case 0:
+      return ConstantTimeEquals(response, account.password);
+    case 1:
+      return ConstantTimeEquals(LowerAnsi(response),
+                                LowerHex(Md5Digest(challenge + account.password)));
+    case 2:
+      return ConstantTimeEquals(LowerAnsi(response),
+                                LowerHex(HmacMd5Digest(account.password, challenge)));
+    case 5:
+      return ConstantTimeEquals(LowerAnsi(response),
+                                LowerHex(Sha1Digest(challenge + account.password)));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+AccountDatabase::AccountDatabase(std::string_view connection) {
+  const auto next = [&connection]() {
+    const std::size_t semicolon = connection.find(';');
+    std::string part(connection.substr(0, semicolon));
+    connection =
+        semicolon == std::string_view::npos ? std::string_view() : connection.substr(semicolon + 1);
+    return part;
+  };
+  dsn_ = Trim(next());
+  user_ = Trim(next());
+  password_ = std::string(connection);  // the rest: a password may hold ";"
+}
+
+bool AccountDatabase::Connect() {
+  if (dsn_.empty()) {
+    session_.SetError("The connection names no data source.");
+    return false;
+  }
+  return session_.Connect(dsn_, user_, password_);
+}
+
+bool AccountDatabase::Ready() {
+  session_.SetError("");  // each call reports only its own failure
+  // A lost connection is made again on the next call, so a restarted
+  // database server is used again without restarting the program.
+  if (session_.Connected() && !session_.Lost()) return true;
+  return Connect();
+}
+
+std::string AccountDatabase::BlobType() const {
+  return session_.Kind() == Dialect::PostgreSQL ? "BYTEA" : "BLOB";
+}
+
+int AccountDatabase::InTransaction(const std::function<int()>& work) {
+  if (!Ready()) return -1;
+  if (batch_) {
+    // Part of the batch's transaction: a failure spoils the whole batch.
+    const int result = work();
+    if (result < 0) batch_ok_ = false;
+    return result;
+  }
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!session_.Begin()) return -1;
+    const int result = work();
+    if (result < 0) {
+      const std::string error = session_.Error();
+      const bool again = session_.Retryable();
+      session_.Rollback();
+      session_.SetError(error);
+      if (again) continue;
+      return -1;
+    }
+    if (session_.Commit()) return result;
+    if (!session_.Retryable()) return -1;
+  }
+  return -1;
+}
+
+std::optional<std::int64_t> AccountDatabase::Count(std::string_view sql,
+                                                   const std::vector<Param>& params) {
+  std::vector<Row> rows;
+  if (!session_.Run(sql, params, &rows)) return std::nullopt;
+  if (rows.empty() || rows[0].empty()) return 0;
+  return Number(rows[0][0]);
+}
+
+int AccountDatabase::TakeRecord(const Row& row, std::size_t column, unsigned char* record,
+                                std::size_t size) {
+  if (column >= row.size() || !row[column] || row[column]->size() != size) {
+    // A record of the wrong size is refused, never padded or cut into a save.
+    session_.SetError("The database holds a record of the wrong size (" +
+                      std::to_string(row.size() > column && row[column] ? row[column]->size() : 0) +
+                      " bytes instead of " + std::to_string(size) + ").");
+    return -1;
+  }
+  Descramble(*row[column], record);
+  return 1;
+}
+
+// ---- schema -----------------------------------------------------------------------------
+
+int AccountDatabase::CreateTables() {
+  if (!Ready()) return -1;
+  const std::string blob = BlobType();
+  const std::vector<std::string> statements = {
+      "CREATE TABLE cv_domains (name VARCHAR(400) NOT NULL PRIMARY KEY, position BIGINT NOT NULL, "
+      "bind_address VARCHAR(64) NOT NULL, record " +
+          blob + " NOT NULL)",
+      "CREATE TABLE cv_accounts (id BIGINT NOT NULL PRIMARY KEY, domain VARCHAR(400) NOT NULL, "
+      "position BIGINT NOT NULL, kind INTEGER NOT NULL, mailbox VARCHAR(400) NOT NULL, record " +
+          blob + " NOT NULL)",
+      "CREATE TABLE cv_aliases (account_id BIGINT NOT NULL, domain VARCHAR(400) NOT NULL, "
+      "token VARCHAR(800) NOT NULL)",
+      "CREATE INDEX cv_accounts_position ON cv_accounts (domain, position)",
+      "CREATE INDEX cv_accounts_mailbox ON cv_accounts (mailbox)",
+      "CREATE INDEX cv_aliases_token ON cv_aliases (domain, token)",
+      "CREATE INDEX cv_aliases_account ON cv_aliases (account_id)",
+  };
+  return InTransaction([&] {
+    for (const std::string& sql : statements)
+      if (!session_.Run(sql, {})) return -1;
+    return 1;
+  });
+}
+
+int AccountDatabase::DropTables() {
+  if (!Ready()) return -1;
+  return InTransaction([&] {
+    for (const char* table : {"cv_aliases", "cv_accounts", "cv_domains"})
+      if (!session_.Run(std::string("DROP TABLE ") + table, {})) return -1;
+    return 1;
+  });
+}
+
+std::int64_t AccountDatabase::CountRecords() {
+  if (!Ready()) return -1;
+  const std::optional<std::int64_t> domains = Count("SELECT COUNT(*) FROM cv_domains", {});
+  if (!domains) return -1;
+  const std::optional<std::int64_t> accounts = Count("SELECT COUNT(*) FROM cv_accounts", {});
+  if (!accounts) return -1;
+  return *domains + *accounts;
+}
+
+int AccountDatabase::BeginBatch() {
+  if (batch_) {
+    session_.SetError("A batch is running already.");
+    return -1;
+  }
+  if (!Ready() || !session_.Begin()) return -1;
+  batch_ = true;
+  batch_ok_ = true;
+  return 1;
+}
+
+int AccountDatabase::EndBatch(bool commit) {
+  if (!batch_) {
+    session_.SetError("No batch is running.");
+    return -1;
+  }
+  batch_ = false;
+  if (commit && batch_ok_) return session_.Commit() ? 1 : -1;
+  const std::string error = session_.Error();
+  session_.Rollback();
+  session_.SetError(error);
+  return commit ? -1 : 1;
+}
+
+// ---- domains ----------------------------------------------------------------------------
+
+int AccountDatabase::DomainCount() {
+  if (!Ready()) return -1;
+  const std::optional<std::int64_t> count = Count("SELECT COUNT(*) FROM cv_domains", {});
+  return count ? static_cast<int>(*count) : -1;
+}
+
+int AccountDatabase::Domains(unsigned char* table, int count) {
+  if (!Ready()) return -1;
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT name, bind_address FROM cv_domains ORDER BY position", {}, &rows))
+    return -1;
+  int written = 0;
+  for (const Row& row : rows) {
+    if (written >= count) break;
+    unsigned char* entry = table + static_cast<std::size_t>(written) * kAccountDbDomainEntrySize;
+    std::memset(entry, 0, kAccountDbDomainEntrySize);
+    const std::string name = NameOfKey(row[0].value_or(""));
+    const std::size_t length = std::min<std::size_t>(name.size(), 91);
+    entry[0] = static_cast<unsigned char>(length);
+    std::memcpy(entry + 1, name.data(), length);
+    AddressBytes(row[1].value_or(""), entry + 92);
+    ++written;
+  }
+  return written;
+}
+
+int AccountDatabase::GetDomain(std::string_view domain, unsigned char* record) {
+  if (!Ready()) return -1;
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT record FROM cv_domains WHERE name = ?", {Key(domain)}, &rows))
+    return -1;
+  if (rows.empty()) return 0;
+  return TakeRecord(rows[0], 0, record, kDomainRecord);
+}
+
+int AccountDatabase::SetDomain(std::string_view domain, const unsigned char* record) {
+  const std::string key = Key(domain);
+  if (key.empty()) {
+    session_.SetError("A domain needs a name.");
+    return -1;
+  }
+  const Blob blob{ScrambledBlob(record, kDomainRecord)};
+  return InTransaction([&] {
+    const std::optional<std::int64_t> exists =
+        Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {key});
+    if (!exists) return -1;
+    if (*exists)
+      return session_.Run("UPDATE cv_domains SET record = ? WHERE name = ?", {blob, key}) ? 1 : -1;
+    const std::optional<std::int64_t> next =
+        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_domains", {});
+    if (!next) return -1;
+    return session_.Run(
+               "INSERT INTO cv_domains (name, position, bind_address, record) VALUES (?, ?, '', ?)",
+               {key, *next, blob})
+               ? 1
+               : -1;
+  });
+}
+
+int AccountDatabase::AddDomain(std::string_view domain) {
+  const std::string key = Key(domain);
+  if (key.empty()) return 0;
+  std::vector<unsigned char> empty(kDomainRecord, 0);
+  const Blob blob{ScrambledBlob(empty.data(), kDomainRecord)};
+  return InTransaction([&] {
+    const std::optional<std::int64_t> exists =
+        Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {key});
+    if (!exists) return -1;
+    if (*exists) return 0;  // another server has it already
+    const std::optional<std::int64_t> next =
+        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_domains", {});
+    if (!next) return -1;
+    return session_.Run(
+               "INSERT INTO cv_domains (name, position, bind_address, record) VALUES (?, ?, '', ?)",
+               {key, *next, blob})
+               ? 1
+               : -1;
+  });
+}
+
+int AccountDatabase::RenameDomain(std::string_view old_name, std::string_view new_name) {
+  const std::string from = Key(old_name), to = Key(new_name);
+  if (to.empty()) return 0;
+  return InTransaction([&] {
+    const std::optional<std::int64_t> taken =
+        Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {to});
+    if (!taken) return -1;
+    if (*taken && from != to) return 0;
+    for (const char* sql : {"UPDATE cv_domains SET name = ? WHERE name = ?",
+                            "UPDATE cv_accounts SET domain = ? WHERE domain = ?",
+                            "UPDATE cv_aliases SET domain = ? WHERE domain = ?"})
+      if (!session_.Run(sql, {to, from})) return -1;
+    return 1;
+  });
+}
+
+int AccountDatabase::DeleteDomain(std::string_view domain) {
+  const std::string key = Key(domain);
+  return InTransaction([&] {
+    for (const char* sql :
+         {"DELETE FROM cv_aliases WHERE domain = ?", "DELETE FROM cv_accounts WHERE domain = ?",
+          "DELETE FROM cv_domains WHERE name = ?"})
+      if (!session_.Run(sql, {key})) return -1;
+    return 1;
+  });
+}
+
+int AccountDatabase::MakeDomainPrimary(std::string_view domain) {
+  const std::string key = Key(domain);
+  return InTransaction([&] {
+    std::vector<Row> rows;
+    if (!session_.Run("SELECT name, position FROM cv_domains ORDER BY position", {}, &rows, 1))
+      return -1;
+    const std::optional<std::int64_t> own =
+        Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {key});
+    if (!own) return -1;
+    if (rows.empty() || *own == 0) return 0;
+    const std::string first = rows[0][0].value_or("");
+    if (first == key) return 1;
+    std::vector<Row> mine;
+    if (!session_.Run("SELECT position FROM cv_domains WHERE name = ?", {key}, &mine) ||
+        mine.empty())
+      return -1;
+    const std::int64_t top = Number(rows[0][1]), position = Number(mine[0][0]);
+    if (!session_.Run("UPDATE cv_domains SET position = ? WHERE name = ?", {position, first}) ||
+        !session_.Run("UPDATE cv_domains SET position = ? WHERE name = ?", {top, key}))
+      return -1;
+    return 1;
+  });
+}
+
+int AccountDatabase::SetDomainIP(std::string_view domain, std::string_view address,
+                                 std::string& stored) {
+  if (!Ready()) return -1;
+  stored = Trim(address);
+  if (!session_.Run("UPDATE cv_domains SET bind_address = ? WHERE name = ?", {stored, Key(domain)}))
+    return -1;
+  return 1;
+}
+
+// ---- accounts ---------------------------------------------------------------------------
+
+std::unique_ptr<AccountWalk> AccountDatabase::InitUsers(std::string_view domain,
+                                                        std::int64_t start) {
+  if (!Ready()) return nullptr;
+  const std::string key = Key(domain);
+  const std::optional<std::int64_t> count =
+      Count("SELECT COUNT(*) FROM cv_accounts WHERE domain = ?", {key});
+  if (!count) return nullptr;
+  const std::int64_t first = start > 0 && *count > start ? start : 0;
+  return std::make_unique<AccountWalk>(*this, key, first, *count);
+}
+
+int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
+  if (at_ >= batch_.size()) {
+    if (done_) return 0;
+    batch_.clear();
+    at_ = 0;
+    if (!db_.session_.Run("SELECT position, record FROM cv_accounts WHERE domain = ? AND "
+                          "position >= ? ORDER BY position LIMIT " +
+                              std::to_string(kWalkBatch),
+                          {domain_, next_}, &batch_))
+      return -1;
+    if (batch_.size() < static_cast<std::size_t>(kWalkBatch)) done_ = true;
+    if (batch_.empty()) return 0;
+  }
+  const Row& row = batch_[at_++];
+  index = Number(row[0]);
+  next_ = index + 1;
+  return db_.TakeRecord(row, 1, record, kAccountRecord);
+}
+
+std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_view names) {
+  if (!Ready()) return kAccountDbIndexError;
+  const std::vector<std::string> keys = ListKeys(names);
+  if (keys.empty()) return kAccountDbNoIndex;
+  std::vector<Param> params = {Key(domain)};
+  params.insert(params.end(), keys.begin(), keys.end());
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT MIN(a.position) FROM cv_aliases t JOIN cv_accounts a ON a.id = "
+                    "t.account_id WHERE t.domain = ? AND t.token IN (" +
+                        Marks(keys.size()) + ")",
+                    params, &rows))
+    return kAccountDbIndexError;
+  if (rows.empty() || rows[0].empty() || !rows[0][0]) return kAccountDbNoIndex;
+  return Number(rows[0][0]);
+}
+
+int AccountDatabase::SaveUser(std::string_view domain, const unsigned char* record,
+                              std::int64_t index) {
+  const std::string key = Key(domain);
+  const AccountFacts facts = FactsOf(record);
+  const Blob blob{ScrambledBlob(record, kAccountRecord)};
+  return InTransaction([&] {
+    // Positions are dense, so the highest plus one is the count, found in
+    // the position index rather than by counting every row.
+    const std::optional<std::int64_t> count =
+        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_accounts WHERE domain = ?", {key});
+    if (!count) return -1;
+    std::int64_t id = 0;
+    if (index == -1 || index == *count) {
+      const std::optional<std::int64_t> next =
+          Count("SELECT COALESCE(MAX(id), 0) + 1 FROM cv_accounts", {});
+      if (!next) return -1;
+      id = *next;
+      if (!session_.Run("INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
+                        "VALUES (?, ?, ?, ?, ?, ?)",
+                        {id, key, *count, std::int64_t{facts.kind}, facts.mailbox_key, blob}))
+        return -1;
+    } else {
+      std::vector<Row> rows;
+      if (!session_.Run("SELECT id FROM cv_accounts WHERE domain = ? AND position = ?",
+                        {key, index}, &rows))
+        return -1;
+      if (rows.empty()) {
+        session_.SetError("There is no account number " + std::to_string(index) + ".");
+        return -1;
+      }
+      id = Number(rows[0][0]);
+      if (!session_.Run("UPDATE cv_accounts SET kind = ?, mailbox = ?, record = ? WHERE id = ?",
+                        {std::int64_t{facts.kind}, facts.mailbox_key, blob, id}) ||
+          !session_.Run("DELETE FROM cv_aliases WHERE account_id = ?", {id}))
+        return -1;
+    }
+    for (const std::string& token : facts.alias_keys)
+      if (!session_.Run("INSERT INTO cv_aliases (account_id, domain, token) VALUES (?, ?, ?)",
+                        {id, key, token}))
+        return -1;
+    return 1;
+  });
+}
+
+int AccountDatabase::GetUser(std::string_view domain, unsigned char* record, std::int64_t index) {
+  if (!Ready()) return -1;
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT record FROM cv_accounts WHERE domain = ? AND position = ?",
+                    {Key(domain), index}, &rows))
+    return -1;
+  if (rows.empty()) return 0;
+  return TakeRecord(rows[0], 0, record, kAccountRecord);
+}
+
+int AccountDatabase::DeleteUser(std::string_view domain, std::int64_t index) {
+  const std::string key = Key(domain);
+  return InTransaction([&] {
+    std::vector<Row> rows;
+    if (!session_.Run("SELECT id FROM cv_accounts WHERE domain = ? AND position = ?", {key, index},
+                      &rows))
+      return -1;
+    if (rows.empty()) return 0;
+    const std::int64_t id = Number(rows[0][0]);
+    if (!session_.Run("DELETE FROM cv_aliases WHERE account_id = ?", {id}) ||
+        !session_.Run("DELETE FROM cv_accounts WHERE id = ?", {id}) ||
+        !session_.Run(
+            "UPDATE cv_accounts SET position = position - 1 WHERE domain = ? AND position > ?",
+            {key, index}))
+      return -1;
+    return 1;
+  });
+}
+
+// ---- address resolution -----------------------------------------------------------------
+
+int AccountDatabase::LocalUser(std::string_view address, unsigned char* record) {
+  const std::size_t at = address.rfind('@');
+  if (at == std::string_view::npos) return 0;
+  const std::string domain = Key(address.substr(at + 1));
+  const std::string local = Key(address.substr(0, at));
+  if (!Ready()) return -1;
+  if (local.empty()) return 0;
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT a.record FROM cv_aliases t JOIN cv_accounts a ON a.id = t.account_id "
+                    "WHERE t.domain = ? AND t.token = ? ORDER BY a.position",
+                    {domain, local}, &rows, 1))
+    return -1;
+  if (rows.empty()) return 0;
+  return TakeRecord(rows[0], 0, record, kAccountRecord);
+}
+
+int AccountDatabase::MailBoxUser(const AccountDbLoginArgs& args, unsigned char* record,
+                                 std::string& found_domain) {
+  if (!Ready()) return -1;
+  const std::string name = Trim(args.login_name ? args.login_name : "");
+  if (name.empty()) return 0;
+  const std::size_t at = name.find('@');
+  // Candidates in the order the file search tries them: in e-mail form the
+  // accounts of the login's domain answering to its local part; otherwise
+  // the accounts whose Mailbox is the whole name, the login's domain first
+  // and then every domain in table order.
+  std::vector<Row> rows;
+  if (args.email_form) {
+    if (at == std::string::npos) return 0;
+    if (!session_.Run(
+            "SELECT a.domain, a.record FROM cv_aliases t JOIN cv_accounts a ON a.id = "
+            "t.account_id WHERE t.domain = ? AND t.token = ? AND a.kind = 0 ORDER BY a.position",
+            {Key(name.substr(at + 1)), Key(name.substr(0, at))}, &rows))
+      return -1;
+  } else {
+    const std::string first = at == std::string::npos ? std::string() : Key(name.substr(at + 1));
+    if (!session_.Run("SELECT a.domain, a.record FROM cv_accounts a JOIN cv_domains d ON d.name = "
+                      "a.domain WHERE a.mailbox = ? AND a.kind = 0 ORDER BY CASE WHEN a.domain = "
+                      "? THEN 0 ELSE 1 END, d.position, a.position",
+                      {Key(name), first}, &rows))
+      return -1;
+  }
+  std::vector<unsigned char> candidate(kAccountRecord);
+  for (const Row& row : rows) {
+    if (TakeRecord(row, 1, candidate.data(), kAccountRecord) < 0) return -1;
+    if (!PasswordPasses(FactsOf(candidate.data()), args)) continue;
+    std::memcpy(record, candidate.data(), kAccountRecord);
+    found_domain = NameOfKey(row[0].value_or(""));
+    return 1;
+  }
+  return 0;
+}
+
+int AccountDatabase::CheckNewAlias(std::string_view domain, std::string_view aliases) {
+  if (!Ready()) return -1;
+  const std::vector<std::string> keys = ListKeys(aliases);
+  if (keys.empty()) return 1;
+  std::vector<Param> params = {Key(domain)};
+  params.insert(params.end(), keys.begin(), keys.end());
+  const std::optional<std::int64_t> taken = Count(
+      "SELECT COUNT(*) FROM cv_aliases WHERE domain = ? AND token IN (" + Marks(keys.size()) + ")",
+      params);
+  if (!taken) return -1;
+  return *taken == 0 ? 1 : 0;
+}
+
+int AccountDatabase::CheckForMailbox(std::string_view mailbox, std::string_view password,
+                                     std::string_view aliases, std::string_view domain) {
+  if (!Ready()) return -1;
+  const std::string key = Key(mailbox);
+  if (key.empty() || password.empty()) return 0;
+  std::vector<Row> rows;
+  if (!session_.Run("SELECT id, domain, record FROM cv_accounts WHERE mailbox = ? AND kind = 0",
+                    {key}, &rows))
+    return -1;
+  const std::string own_domain = Key(domain);
+  const std::vector<std::string> own_aliases = ListKeys(aliases);
+  std::vector<unsigned char> candidate(kAccountRecord);
+  for (const Row& row : rows) {
+    if (TakeRecord(row, 2, candidate.data(), kAccountRecord) < 0) return -1;
+    const AccountFacts facts = FactsOf(candidate.data());
+    if (facts.password != password) continue;
+    if (row[1].value_or("") == own_domain &&
+        std::any_of(facts.alias_keys.begin(), facts.alias_keys.end(), [&](const std::string& k) {
+          return std::find(own_aliases.begin(), own_aliases.end(), k) != own_aliases.end();
+        }))
+      continue;  // the account being edited
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace corvanta::accountdb

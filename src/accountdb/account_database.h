@@ -1,0 +1,106 @@
+#pragma once
+// The account database: domains and accounts in three tables of an ODBC
+// data source (schema.h). One AccountDatabase is one handle of the C
+// interface (store/account_db_abi.h); its results follow that interface:
+// 1 yes, 0 a clean no, -1 a failure described by Error().
+//
+// Positions: every account has a position within its domain, 0..n-1 with
+// no gap; a walk reports it, and saving and deleting take it, as the file
+// back end's record index. Adding appends at n; deleting position i moves
+// every later account up by one in the same transaction, so another
+// server's concurrent change either sees the whole renumbering or none of
+// it (PostgreSQL runs serialisable transactions and runs a conflicting one
+// again; SQLite serialises writers by its file lock).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "accountdb/odbc_session.h"
+#include "store/account_db_abi.h"
+
+namespace corvanta::accountdb {
+
+class AccountDatabase;
+
+// A walk over the accounts of one domain, read in batches by position so
+// no statement stays open between calls.
+class AccountWalk {
+ public:
+  AccountWalk(AccountDatabase& db, std::string domain, std::int64_t next, std::int64_t count)
+      : db_(db), domain_(std::move(domain)), next_(next), count_(count) {}
+  // 1 and the record, 0 at the end, -1 on failure.
+  int Next(unsigned char* record, std::int64_t& index);
+  std::int64_t Count() const { return count_; }
+
+ private:
+  AccountDatabase& db_;
+  std::string domain_;
+  std::int64_t next_;
+  std::int64_t count_;
+  std::vector<Row> batch_;
+  std::size_t at_ = 0;
+  bool done_ = false;
+};
+
+class AccountDatabase {
+ public:
+  // Keeps the parts of "DSN;username;password" for Connect.
+  explicit AccountDatabase(std::string_view connection);
+
+  bool Connect();
+  void Disconnect() { session_.Disconnect(); }
+  const std::string& Error() const { return session_.Error(); }
+
+  int CreateTables();
+  int DropTables();
+  std::int64_t CountRecords();
+  int BeginBatch();
+  int EndBatch(bool commit);
+
+  int DomainCount();
+  // Up to `count` table entries in domain order; the number written or -1.
+  int Domains(unsigned char* table, int count);
+  int GetDomain(std::string_view domain, unsigned char* record);
+  int SetDomain(std::string_view domain, const unsigned char* record);
+  int AddDomain(std::string_view domain);
+  int RenameDomain(std::string_view old_name, std::string_view new_name);
+  int DeleteDomain(std::string_view domain);
+  int MakeDomainPrimary(std::string_view domain);
+  int SetDomainIP(std::string_view domain, std::string_view address, std::string& stored);
+
+  std::unique_ptr<AccountWalk> InitUsers(std::string_view domain, std::int64_t start);
+  std::int64_t UsersIndex(std::string_view domain, std::string_view names);
+  int SaveUser(std::string_view domain, const unsigned char* record, std::int64_t index);
+  int GetUser(std::string_view domain, unsigned char* record, std::int64_t index);
+  int DeleteUser(std::string_view domain, std::int64_t index);
+
+  int LocalUser(std::string_view address, unsigned char* record);
+  int MailBoxUser(const AccountDbLoginArgs& args, unsigned char* record, std::string& domain);
+  int CheckNewAlias(std::string_view domain, std::string_view aliases);
+  int CheckForMailbox(std::string_view mailbox, std::string_view password, std::string_view aliases,
+                      std::string_view domain);
+
+ private:
+  friend class AccountWalk;
+
+  bool Ready();
+  // Runs `work` in a transaction, again when the database asks for it.
+  int InTransaction(const std::function<int()>& work);
+  std::optional<std::int64_t> Count(std::string_view sql, const std::vector<Param>& params);
+  // Reads the accounts of rows (position, domain, record) into `out`; -1
+  // when a stored record has the wrong size.
+  int TakeRecord(const Row& row, std::size_t column, unsigned char* record, std::size_t size);
+  std::string BlobType() const;
+
+  std::string dsn_, user_, password_;
+  OdbcSession session_;
+  bool batch_ = false;    // inside BeginBatch .. EndBatch
+  bool batch_ok_ = true;  // no call of the batch failed
+};
+
+}  // namespace corvanta::accountdb

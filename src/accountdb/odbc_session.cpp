@@ -1,0 +1,280 @@
+#include "accountdb/odbc_session.h"
+
+#include <algorithm>
+#include <array>
+
+namespace corvanta::accountdb {
+namespace {
+
+bool Ok(SQLRETURN rc) {
+  return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+SQLCHAR* Chars(std::string& text) {
+  return reinterpret_cast<SQLCHAR*>(text.data());
+}
+
+bool IsBinaryType(SQLSMALLINT type) {
+  return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+}
+
+// Frees a statement handle when the statement is done.
+class Statement {
+ public:
+  explicit Statement(SQLHDBC dbc) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_))) stmt_ = SQL_NULL_HSTMT;
+  }
+  ~Statement() {
+    if (stmt_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  SQLHSTMT get() const { return stmt_; }
+
+ private:
+  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+};
+
+}  // namespace
+
+OdbcSession::~OdbcSession() {
+  Disconnect();
+}
+
+void OdbcSession::Disconnect() {
+  if (dbc_ != SQL_NULL_HDBC) {
+    SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = SQL_NULL_HDBC;
+  }
+  if (env_ != SQL_NULL_HENV) {
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    env_ = SQL_NULL_HENV;
+  }
+  dialect_ = Dialect::Other;
+}
+
+void OdbcSession::NoteError(SQLSMALLINT type, SQLHANDLE handle, std::string_view what) {
+  error_ = std::string(what);
+  retryable_ = false;
+  std::array<SQLCHAR, 6> state{};
+  std::array<SQLCHAR, 1024> message{};
+  SQLINTEGER native = 0;
+  SQLSMALLINT length = 0;
+  for (SQLSMALLINT i = 1; i <= 4; ++i) {
+    if (!Ok(SQLGetDiagRec(type, handle, i, state.data(), &native, message.data(),
+                          static_cast<SQLSMALLINT>(message.size()), &length)))
+      break;
+    const std::string code(reinterpret_cast<const char*>(state.data()));
+    std::string text(reinterpret_cast<const char*>(message.data()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    error_ += (i == 1 ? ": " : "; ") + text + " (" + code + ")";
+    if (code.rfind("08", 0) == 0) lost_ = true;
+    if (code == "40001" || code == "40P01" || text.find("locked") != std::string::npos ||
+        text.find("busy") != std::string::npos)
+      retryable_ = true;
+  }
+}
+
+bool OdbcSession::Connect(std::string_view dsn, std::string_view user, std::string_view password) {
+  Disconnect();
+  lost_ = false;
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
+    env_ = SQL_NULL_HENV;
+    SetError("The ODBC driver manager cannot be used.");
+    return false;
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  if (!Ok(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_))) {
+    dbc_ = SQL_NULL_HDBC;
+    NoteError(SQL_HANDLE_ENV, env_, "No ODBC connection can be made");
+    Disconnect();
+    return false;
+  }
+  std::string d(dsn), u(user), p(password);
+  const SQLRETURN rc =
+      SQLConnect(dbc_, Chars(d), static_cast<SQLSMALLINT>(d.size()), Chars(u),
+                 static_cast<SQLSMALLINT>(u.size()), Chars(p), static_cast<SQLSMALLINT>(p.size()));
+  if (!Ok(rc)) {
+    NoteError(SQL_HANDLE_DBC, dbc_, "Cannot connect to the data source \"" + d + "\"");
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    dbc_ = SQL_NULL_HDBC;
+    Disconnect();
+    return false;
+  }
+  std::array<SQLCHAR, 64> name{};
+  SQLSMALLINT length = 0;
+  if (Ok(SQLGetInfo(dbc_, SQL_DBMS_NAME, name.data(), static_cast<SQLSMALLINT>(name.size()),
+                    &length))) {
+    const std::string dbms(reinterpret_cast<const char*>(name.data()));
+    if (dbms.find("SQLite") != std::string::npos) dialect_ = Dialect::SQLite;
+    if (dbms.find("PostgreSQL") != std::string::npos) dialect_ = Dialect::PostgreSQL;
+  }
+  if (dialect_ == Dialect::PostgreSQL) {
+    // Positions are renumbered by whole transactions; serialisable ones
+    // make a concurrent delete on another server either see the other's
+    // result or fail and run again, never interleave.
+    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION,
+                      reinterpret_cast<SQLPOINTER>(SQL_TXN_SERIALIZABLE), 0);
+  }
+  error_.clear();
+  return true;
+}
+
+bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
+                      std::vector<Row>* rows, std::size_t limit) {
+  if (!Connected()) {
+    SetError("There is no connection to the database.");
+    return false;
+  }
+  Statement stmt(dbc_);
+  if (stmt.get() == SQL_NULL_HSTMT) {
+    NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
+    return false;
+  }
+  // Parameter buffers stay put until the statement has run.
+  std::vector<std::int64_t> numbers(params.size());
+  std::vector<SQLLEN> lengths(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN rc = SQL_SUCCESS;
+    if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+      numbers[i] = *n;
+      lengths[i] = 0;
+      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                            &numbers[i], 0, &lengths[i]);
+    } else if (const auto* text = std::get_if<std::string>(&params[i])) {
+      lengths[i] = static_cast<SQLLEN>(text->size());
+      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                            std::max<SQLULEN>(text->size(), 1), 0, const_cast<char*>(text->data()),
+                            lengths[i], &lengths[i]);
+    } else {
+      const Blob& blob = std::get<Blob>(params[i]);
+      lengths[i] = static_cast<SQLLEN>(blob.bytes.size());
+      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY,
+                            std::max<SQLULEN>(blob.bytes.size(), 1), 0,
+                            const_cast<char*>(blob.bytes.data()), lengths[i], &lengths[i]);
+    }
+    if (!Ok(rc)) {
+      NoteError(SQL_HANDLE_STMT, stmt.get(), "A statement parameter was refused");
+      return false;
+    }
+  }
+  std::string text(sql);
+  const SQLRETURN rc = SQLExecDirect(stmt.get(), Chars(text), static_cast<SQLINTEGER>(text.size()));
+  if (!Ok(rc) && rc != SQL_NO_DATA) {
+    NoteError(SQL_HANDLE_STMT, stmt.get(), "The database refused a statement");
+    return false;
+  }
+  if (!rows) return true;
+  rows->clear();
+  return FetchRows(stmt.get(), *rows, limit);
+}
+
+bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit) {
+  SQLSMALLINT columns = 0;
+  if (!Ok(SQLNumResultCols(stmt, &columns))) {
+    NoteError(SQL_HANDLE_STMT, stmt, "The result cannot be read");
+    return false;
+  }
+  std::vector<bool> binary(static_cast<std::size_t>(columns));
+  for (SQLSMALLINT c = 0; c < columns; ++c) {
+    SQLSMALLINT type = 0;
+    SQLDescribeCol(stmt, static_cast<SQLUSMALLINT>(c + 1), nullptr, 0, nullptr, &type, nullptr,
+                   nullptr, nullptr);
+    binary[static_cast<std::size_t>(c)] = IsBinaryType(type);
+  }
+  std::array<char, 4096> chunk;
+  for (;;) {
+    const SQLRETURN fetched = SQLFetch(stmt);
+    if (fetched == SQL_NO_DATA) return true;
+    if (!Ok(fetched)) {
+      NoteError(SQL_HANDLE_STMT, stmt, "A row cannot be read");
+      return false;
+    }
+    Row row(static_cast<std::size_t>(columns));
+    for (SQLSMALLINT c = 0; c < columns; ++c) {
+      const bool is_binary = binary[static_cast<std::size_t>(c)];
+      const SQLSMALLINT target = is_binary ? SQL_C_BINARY : SQL_C_CHAR;
+      std::string value;
+      bool is_null = false;
+      for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN got =
+            SQLGetData(stmt, static_cast<SQLUSMALLINT>(c + 1), target, chunk.data(),
+                       static_cast<SQLLEN>(chunk.size()), &indicator);
+        if (got == SQL_NO_DATA) break;
+        if (!Ok(got)) {
+          NoteError(SQL_HANDLE_STMT, stmt, "A column cannot be read");
+          return false;
+        }
+        if (indicator == SQL_NULL_DATA) {
+          is_null = true;
+          break;
+        }
+        // A text chunk ends in a NUL the driver adds; a binary one does not.
+        const std::size_t room = is_binary ? chunk.size() : chunk.size() - 1;
+        const std::size_t took = indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(room)
+                                     ? room
+                                     : static_cast<std::size_t>(indicator);
+        value.append(chunk.data(), took);
+        if (got == SQL_SUCCESS) break;
+      }
+      if (!is_null) row[static_cast<std::size_t>(c)] = std::move(value);
+    }
+    rows.push_back(std::move(row));
+    if (limit != 0 && rows.size() >= limit) return true;
+  }
+}
+
+bool OdbcSession::Begin() {
+  if (!Connected()) {
+    SetError("There is no connection to the database.");
+    return false;
+  }
+  if (dialect_ == Dialect::SQLite) {
+    // The write lock is taken at once, waiting for another writer as long
+    // as the data source's timeout allows; a deferred transaction would
+    // find the conflict only at its first write, when waiting cannot help.
+    return Run("BEGIN IMMEDIATE", {});
+  }
+  if (!Ok(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+    NoteError(SQL_HANDLE_DBC, dbc_, "No transaction can be started");
+    return false;
+  }
+  return true;
+}
+
+bool OdbcSession::Commit() {
+  if (dialect_ == Dialect::SQLite) {
+    if (Run("COMMIT", {})) return true;
+    const std::string error = error_;
+    const bool again = retryable_;
+    Run("ROLLBACK", {});
+    error_ = error;
+    retryable_ = again;
+    return false;
+  }
+  const bool done = Ok(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT));
+  if (!done) {
+    NoteError(SQL_HANDLE_DBC, dbc_, "The transaction was not committed");
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+  }
+  SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  return done;
+}
+
+void OdbcSession::Rollback() {
+  if (!Connected()) return;
+  if (dialect_ == Dialect::SQLite) {
+    const std::string error = error_;
+    Run("ROLLBACK", {});
+    error_ = error;
+    return;
+  }
+  SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+  SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+}
+
+}  // namespace corvanta::accountdb

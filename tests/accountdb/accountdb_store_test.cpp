@@ -1,0 +1,347 @@
+// The store on a real account database: the project's library over
+// SQLite's ODBC driver and over a private PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "accountdb/odbc_session.h"
+#include "accountdb_test_support.h"
+#include "store/resolution/address_resolver.h"
+#include "store/storage/storage_conversion.h"
+#include "store/storage_test_support.h"
+
+namespace corvanta {
+namespace {
+
+namespace f = settings_fields;
+namespace common = account::common;
+namespace user = account::user;
+using testing::BuiltAccountDbLibrary;
+using testing::TestDatabase;
+using testing::UserAccount;
+using Strings = std::vector<std::string>;
+
+AccountRecord Mailbox(std::string_view alias, std::string_view mailbox, std::string_view password) {
+  AccountRecord r = UserAccount(alias);
+  r.Set(user::Mailbox, mailbox);
+  r.Set(user::Password, password);
+  return r;
+}
+
+// An installation whose accounts live in the test's database.
+struct DatabaseInstallation {
+  explicit DatabaseInstallation(const std::string& connection,
+                                std::uint8_t storage = kStorageDatabase)
+      : db(BuiltAccountDbLibrary()),
+        settings(layout, locks, SettingsServices{db.get(), nullptr, {}}),
+        store(settings, locks, *db, channel, mirror) {
+    layout.ResolveStartupPaths(dir.Folder(), shares);
+    settings.Record().Set(f::AccountStorage, storage);
+    settings.Record().Set(f::AccountDBConnection, connection);
+    Reload();
+  }
+  void Reload() { messages = settings.LoadSettings(false, false).messages; }
+  Strings Walk(std::string_view domain) {
+    AccountCursor cursor;
+    Strings seen;
+    if (!store.BeginAccounts(cursor, domain, 0, {})) return {"cannot open"};
+    while (!store.NextAccount(cursor))
+      seen.push_back(std::to_string(cursor.Index()) + ":" + cursor.Record().Get(common::Alias));
+    if (cursor.Failed()) seen.push_back("failed");
+    store.EndAccounts(cursor);
+    return seen;
+  }
+
+  testing::TempDir dir;
+  StoreLocks locks;
+  ServerLayout layout{locks};
+  testing::NoShareConnections shares;
+  std::unique_ptr<LoadedAccountDbLibrary> db;
+  SettingsStore settings;
+  testing::RecordingServiceChannel channel;
+  testing::RecordingDirectoryMirror mirror;
+  Store store;
+  std::vector<std::string> messages;
+};
+
+class AccountDbStoreTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(database.Start(GetParam())) << database.Error();
+    inst = std::make_unique<DatabaseInstallation>(database.Connection());
+    ASSERT_TRUE(inst->messages.empty()) << inst->messages.front();
+    ASSERT_TRUE(inst->db->CreateTables()) << inst->db->LastError();
+  }
+
+  // A domain made as the console makes one: asked for, added to the
+  // table, its record written.
+  void AddDomain(std::string_view name) {
+    ASSERT_TRUE(inst->store.CheckNewDomain(name)) << inst->db->LastError();
+    inst->settings.Domains().AddDomain(name);
+    ASSERT_TRUE(
+        inst->store.WriteDomainRecord(DefaultDomainRecord(), inst->store.DomainCountNow() - 1)
+            .ok());
+  }
+
+  TestDatabase database;
+  std::unique_ptr<DatabaseInstallation> inst;
+};
+
+TEST_P(AccountDbStoreTest, AccountsKeepTheirPositionsThroughSavesAndDeletes) {
+  AddDomain("example.com");
+  Store& store = inst->store;
+  for (std::string_view alias : {"ann;Anna", "bob", "cy", "dan"})
+    ASSERT_TRUE(store.SaveAccount(0, UserAccount(alias), -1).ok()) << inst->db->LastError();
+  RecordSave added = store.SaveAccount(0, UserAccount("eve"), 5);
+  EXPECT_FALSE(added.ok());                             // beyond the end
+  added = store.SaveAccount(0, UserAccount("eve"), 4);  // == count: appended
+  ASSERT_TRUE(added.ok());
+  EXPECT_EQ(added.index, 4);
+  EXPECT_EQ(inst->Walk("example.com"), (Strings{"0:ann;Anna", "1:bob", "2:cy", "3:dan", "4:eve"}));
+
+  ASSERT_TRUE(store.DeleteAccount(0, 1).ok());
+  EXPECT_FALSE(store.DeleteAccount(0, 4).ok());
+  ASSERT_TRUE(store.SaveAccount(0, UserAccount("cy;Cyrus"), 1).ok());
+  EXPECT_EQ(inst->Walk("example.com"), (Strings{"0:ann;Anna", "1:cy;Cyrus", "2:dan", "3:eve"}));
+
+  EXPECT_EQ(store.FindAccountIndex(0, " ANNA "), 0);
+  EXPECT_EQ(store.FindAccountIndex(0, "cyrus"), 1);
+  EXPECT_EQ(store.FindAccountIndex(0, "bob"), -1);  // its alias went with it
+  EXPECT_EQ(store.FindAccountIndex(0, "x;eve"), 3);
+  EXPECT_EQ(store.CountUserAccounts(""), 4);
+
+  // A walk from a start position reports true positions.
+  AccountCursor cursor;
+  ASSERT_TRUE(store.BeginAccounts(cursor, "example.com", 0, {}, 2));
+  EXPECT_EQ(cursor.Count(), 4);
+  ASSERT_FALSE(store.NextAccount(cursor));
+  EXPECT_EQ(cursor.Index(), 2);
+  store.EndAccounts(cursor);
+
+  // Saving by address updates the account that answers, else appends.
+  ASSERT_TRUE(store.SaveAccountByAddress("CYRUS@example.com", UserAccount("cy;cyrus;c")).ok());
+  ASSERT_TRUE(store.SaveAccountByAddress("fay@example.com", UserAccount("fay")).ok());
+  EXPECT_EQ(inst->Walk("example.com"),
+            (Strings{"0:ann;Anna", "1:cy;cyrus;c", "2:dan", "3:eve", "4:fay"}));
+}
+
+TEST_P(AccountDbStoreTest, DomainsLiveInTheDatabaseForEveryServer) {
+  AddDomain("example.com");
+  AddDomain("other.org");
+  EXPECT_FALSE(inst->store.CheckNewDomain("other.org"));  // there already
+  DomainRecord record = DefaultDomainRecord();
+  record.Set(domain::Description, "kept in the database");
+  ASSERT_TRUE(inst->store.WriteDomainRecord(record, 1).ok());
+  ASSERT_TRUE(inst->store.SetDomainBindList(1, "10.0.0.7").ok());
+  ASSERT_TRUE(inst->store.SaveAccount(1, UserAccount("ann"), -1).ok());
+  ASSERT_TRUE(inst->store.RenameDomain("other.org", "renamed.org").ok());
+  ASSERT_TRUE(inst->store.MakePrimaryDomain(1).ok());
+
+  // A second server on the same database reads the table from it.
+  DatabaseInstallation second(database.Connection());
+  EXPECT_EQ(second.store.DomainCountNow(), 2);
+  EXPECT_EQ(second.settings.Domains().GetDomainName(0), "renamed.org");
+  EXPECT_EQ(second.settings.Domains().GetDomainName(1), "example.com");
+  // A bind list keeps "see bind.dat" in the table, as with files.
+  EXPECT_EQ(second.settings.Domains().GetDomainBindAddress(0), "255.255.255.255");
+  const std::optional<DomainRecord> loaded = second.store.LoadDomainRecord("renamed.org", false);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Get(domain::Description), "kept in the database");
+  EXPECT_EQ(second.Walk("renamed.org"), (Strings{"0:ann"}));
+  // ... and sees the first server's new accounts at once.
+  ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("bob"), -1).ok());
+  EXPECT_EQ(second.Walk("renamed.org"), (Strings{"0:ann", "1:bob"}));
+
+  ASSERT_TRUE(inst->store.DeleteDomainFiles(0).ok());
+  EXPECT_EQ(second.Walk("renamed.org"), (Strings{}));
+}
+
+TEST_P(AccountDbStoreTest, LookupsLoginsAndAliasChecksAnswerAsTheFilesWould) {
+  AddDomain("example.com");
+  AddDomain("other.org");
+  Store& store = inst->store;
+  ASSERT_TRUE(store.SaveAccount(0, Mailbox("ann;anna", "annbox", "secret"), -1).ok());
+  ASSERT_TRUE(store.SaveAccount(0, Mailbox("bob", "shared", "pw"), -1).ok());
+  ASSERT_TRUE(store.SaveAccount(1, Mailbox("bob", "shared", "pw2"), -1).ok());
+  AddressResolver resolver(store, ResolverServices{});
+
+  const auto alias_of = [](const std::optional<FoundAccount>& found) {
+    return found ? found->record.Get(common::Alias) + "@" + found->domain : std::string("none");
+  };
+  EXPECT_EQ(alias_of(resolver.LookupAccount("Anna@Example.com", false)), "ann;anna@example.com");
+  EXPECT_EQ(alias_of(resolver.LookupAccount("bob@other.org", true)), "bob@other.org");
+  EXPECT_EQ(alias_of(resolver.LookupAccount("nobody@example.com", false)), "none");
+
+  EXPECT_FALSE(resolver.CheckAliasFree("example.com", "x;ANNA"));
+  EXPECT_TRUE(resolver.CheckAliasFree("example.com", "carl;dora"));
+  EXPECT_TRUE(resolver.CheckAliasFree("other.org", "ann"));
+
+  // Mailbox "shared" with password "pw" exists in example.com as bob.
+  EXPECT_TRUE(resolver.CheckMailboxConflict("SHARED", "pw", "new", 1));
+  EXPECT_FALSE(resolver.CheckMailboxConflict("shared", "pw", "bob", 0));  // bob himself
+  EXPECT_FALSE(resolver.CheckMailboxConflict("shared", "other", "new", 0));
+
+  struct Case {
+    std::string name, password;
+    bool email;
+    std::string found;  // alias@domain, or "none"
+  };
+  const std::vector<Case> cases = {
+      {"annbox", "secret", false, "ann;anna@example.com"},
+      {"annbox", "Secret", false, "none"},
+      {"shared", "pw2", false, "bob@other.org"},  // the first domain whose password fits
+      {"shared", "pw", false, "bob@example.com"},
+      {"shared@other.org", "pw2", false, "none"},  // the Mailbox is not the whole name
+      {"anna@example.com", "secret", true, "ann;anna@example.com"},
+      {"anna", "secret", true, "none"},
+  };
+  for (const Case& c : cases) {
+    LoginRequest request;
+    request.login_name = c.name;
+    request.response = c.password;
+    request.force_email_form = c.email;
+    request.no_delay = true;
+    const LoginResult result = resolver.LoginLookup(request);
+    EXPECT_EQ(result.account ? result.account->Get(common::Alias) + "@" + result.domain : "none",
+              c.found)
+        << c.name << " / " << c.password;
+  }
+}
+
+TEST_P(AccountDbStoreTest, RecordsOfTheWrongSizeAreRefusedNotPadded) {
+  AddDomain("example.com");
+  ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("ann"), -1).ok());
+  accountdb::OdbcSession raw;
+  const std::string dsn = database.Connection().substr(0, database.Connection().find(';'));
+  ASSERT_TRUE(raw.Connect(dsn, GetParam() == "postgresql" ? "postgres" : "", "")) << raw.Error();
+  ASSERT_TRUE(
+      raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{std::string(100, 'x')}}))
+      << raw.Error();
+
+  EXPECT_EQ(inst->Walk("example.com"), (Strings{"failed"}));
+  AddressResolver resolver(inst->store, ResolverServices{});
+  EXPECT_FALSE(resolver.LookupAccount("ann@example.com", false));
+  EXPECT_FALSE(inst->store.DeleteAccount(0, 0).ok());
+  EXPECT_NE(inst->db->LastError().find("wrong size"), std::string::npos) << inst->db->LastError();
+}
+
+TEST_P(AccountDbStoreTest, ConcurrentDeletesAndAddsKeepPositionsDense) {
+  AddDomain("example.com");
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("old" + std::to_string(i)), -1).ok());
+  // A second server with its own connection adds while this one deletes.
+  DatabaseInstallation second(database.Connection());
+  ASSERT_EQ(second.store.DomainCountNow(), 1);
+  std::thread adder([&] {
+    for (int i = 0; i < 20; ++i)
+      EXPECT_TRUE(second.store.SaveAccount(0, UserAccount("new" + std::to_string(i)), -1).ok())
+          << second.db->LastError();
+  });
+  for (int i = 0; i < 20; ++i)
+    EXPECT_TRUE(inst->store.DeleteAccount(0, 0).ok()) << inst->db->LastError();
+  adder.join();
+
+  const Strings seen = inst->Walk("example.com");
+  ASSERT_EQ(seen.size(), 20u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].substr(0, seen[i].find(':')), std::to_string(i));
+    EXPECT_EQ(seen[i].substr(seen[i].find(':') + 1, 3), "new");
+    const std::string alias = seen[i].substr(seen[i].find(':') + 1);
+    EXPECT_EQ(inst->store.FindAccountIndex(0, alias), static_cast<int>(i));
+  }
+}
+
+// An installation on files with two domains, converted to the database
+// and back.
+TEST_P(AccountDbStoreTest, ConversionRoundTripKeepsEveryByte) {
+  DatabaseInstallation files(database.Connection(), kStorageFiles);
+  Store& store = files.store;
+  files.settings.Domains().AddDomain("example.com");
+  files.settings.Domains().AddDomain("other.org");
+  DomainRecord record = DefaultDomainRecord();
+  record.Set(domain::Description, "converted");
+  ASSERT_TRUE(store.WriteDomainRecord(record, 1).ok());
+  for (int i = 0; i < 30; ++i)
+    ASSERT_TRUE(
+        store.SaveAccount(i % 2, Mailbox("user" + std::to_string(i), "box", "pw"), -1).ok());
+  ASSERT_TRUE(store.SaveAccount(1, UserAccount(""), -1).ok() == false);
+  ASSERT_TRUE(files.settings.SaveSettings().ok());
+  const std::string users0 = files.dir.Read("config/example.com/users.cfg");
+  const std::string users1 = files.dir.Read("config/other.org/users.cfg");
+  ASSERT_EQ(users0.size(), 15 * kAccountRecordSize);
+
+  // Cancelled half way: the database is empty again, the settings as they were.
+  std::vector<std::int64_t> seen;
+  Status cancelled = ConvertToDatabase(store, [&](std::int64_t done, std::int64_t total) {
+    seen.push_back(done);
+    EXPECT_EQ(total, 30);
+    return done < 20;
+  });
+  EXPECT_EQ(cancelled.code(), StatusCode::Cancelled);
+  EXPECT_EQ(seen.back(), 20);
+  EXPECT_EQ(inst->db->CountRecords(), 0);
+  EXPECT_FALSE(store.UsesDatabase());
+
+  ASSERT_TRUE(ConvertToDatabase(store).ok()) << inst->db->LastError();
+  EXPECT_TRUE(store.UsesDatabase());
+  EXPECT_EQ(files.dir.Read("config/example.com/users.cfg"), users0);  // the files stay
+  // A second conversion into the now filled database is refused.
+  DatabaseInstallation again(database.Connection(), kStorageFiles);
+  again.settings.Domains().AddDomain("third.net");
+  const Status refused = ConvertToDatabase(again.store);
+  EXPECT_EQ(refused.code(), StatusCode::Refused);
+  EXPECT_EQ(refused.message(), kDatabaseNotEmpty);
+
+  // The settings on disk say database now; a fresh load works from it.
+  files.Reload();
+  EXPECT_TRUE(store.UsesDatabase());
+  EXPECT_EQ(files.Walk("other.org").size(), 15u);
+  EXPECT_EQ(store.LoadDomainRecord("other.org", false)->Get(domain::Description), "converted");
+
+  // Back to files: the users.cfg files come back byte for byte.
+  files.dir.Write("config/example.com/users.cfg", "stale");
+  ASSERT_TRUE(ConvertToFiles(store).ok());
+  EXPECT_FALSE(store.UsesDatabase());
+  EXPECT_EQ(files.dir.Read("config/example.com/users.cfg"), users0);
+  EXPECT_EQ(files.dir.Read("config/other.org/users.cfg"), users1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AccountDbStoreTest, ::testing::Values("sqlite", "postgresql"),
+                         testing::BackendName);
+
+// ---- without a working database ------------------------------------------------------------
+
+TEST(AccountDbFailureTest, AFailedConnectionIsAnErrorNeverAnEmptyDomain) {
+  testing::OdbcSources::Instance();  // private odbc.ini files, no data source in them
+  DatabaseInstallation inst("nosuchsource;admin;topsecret");
+  inst.settings.Domains().AddDomain("example.com");
+  EXPECT_EQ(inst.Walk("example.com"), (Strings{"cannot open"}));
+  const RecordSave saved = inst.store.SaveAccountByAddress("ann@example.com", UserAccount("ann"));
+  EXPECT_FALSE(saved.ok());
+  const std::string error = inst.db->LastError() + saved.status.message();
+  EXPECT_NE(error.find("nosuchsource"), std::string::npos) << error;
+  EXPECT_EQ(error.find("topsecret"), std::string::npos) << error;
+  std::string why;
+  EXPECT_FALSE(inst.db->CheckConnection("nosuchsource;admin;topsecret", why));
+  EXPECT_EQ(why.find("topsecret"), std::string::npos) << why;
+}
+
+TEST(AccountDbFailureTest, AMissingLibraryFailsTheLoadWithTheLibraryError) {
+  LoadedAccountDbLibrary missing({"/nonexistent/folder"});
+  EXPECT_FALSE(missing.Load("C:\\ignored\\"));
+  EXPECT_FALSE(missing.IsAvailable());
+  EXPECT_EQ(missing.LastError(), kAccountDbLibraryError);
+
+  testing::TempDir dir;
+  StoreLocks locks;
+  ServerLayout layout{locks};
+  testing::NoShareConnections shares;
+  layout.ResolveStartupPaths(dir.Folder(), shares);
+  SettingsStore settings(layout, locks, SettingsServices{&missing, nullptr, {}});
+  settings.Record().Set(f::AccountStorage, kStorageDatabase);
+  const SettingsLoadResult loaded = settings.LoadSettings(false, false);
+  EXPECT_EQ(loaded.messages, (Strings{std::string(kAccountDbLibraryError)}));
+}
+
+}  // namespace
+}  // namespace corvanta
