@@ -12,7 +12,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
-  libpam0g-dev libldap2-dev slapd
+  libpam0g-dev libldap2-dev slapd libsystemd-dev
   qt6-base-dev qt6-qpa-plugins
   # The Debian package and its checks (scripts/package.sh).
   dpkg-dev file lintian desktop-file-utils librsvg2-bin bash-completion systemd man-db
