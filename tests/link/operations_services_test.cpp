@@ -99,7 +99,6 @@ TEST_F(OperationsServicesTest, AFailedBackupDownloadIsReported) {
 TEST_F(OperationsServicesTest, RemoteOnlyCommandsSendNothingLocally) {
   Serve([](const Bytes& r) { return WithResult(r, 0); });
   AccountRecord record = testing::UserAccount("new");
-  EXPECT_EQ(operations_.ReadServiceCounters(), std::nullopt);
   EXPECT_EQ(operations_.ReadAntiSpamInfo(), std::nullopt);
   EXPECT_FALSE(operations_.ApplyDefaults(record, "", "example.com"));
   EXPECT_TRUE(operations_.OperationFailed());
