@@ -5,6 +5,7 @@
 #include "app/view_composition.h"
 
 #include "accounts/ui/list_file_view.h"
+#include "services/ui/services_view.h"
 
 namespace corvanta {
 
@@ -13,6 +14,7 @@ void ComposeViews(ViewHost& host) {
   AddListFileView(host);
 
   // Services and monitoring (src/services/ui/).
+  AddServicesView(host);
 
   // Message policies (src/policies/ui/).
 
