@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   const corvanta::ProgramLayout layout = corvanta::LocateProgramLayout(environment.program_dir);
   environment.shipped_xml = layout.shipped_xml;
   environment.default_home = layout.default_home;
+  environment.library_dir = layout.library_dir;
   if (const char* home = std::getenv("CORVANTA_HOME")) environment.home_variable = home;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const int status = corvanta::ctl::RunCtl(args, environment, std::cout, std::cerr);

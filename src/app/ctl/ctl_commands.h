@@ -18,6 +18,7 @@ struct CtlEnvironment {
   std::string program_dir;   // native folder of the program
   std::string shipped_xml;   // native folder of the installation data a new installation gets
   std::string default_home;  // native installation folder without --home or $CORVANTA_HOME
+  std::string library_dir;   // native folder of the helper programs (corvanta-standin)
   std::optional<std::string> home_variable;  // $CORVANTA_HOME when set
 };
 
@@ -35,6 +36,7 @@ int RunRemote(CtlSession& session, Arguments args);
 int RunResolve(CtlSession& session, Arguments args);
 int RunFile(CtlSession& session, Arguments args);
 int RunBypass(CtlSession& session, Arguments args);
+int RunService(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

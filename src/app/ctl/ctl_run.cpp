@@ -20,7 +20,7 @@ struct SessionCommandEntry {
 constexpr SessionCommandEntry kSessionCommands[] = {
     {"settings", RunSettings}, {"domain", RunDomain},   {"account", RunAccount},
     {"remote", RunRemote},     {"resolve", RunResolve}, {"file", RunFile},
-    {"bypass", RunBypass},
+    {"bypass", RunBypass},     {"service", RunService},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -85,6 +85,10 @@ void PrintUsage(std::ostream& out) {
          "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
+         "  service list | start NAME | stop NAME | restart NAME\n"
+         "          | message NAME MESSAGE [WPARAM [LPARAM]]\n"
+         "                                            the services (smtp, pop3, imap, im,\n"
+         "                                            groupware, control)\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"
