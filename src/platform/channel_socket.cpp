@@ -46,8 +46,8 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
 bool WaitReady(int fd, short events, Clock::time_point deadline, const ChannelLimits& limits,
                const std::function<void()>& process_events) {
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    // Rounded up: a deadline less than a millisecond away is still waited for.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     const auto wait = process_events ? std::min(left, limits.slice) : left;
     pollfd entry{fd, events, 0};
@@ -60,7 +60,7 @@ bool WaitReady(int fd, short events, Clock::time_point deadline, const ChannelLi
 
 void Pause(Clock::time_point deadline, const ChannelLimits& limits,
            const std::function<void()>& process_events) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   std::this_thread::sleep_for(std::clamp(left, std::chrono::milliseconds(0), limits.slice));
   if (process_events) process_events();
 }
