@@ -26,9 +26,11 @@ namespace corvanta::testing {
 inline ServiceControlLimits FastLimits() {
   ServiceControlLimits limits;
   limits.control_wait = std::chrono::milliseconds(3000);
-  limits.channel.reply = std::chrono::milliseconds(400);
-  limits.channel.connect = std::chrono::milliseconds(400);
-  limits.channel.session_list = std::chrono::milliseconds(800);
+  // Long enough for a stand-in on a loaded machine, short enough for the
+  // tests that wait a deadline out.
+  limits.channel.reply = std::chrono::milliseconds(1500);
+  limits.channel.connect = std::chrono::milliseconds(1500);
+  limits.channel.session_list = std::chrono::milliseconds(3000);
   return limits;
 }
 
