@@ -25,8 +25,8 @@
 #include "platform/directory_bind.h"
 #include "platform/file_io.h"
 #include "platform/local_addresses.h"
+#include "platform/local_services.h"
 #include "platform/os_logon.h"
-#include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "store/loaded_account_db_library.h"
@@ -295,7 +295,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::string& message : loaded.messages) LogLine(message);
-  corvanta::NoServiceChannel services;
+  // The services of the installation: their manager (systemd units or the
+  // process back end) and channels under "<home>/run/".
+  corvanta::InstallationServices installation_services(home.back() == '/' ? home : home + "/");
+  corvanta::ServiceChannel& services = installation_services.services();
   corvanta::NullDirectoryMirror mirror;
   corvanta::Store store(settings, locks, account_db, services, mirror);
   if (const int removed = store.RemoveStaleTempFiles())

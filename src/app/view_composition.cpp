@@ -6,6 +6,7 @@
 
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "services/ui/services_view.h"
 
 namespace corvanta {
 
@@ -15,6 +16,7 @@ void ComposeViews(ViewHost& host) {
   AddListFileView(host);
 
   // Services and monitoring (src/services/ui/).
+  AddServicesView(host);
 
   // Message policies (src/policies/ui/).
 

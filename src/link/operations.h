@@ -27,6 +27,7 @@
 // message, and the link keeps no copy of them.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -74,6 +75,9 @@ struct WalkedAccount {
   AccountRecord record;
   int position = -1;
 };
+
+// The pause after a local start or stop, before the states are read.
+inline constexpr std::chrono::milliseconds kServiceChangePause{100};
 
 // A remote backup at or above this size is downloaded only after the user
 // agreed.
@@ -238,12 +242,44 @@ class Operations {
   [[nodiscard]] bool PostServiceMessage(std::uint8_t service, std::int32_t message,
                                         std::int32_t first, std::int32_t second);
 
-  // ---- Remote only (CmdServiceStates, CmdServiceCounters, CmdGetAntiVirusInfo, CmdPrepareBackup,
-  // CmdGetStorageStatistics, CmdGetAntiSpamInfo) ---- Their local engines belong to the views that
-  // use them; in local mode these send nothing and return nothing (false). ApplyDefaults works in
-  // both modes.
+  // What became of a message to a service: locally the channel's answer;
+  // remotely the server's (the exchange failing is Failed).
+  Delivery DeliverServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                                 std::int32_t second);
+  // The integer reply of a send-message request; local only (nothing
+  // remotely, and when the service does not run). Quiet.
+  std::optional<std::int32_t> SendServiceRequest(std::uint8_t service, std::int32_t message,
+                                                 std::int32_t first, std::int32_t second);
+
+  // ---- Service control (CmdServiceStates, CmdServiceCounters) ----
+  // The running states of SMTP, POP3, Instant Messaging and GroupWare:
+  // locally from the service manager, remotely the server's report
+  // (CmdServiceStates, query). Nothing when the exchange failed. Quiet.
+  std::optional<ServiceStates> ReadServiceStates();
+  // Whether the Control service runs: locally from the service manager;
+  // remotely always (the link runs through it).
+  bool ControlServiceRunning();
+  // Starts (`running`) or stops the service of `kind` (IMAP: POP3) and
+  // returns the states now in force. Locally the manager is asked (with
+  // `wait`, until the state is reached or the control wait passed), then
+  // 100 ms pass. Remotely the server's current states are asked first and
+  // only the slot of `kind` is changed (a failed query applies nothing, so
+  // services another console started stay as they are); Control has no
+  // slot and is never changed remotely. Nothing when an exchange failed.
+  // Quiet.
+  std::optional<ServiceStates> ChangeServiceState(std::uint8_t kind, bool running, bool wait);
+  // Refreshes the six status records (StatusSlot order): remotely all six
+  // from CmdServiceCounters (nothing changes when it fails); locally a
+  // service that does not run gets a zero record and a running one the
+  // record it reports (a failed or short reply keeps its old record). False
+  // when the remote exchange failed. Quiet.
+  bool RefreshServiceCounters(ServiceStatusRecords& records);
+
+  // ---- Remote only (CmdServiceStates, CmdGetAntiVirusInfo, CmdPrepareBackup,
+  // CmdGetStorageStatistics, CmdGetAntiSpamInfo) ---- Their local engines belong to the views
+  // that use them; in local mode these send nothing and return nothing (false). ApplyDefaults
+  // works in both modes.
   std::optional<ServiceStates> ExchangeServiceStates(bool set, const ServiceStates& states);
-  std::optional<std::array<Bytes, 6>> ReadServiceCounters();
   std::optional<AntiVirusInfo> ReadAntiVirusInfo();
   std::optional<Bytes> ReadStorageStatistics(std::string_view domain_name,
                                              std::string_view account_address);

@@ -6,6 +6,8 @@
 #include "platform/day_date.h"
 #include "store/account_defaults.h"
 
+#include "platform/service_kinds.h"
+
 namespace corvanta {
 
 bool Operations::PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
@@ -30,14 +32,98 @@ std::optional<ServiceStates> Operations::ExchangeServiceStates(bool set,
   return ReadServiceStatesReply(buffer);
 }
 
-std::optional<std::array<Bytes, 6>> Operations::ReadServiceCounters() {
+Delivery Operations::DeliverServiceMessage(std::uint8_t service, std::int32_t message,
+                                           std::int32_t first, std::int32_t second) {
+  if (service > static_cast<std::uint8_t>(ServiceKind::GroupWare)) {
+    Quiet(false);
+    return Delivery::Failed;
+  }
   if (!remote_mode_) {
+    const Delivery delivery =
+        services_.DeliverServiceMessage(static_cast<ServiceKind>(service), message, first, second);
+    Quiet(delivery != Delivery::Failed);
+    return delivery;
+  }
+  PostServiceMessageBuffer buffer = BuildPostServiceMessageRequest(service, message, first, second);
+  if (!Quiet(link_.SendCommand(buffer))) return Delivery::Failed;
+  const Delivery delivery = DeliveryOfResult(buffer.ResultCode());
+  Quiet(delivery != Delivery::Failed);
+  return delivery;
+}
+
+std::optional<std::int32_t> Operations::SendServiceRequest(std::uint8_t service,
+                                                           std::int32_t message, std::int32_t first,
+                                                           std::int32_t second) {
+  if (remote_mode_ || service > static_cast<std::uint8_t>(ServiceKind::GroupWare)) {
     Quiet(false);
     return std::nullopt;
   }
+  auto reply =
+      services_.SendServiceRequest(static_cast<ServiceKind>(service), message, first, second);
+  Quiet(reply.has_value());
+  return reply;
+}
+
+std::optional<ServiceStates> Operations::ReadServiceStates() {
+  if (remote_mode_) return ExchangeServiceStates(false, {});
+  const auto running = [this](ServiceKind kind) -> std::uint8_t {
+    return services_.IsServiceRunning(kind) ? 1 : 0;
+  };
+  Quiet(true);
+  return ServiceStates{running(ServiceKind::SMTP), running(ServiceKind::POP3),
+                       running(ServiceKind::InstantMessaging), running(ServiceKind::GroupWare), 0};
+}
+
+bool Operations::ControlServiceRunning() {
+  return Quiet(remote_mode_ || services_.IsServiceRunning(ServiceKind::Control));
+}
+
+std::optional<ServiceStates> Operations::ChangeServiceState(std::uint8_t kind, bool running,
+                                                            bool wait) {
+  const std::optional<ServiceKind> known = ServiceKindFromCode(kind);
+  if (!known || !ServingKind(*known)) {
+    Quiet(false);
+    return std::nullopt;
+  }
+  if (!remote_mode_) {
+    services_.ControlService(*known, running, wait);
+    services_.Pause(kServiceChangePause);
+    return ReadServiceStates();
+  }
+  // Start from what the server reports now, never from states assumed
+  // earlier: another console may have started or stopped services since.
+  std::optional<ServiceStates> states = ExchangeServiceStates(false, {});
+  if (!states) return std::nullopt;
+  const std::uint8_t wanted = running ? 1 : 0;
+  switch (*ServingKind(*known)) {
+    case ServiceKind::SMTP:
+      states->smtp = wanted;
+      break;
+    case ServiceKind::POP3:
+      states->pop3 = wanted;
+      break;
+    case ServiceKind::InstantMessaging:
+      states->instant_messaging = wanted;
+      break;
+    case ServiceKind::GroupWare:
+      states->groupware = wanted;
+      break;
+    default:
+      break;  // Control has no slot
+  }
+  return ExchangeServiceStates(true, *states);
+}
+
+bool Operations::RefreshServiceCounters(ServiceStatusRecords& records) {
+  if (!remote_mode_) {
+    services_.FetchStatusRecords(records);
+    return Quiet(true);
+  }
   ServiceCountersBuffer buffer = BuildServiceCountersRequest();
-  if (!Quiet(link_.SendCommand(buffer))) return std::nullopt;
-  return ReadServiceCountersReply(buffer);
+  if (!Quiet(link_.SendCommand(buffer))) return false;
+  const std::array<Bytes, 6> blocks = ReadServiceCountersReply(buffer);
+  for (std::size_t i = 0; i < kStatusSlots; ++i) ServiceStatusRecord::Take(blocks[i], records[i]);
+  return true;
 }
 
 std::optional<AntiVirusInfo> Operations::ReadAntiVirusInfo() {

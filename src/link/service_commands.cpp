@@ -29,6 +29,23 @@ std::array<Bytes, 6> ReadServiceCountersReply(const ServiceCountersBuffer& reply
           reply.Get(ControlCounters), reply.Get(IMCounters),   reply.Get(GroupWareCounters)};
 }
 
+std::int32_t ResultOfDelivery(Delivery delivery) {
+  switch (delivery) {
+    case Delivery::Delivered:
+      return 0;
+    case Delivery::NotRunning:
+      return kServiceNotRunningResult;
+    case Delivery::Failed:
+      break;
+  }
+  return 1;
+}
+
+Delivery DeliveryOfResult(std::int32_t result) {
+  if (result == 0) return Delivery::Delivered;
+  return result == kServiceNotRunningResult ? Delivery::NotRunning : Delivery::Failed;
+}
+
 PostServiceMessageBuffer BuildPostServiceMessageRequest(std::uint8_t service, std::int32_t message,
                                                         std::int32_t first_parameter,
                                                         std::int32_t second_parameter) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "link/command_buffer.h"
+#include "platform/service_channel.h"
 
 namespace corvanta {
 
@@ -119,6 +120,12 @@ ServiceCountersBuffer BuildServiceCountersRequest();
 // The six blocks in order: SMTP, POP3, IMAP, Control, Instant Messaging,
 // GroupWare.
 std::array<Bytes, 6> ReadServiceCountersReply(const ServiceCountersBuffer& reply);
+
+// The ResultCode of a CmdPostServiceMessage reply: 0 delivered, 2 the
+// service does not run, anything else failed.
+inline constexpr std::int32_t kServiceNotRunningResult = 2;
+std::int32_t ResultOfDelivery(Delivery delivery);
+Delivery DeliveryOfResult(std::int32_t result);
 
 PostServiceMessageBuffer BuildPostServiceMessageRequest(std::uint8_t service, std::int32_t message,
                                                         std::int32_t first_parameter,

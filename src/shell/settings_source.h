@@ -31,9 +31,9 @@ class SettingsSource {
   virtual int DomainCount() = 0;
   // Posts `message` to a running service (0 SMTP, 1 POP3, 2 Control,
   // 3 Instant Messaging, 4 GroupWare): locally through the service channel,
-  // remotely over the link. Quiet; true when it was delivered or sent.
-  virtual bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
-                                  std::int32_t second) = 0;
+  // remotely over the link. Quiet; says what became of it.
+  virtual Delivery PostServiceMessage(std::uint8_t service, std::int32_t message,
+                                      std::int32_t first, std::int32_t second) = 0;
 };
 
 // The settings through the console's operations: the installation's
@@ -49,9 +49,9 @@ class OperationsSettingsSource final : public SettingsSource {
   std::string FailureDetail() override { return operations_.FailureDetail(); }
   SettingsRecord& Record() override { return settings_.Record(); }
   int DomainCount() override { return settings_.DomainCountNow(); }
-  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
-                          std::int32_t second) override {
-    return operations_.PostServiceMessage(service, message, first, second);
+  Delivery PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                              std::int32_t second) override {
+    return operations_.DeliverServiceMessage(service, message, first, second);
   }
 
  private:

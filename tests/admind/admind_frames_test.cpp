@@ -121,8 +121,8 @@ TEST(AdmindFrames, MalformedBuffersAreRefusedAndTheSessionGoesOn) {
       CommandBytes(CmdGetDomain, 923),  // one byte short
       CommandBytes(CmdGetDomain, 925),  // one byte long
       CommandBytes(CmdGetSettings, cmd_settings::kLength + 1),
-      CommandBytes(4103, 16),              // no such command
-      CommandBytes(CmdServiceStates, 12),  // not served yet
+      CommandBytes(4103, 16),                 // no such command
+      CommandBytes(CmdGetAntiVirusInfo, 44),  // not served yet
       // A record kind that is neither a domain (0) nor an account (1).
       with_byte(CommandBytes(CmdApplyDefaults, 3368), cmd_apply_defaults::Kind.offset, '\x02'),
       // Text lengths beyond their slots: the domain name is text[95], the

@@ -13,6 +13,7 @@ ctl::CtlEnvironment TestEnvironment(const std::string& program_dir) {
   environment.program_dir = program_dir;
   environment.default_home = program_dir;
   environment.shipped_xml = CORVANTA_DATA_XML;
+  environment.library_dir = CORVANTA_STANDIN_DIR;  // the demo's stand-in services
   return environment;
 }
 

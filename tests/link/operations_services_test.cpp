@@ -98,7 +98,6 @@ TEST_F(OperationsServicesTest, AFailedBackupDownloadIsReported) {
 
 TEST_F(OperationsServicesTest, RemoteOnlyCommandsSendNothingLocally) {
   Serve([](const Bytes& r) { return WithResult(r, 0); });
-  EXPECT_EQ(operations_.ReadServiceCounters(), std::nullopt);
   EXPECT_EQ(operations_.ReadAntiSpamInfo(), std::nullopt);
   EXPECT_FALSE(operations_.DownloadRemoteBackup(console_.Folder("backup.zip")));
   Finish();

@@ -55,6 +55,9 @@ expect "corvanta-ctl account list example.com --m" --max
 expect "corvanta-ctl --remote host --user u --password p domain delete d --w" --with-mail
 expect "corvanta-ctl init /tmp/x --d" --demo
 expect "corvanta-ctl domain list " # nothing after the verb
+expect "corvanta-ctl service " list start stop restart message
+expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
+expect "corvanta-ctl service message smtp " # a number
 
 # Everything --help names.
 help="$("$ctl" --help)"

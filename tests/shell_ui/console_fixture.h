@@ -53,15 +53,16 @@ class MemorySettings final : public SettingsSource {
   }
   SettingsRecord& Record() override { return record; }
   int DomainCount() override { return domains; }
-  bool PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
-                          std::int32_t second) override {
+  Delivery PostServiceMessage(std::uint8_t service, std::int32_t message, std::int32_t first,
+                              std::int32_t second) override {
     posted.push_back({service, message, first, second});
-    return true;
+    return delivery;
   }
 
   SettingsRecord record;
   std::vector<SettingsRecord> saved;  // the record at each save
   std::vector<Posted> posted;
+  Delivery delivery = Delivery::Delivered;  // what every posted message meets
   int domains = 0;
   int loads = 0, saves = 0;
   bool fail_load = false, fail_save = false;

@@ -18,7 +18,7 @@ struct CtlEnvironment {
   std::string program_dir;   // native folder of the program
   std::string shipped_xml;   // native folder of the installation data a new installation gets
   std::string default_home;  // native installation folder without --home or $CORVANTA_HOME
-  std::string library_dir;   // native folder of the project's loadable libraries
+  std::string library_dir;   // native folder of the loadable libraries and helper programs
   std::optional<std::string> home_variable;  // $CORVANTA_HOME when set
   // The known-hosts file shared with the console (shell/known_hosts.h);
   // empty: certificates are neither remembered nor compared.
@@ -45,6 +45,7 @@ int RunPassword(CtlSession& session, Arguments args);
 // (UseAccountDefaults; remotely the server's settings).
 bool UsesAccountDefaults(CtlSession& session);
 int RunDb(CtlSession& session, Arguments args);
+int RunService(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

@@ -5,7 +5,8 @@
 // as a first save writes them, and the console's installation data in its
 // "xml" folder. The demo installs the list-file editor's example files in
 // "examples" and adds two domains and accounts of several kinds
-// through the same steps as "domain add" and "account add".
+// through the same steps as "domain add" and "account add", and makes
+// corvanta-standin play its services.
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/ctl/ctl_texts.h"
 #include "platform/codepage.h"
 #include "platform/file_io.h"
+#include "platform/service_kinds.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "shell/installation_seed.h"
@@ -60,6 +62,31 @@ int AddDemo(CtlSession& session, const std::string& admin_password) {
   return kExitOk;
 }
 
+// The demo's services are stand-ins: a link named after each service's
+// program points at corvanta-standin (in the helper programs' folder, or
+// beside corvanta-ctl), and the process back end runs them
+// ("services.conf").
+int InstallStandIns(const CtlEnvironment& environment, CtlOutput& output, const std::string& home) {
+  const std::string& folder =
+      environment.library_dir.empty() ? environment.program_dir : environment.library_dir;
+  const std::filesystem::path standin = std::filesystem::path(folder) / "corvanta-standin";
+  std::error_code error;
+  if (!std::filesystem::exists(standin, error)) {
+    output.Note("no " + standin.string() + ": the demo has no services to start");
+    return kExitOk;
+  }
+  for (const ServiceKindInfo& service : RunnableServices()) {
+    const std::filesystem::path link = std::filesystem::path(home) / service.program;
+    std::filesystem::create_symlink(std::filesystem::absolute(standin, error), link, error);
+    if (error) return output.Fail("cannot link " + link.string() + ": " + error.message());
+  }
+  const Status written =
+      WriteFileAtomic(FromNativePath((std::filesystem::path(home) / "services.conf").string()),
+                      "# The demo's services are corvanta-standin processes.\nmanager = process\n");
+  if (!written.ok()) return output.Fail(written.message());
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args) {
@@ -84,6 +111,8 @@ int RunInit(const CtlEnvironment& environment, CtlOutput& output, Arguments args
   if (!demo) return kExitOk;
   if (Status status = InstallExamples(environment.shipped_xml, home); !status.ok())
     return output.Fail(status.message());
+  if (const int status = InstallStandIns(environment, output, home); status != kExitOk)
+    return status;
   return AddDemo(session, admin_password.value_or(std::string()));
 }
 

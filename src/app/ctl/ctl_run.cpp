@@ -22,6 +22,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"settings", RunSettings}, {"domain", RunDomain},     {"account", RunAccount},
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
     {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
+    {"service", RunService},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -92,6 +93,10 @@ void PrintUsage(std::ostream& out) {
          "                                            whether a bypass list passes a message\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"
          "     | convert-to-files                    the account database (local only)\n"
+         "  service list | start NAME | stop NAME | restart NAME\n"
+         "          | message NAME MESSAGE [WPARAM [LPARAM]]\n"
+         "                                            the services (smtp, pop3, imap, im,\n"
+         "                                            groupware, control)\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"

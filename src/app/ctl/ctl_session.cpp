@@ -47,6 +47,7 @@ CtlSession::CtlSession(CtlOutput& output, const std::string& library_dir)
 CtlSession::~CtlSession() {
   // The walk's cursor and the connection go before the store they use.
   operations_.reset();
+  services_.Attach(nullptr);
   if (link_) link_->CloseConnection();
   link_.reset();
   resolver_.reset();
@@ -64,6 +65,7 @@ Status CtlSession::OpenLocal(const std::string& home) {
   if (const int removed = store_->RemoveStaleTempFiles())
     output_.Note("removed " + std::to_string(removed) +
                  " temporary files left by interrupted saves");
+  AttachServices(home);
   return Status::Ok();
 }
 
@@ -84,7 +86,14 @@ Status CtlSession::CreateLocal(const std::string& home) {
         &p.SpamDir, &p.CalendarDir, &p.ForwardDir, &p.RetryDir}) {
     if (!EnsureFolder(*folder)) return Status::Error("cannot create " + NativePath(*folder));
   }
+  AttachServices(home);
   return Status::Ok();
+}
+
+void CtlSession::AttachServices(const std::string& home) {
+  installation_services_ =
+      std::make_unique<InstallationServices>(home.ends_with('/') ? home : home + "/");
+  services_.Attach(&installation_services_->services());
 }
 
 Status CtlSession::OpenRemote(const std::string& home, const GlobalOptions& options,

@@ -16,7 +16,7 @@
 #include "app/ctl/ctl_output.h"
 #include "link/link_session.h"
 #include "link/operations.h"
-#include "platform/service_channel.h"
+#include "platform/local_services.h"
 #include "platform/share_connection.h"
 #include "platform/status.h"
 #include "shell/known_hosts.h"
@@ -69,6 +69,9 @@ class CtlSession {
                     std::string_view password, const KnownHosts& known_hosts);
 
   bool Remote() const { return operations_->RemoteMode(); }
+  // The local installation's services (nothing before OpenLocal or
+  // CreateLocal succeeded).
+  InstallationServices* LocalServicesOf() { return installation_services_.get(); }
   Operations& Ops() { return *operations_; }
   Store& GetStore() { return *store_; }
   SettingsStore& Settings() { return *settings_; }
@@ -95,13 +98,18 @@ class CtlSession {
                     const std::function<bool(const WalkedAccount&)>& visit);
 
  private:
+  // Reaches the services of the local installation in `home`.
+  void AttachServices(const std::string& home);
+
   CtlOutput& output_;
   CtlMessages messages_;
   StoreLocks locks_;
   ServerLayout layout_{locks_};
   MountedShareConnector shares_;
   LoadedAccountDbLibrary account_db_;
-  NoServiceChannel services_;
+  // The installation's services once a local installation is open.
+  ForwardingServiceChannel services_;
+  std::unique_ptr<InstallationServices> installation_services_;
   NullDirectoryMirror mirror_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Store> store_;

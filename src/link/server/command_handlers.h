@@ -48,11 +48,15 @@ Bytes SaveAccountByAddress(CommandContext& context,
                            std::string_view request);                    // CmdSaveAccountByAddress
 Bytes ApplyDefaults(CommandContext& context, std::string_view request);  // CmdApplyDefaults
 
-// Files and services (file_handlers.cpp).
+// Files (file_handlers.cpp).
 Bytes DownloadFile(CommandContext& context, std::string_view request);      // CmdDownloadFile
 Bytes UploadFile(CommandContext& context, std::string_view request);        // CmdUploadFile
 Bytes FindFreeFileName(CommandContext& context, std::string_view request);  // CmdFindFreeFileName
 Bytes DeleteFolderTree(CommandContext& context, std::string_view request);  // CmdDeleteFolderTree
+
+// Services (service_handlers.cpp).
+Bytes ServiceStates(CommandContext& context, std::string_view request);    // CmdServiceStates
+Bytes ServiceCounters(CommandContext& context, std::string_view request);  // CmdServiceCounters
 Bytes PostServiceMessage(CommandContext& context,
                          std::string_view request);  // CmdPostServiceMessage
 

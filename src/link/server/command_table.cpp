@@ -22,10 +22,9 @@ constexpr CommandEntry Fixed(std::int32_t code, std::uint8_t states, std::size_t
   return {code, states, length, length, length, handler};
 }
 
-// The commands whose engines admind does not have yet (service states and
-// counters, log extracts, anti-virus and anti-spam information, backups,
-// storage statistics) are listed with no handler: they are
-// known, and refused.
+// The commands whose engines admind does not have yet (log extracts, anti-virus and anti-spam
+// information, backups, storage statistics) are listed with no handler: they are known, and
+// refused.
 constexpr CommandEntry kCommands[] = {
     Fixed(CmdLogin, kBeforeLogin, cmd_login::kLength, handlers::Login),
     {CmdGetSettings, kAfterLogin, cmd_settings::kGetRequestLength, cmd_settings::kLength,
@@ -53,8 +52,9 @@ constexpr CommandEntry kCommands[] = {
           handlers::GetDomainBinding),
     Fixed(CmdCountUserAccounts, kAfterLogin, cmd_count_user_accounts::kLength,
           handlers::CountUserAccounts),
-    Fixed(CmdServiceStates, kAfterLogin, cmd_service_states::kLength, nullptr),
-    Fixed(CmdServiceCounters, kAfterLogin, cmd_service_counters::kLength, nullptr),
+    Fixed(CmdServiceStates, kAfterLogin, cmd_service_states::kLength, handlers::ServiceStates),
+    Fixed(CmdServiceCounters, kAfterLogin, cmd_service_counters::kLength,
+          handlers::ServiceCounters),
     {CmdDownloadFile, kAfterLogin, cmd_download_file::kLength, cmd_download_file::kLength,
      kResultCodeSize, handlers::DownloadFile},
     {CmdUploadFile, kAfterLogin, cmd_upload_file::kHeaderLength, kMaxCommandBuffer, kResultCodeSize,

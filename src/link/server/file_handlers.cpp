@@ -1,4 +1,4 @@
-// File transfer, numbered names, folder trees and service messages. Every
+// File transfer, numbered names and folder trees. Every
 // path from the wire goes through ConfineServerPath first.
 
 #include <sys/stat.h>
@@ -9,7 +9,6 @@
 #include "link/server/confined_path.h"
 #include "link/server/request_text.h"
 #include "link/server_path.h"
-#include "link/service_commands.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 
@@ -90,17 +89,6 @@ Bytes DeleteFolderTree(CommandContext& context, std::string_view request) {
   if (!folder || !owner || !context.installation.Roots().Contains(*folder))
     return ResultOnly(false);
   return ResultOnly(context.installation.GetStore().DeleteFolderTree(*folder, *owner));
-}
-
-Bytes PostServiceMessage(CommandContext& context, std::string_view request) {
-  using namespace cmd_post_service_message;
-  auto buffer = RequestOf<PostServiceMessageBuffer>(request);
-  const std::uint8_t service = buffer.Get(Service);
-  if (service > static_cast<std::uint8_t>(ServiceKind::GroupWare)) return ReplyOf(buffer, false);
-  const bool delivered = context.installation.Services().SendServiceMessage(
-      static_cast<ServiceKind>(service), buffer.Get(Message), buffer.Get(FirstParameter),
-      buffer.Get(SecondParameter));
-  return ReplyOf(buffer, delivered);
 }
 
 }  // namespace corvanta::handlers

@@ -39,6 +39,9 @@ class ServedInstallation {
   Store& GetStore() { return store_; }
   AddressChecks& Checks() { return checks_; }
   ServiceChannel& Services() { return services_; }
+  // The services' last status records (CmdServiceCounters keeps a record
+  // whose fetch failed); used under CommandLock.
+  ServiceStatusRecords& StatusRecords() { return status_records_; }
   const ServerPaths& Paths() { return store_.Layout().Paths; }
   const ConfinementRoots& Roots() const { return roots_; }
 
@@ -68,6 +71,7 @@ class ServedInstallation {
   Store& store_;
   AddressChecks& checks_;
   ServiceChannel& services_;
+  ServiceStatusRecords status_records_;
   std::recursive_mutex& store_lock_;
   ConfinementRoots roots_;
   std::optional<Stamps> known_;  // nothing: read again before the next command

@@ -274,6 +274,8 @@ inline constexpr char kDefaultToolbarText[] =
     "before saving.")                                                                              \
   X(cReloadFailed,                                                                                 \
     "The configuration could not be reloaded. Changes cannot be saved until a reload succeeds.")  \
+  X(cServicesNotNotified,                                                                          \
+    "These running services did not take the notice to reload the configuration:%s")             \
   X(DefaultHost, "[Default]")                                                                      \
   X(WebUser, "User")                                                                               \
   X(WebUserName, "Username")                                                                       \

@@ -33,6 +33,9 @@ constexpr std::int32_t kReloadConfigMessage = 1280;
 // The services told, in this order: SMTP, POP3, Instant Messaging,
 // GroupWare, Control.
 constexpr std::uint8_t kNotifiedServices[] = {0, 1, 3, 4, 2};
+// By service code 0..4.
+constexpr const char* kNotifiedServiceNames[] = {"SMTP", "POP3", "Control", "Instant Messaging",
+                                                 "GroupWare"};
 
 // Holds a flag set for as long as it lives, whatever way the scope ends.
 class FlagGuard {
@@ -316,9 +319,18 @@ bool TConfigForm::SaveSettingsNow(bool force_reload) {
 
 void TConfigForm::NotifyServices() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (std::uint8_t service : kNotifiedServices)
-    env_.settings->PostServiceMessage(service, kReloadConfigMessage, 0, 0);
+  // A service that does not run reads the configuration when it starts; a
+  // running one that did not take the notice works on with the old one, so
+  // the user is told which.
+  std::string missed;
+  for (std::uint8_t service : kNotifiedServices) {
+    if (env_.settings->PostServiceMessage(service, kReloadConfigMessage, 0, 0) == Delivery::Failed)
+      missed += "\r\n" + std::string(kNotifiedServiceNames[service]);
+  }
   QApplication::restoreOverrideCursor();
+  if (!missed.empty())
+    env_.prompt->Message(PromptKind::Warning,
+                         FormatMessage(Text("cServicesNotNotified"), {missed}));
 }
 
 void TConfigForm::ReloadConfig() {

@@ -16,8 +16,8 @@
 #include "link/link_session.h"
 #include "link/operations.h"
 #include "platform/directory_bind.h"
+#include "platform/local_services.h"
 #include "platform/os_logon.h"
-#include "platform/service_channel.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "shell/command_line.h"
@@ -170,8 +170,11 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   SettingsStore store(layout, locks, SettingsServices{&account_db, nullptr, {}});
   TConsoleStrings strings;
   QtPrompt prompt;
+  // The installation's services; their waits keep the window's events going.
+  InstallationServices installation_services(home.ends_with('/') ? home : home + "/");
+  LocalServices& services = installation_services.services();
+  services.SetProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
   // The console login checks administrators against the local account store.
-  NoServiceChannel services;
   NullDirectoryMirror mirror;
   Store accounts(store, locks, account_db, services, mirror);
   PamOsLogon os_logon;

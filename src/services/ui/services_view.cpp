@@ -1,0 +1,196 @@
+#include "services/ui/services_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/day_date.h"
+#include "shell/ui/form_builder.h"
+#include "shell/ui/view_host.h"
+#include "store/settings/settings_record.h"
+
+namespace corvanta {
+namespace {
+
+enum Column { kService, kState, kRunningTime, kConnections, kPeak, kTransferred, kColumns };
+
+constexpr char kListKey[] = "ServicesList";
+constexpr char kWidthsValue[] = "ColumnWidths";
+
+// The wait cursor for as long as it lives.
+struct BusyCursor {
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QString Qs(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* parent)
+    : QWidget(parent), environment_(environment) {
+  setObjectName(QStringLiteral("ServicesView"));
+  SettingsSource* settings = environment_.settings;
+  overview_ = std::make_unique<ServicesOverview>(*environment_.operations, [settings] {
+    return settings && settings->Record().Get(settings_fields::LDAPActive);
+  });
+
+  list_ = form::ListView(this, "ServicesList",
+                         {tr("Service"), tr("State"), tr("Running Time"), tr("Connections"),
+                          tr("Peak"), tr("Data Transferred")});
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  for (const ServiceRow& row : overview_->rows()) {
+    auto* item = new QTreeWidgetItem(list_, {Qs(row.caption), {}, {}, {}, {}, {}});
+    for (int column : {kConnections, kPeak, kTransferred})
+      item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  std::string widths;
+  if (environment_.registry && environment_.registry->ReadString(kWidthsValue, widths, kListKey))
+    form::RestoreColumnWidths(list_, widths);
+  connect(list_->header(), &QHeaderView::sectionResized, this, [this] { SaveColumnWidths(); });
+
+  start_button_ = form::Button(this, "StartButton", tr("Start"));
+  stop_button_ = form::Button(this, "StopButton", tr("Stop"));
+  restart_all_button_ = form::Button(this, "RestartAllButton", tr("Restart All"));
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName(QStringLiteral("ServicesPopupMenu"));
+  const auto item = [this](const char* name, const QString& caption, auto handler) {
+    QAction* action = menu_->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  start_item_ = item("StartPopItem", tr("Start"), [this] { StartButtonClick(true); });
+  stop_item_ = item("StopPopItem", tr("Stop"), [this] { StartButtonClick(false); });
+  restart_item_ = item("RestartPopItem", tr("Restart"),
+                       [this] { RestartClick(RestartAction::RestartSelected); });
+  menu_->addSeparator();
+  item("RestartAllPopItem", tr("Restart All"), [this] { RestartClick(RestartAction::RestartAll); });
+  item("StopAllItem", tr("Stop All"), [this] { RestartClick(RestartAction::StopAll); });
+  item("StartAllItem", tr("Start All"), [this] { RestartClick(RestartAction::StartAll); });
+
+  connect(start_button_, &QPushButton::clicked, this, [this] { StartButtonClick(true); });
+  connect(stop_button_, &QPushButton::clicked, this, [this] { StartButtonClick(false); });
+  connect(restart_all_button_, &QPushButton::clicked, this,
+          [this] { RestartClick(RestartAction::RestartAll); });
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ServicesListClick(); });
+  connect(list_, &QTreeWidget::customContextMenuRequested, this, &TServicesView::ShowMenu);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(list_);
+  layout->addLayout(form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {}));
+  ServicesListClick();
+  DrawRows();
+}
+
+TServicesView::~TServicesView() = default;
+
+double TServicesView::Now() const {
+  return environment_.now ? environment_.now() : LocalNowDayDate();
+}
+
+std::optional<std::size_t> TServicesView::SelectedRow() const {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  const int row = list_->indexOfTopLevelItem(selected.front());
+  if (row < 0) return std::nullopt;
+  return static_cast<std::size_t>(row);
+}
+
+void TServicesView::SetCell(int row, int column, const std::string& text) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  const QString value = Qs(text);
+  if (item->text(column) != value) item->setText(column, value);
+}
+
+void TServicesView::DrawRows() {
+  const double now = Now();
+  for (std::size_t row = 0; row < overview_->rows().size(); ++row) {
+    const int r = static_cast<int>(row);
+    SetCell(r, kState, overview_->StateText(row));
+    const ServiceRowTexts texts = overview_->RowTexts(row, now);
+    SetCell(r, kRunningTime, texts.running_time);
+    SetCell(r, kConnections, texts.connections);
+    SetCell(r, kPeak, texts.peak);
+    SetCell(r, kTransferred, texts.transferred);
+  }
+}
+
+void TServicesView::RefreshServiceStates() {
+  const bool changed = overview_->RefreshServiceStates();
+  const bool fetched = overview_->RefreshServiceStatus(false);
+  // Rows are drawn after the fetch they show.
+  if (changed || fetched) DrawRows();
+  if (changed) ServicesListClick();
+}
+
+void TServicesView::SettingsChanged() {
+  overview_->ServerStatesReloaded();
+  overview_->RefreshServiceStates();
+  overview_->RefreshServiceStatus(true);
+  DrawRows();
+  ServicesListClick();
+}
+
+void TServicesView::ServicesListClick() {
+  const ServicesOverview::Buttons buttons = overview_->ButtonsFor(SelectedRow());
+  start_button_->setEnabled(buttons.start);
+  start_item_->setEnabled(buttons.start);
+  stop_button_->setEnabled(buttons.stop);
+  stop_item_->setEnabled(buttons.stop);
+  restart_item_->setEnabled(buttons.restart);
+}
+
+void TServicesView::StartButtonClick(bool start) {
+  const std::optional<std::size_t> row = SelectedRow();
+  if (!row) return;
+  {
+    const BusyCursor busy;
+    overview_->StartStopRow(*row, start);
+  }
+  DrawRows();
+  ServicesListClick();
+}
+
+void TServicesView::RestartClick(RestartAction action) {
+  {
+    const BusyCursor busy;
+    overview_->RestartServices(action, SelectedRow());
+    overview_->RefreshServiceStates();
+  }
+  DrawRows();
+  ServicesListClick();
+}
+
+void TServicesView::ShowMenu(const QPoint& at) {
+  ServicesListClick();
+  menu_->popup(list_->viewport()->mapToGlobal(at));
+}
+
+void TServicesView::SaveColumnWidths() {
+  if (environment_.registry)
+    environment_.registry->WriteString(kWidthsValue, form::ColumnWidths(list_), kListKey);
+}
+
+void AddServicesView(ViewHost& host) {
+  if (!host.environment().operations) return;
+  auto* view = new TServicesView(host.environment(), host.window());
+  if (!host.EmbedInPanel("ServicesPanel", view)) {
+    view->deleteLater();
+    return;
+  }
+  host.AddServiceHooks(*view);
+  host.AddAccountsHooks(*view);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,68 @@
+#pragma once
+// The services page (ServicesView): the list of the suite's services with
+// their state, running time, connections and traffic (ServicesList), the
+// Start, Stop and Restart All buttons and the list's pop-up menu. It sits
+// on the Services settings panel and follows the housekeeping ticks: the
+// states every tick, the status records on the first tick and every fifth.
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "services/services_overview.h"
+#include "shell/console_hooks.h"
+
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QAction;
+
+namespace corvanta {
+
+class ViewHost;
+struct ConsoleEnvironment;
+
+class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHooks {
+  Q_OBJECT
+ public:
+  TServicesView(const ConsoleEnvironment& environment, QWidget* parent);
+  ~TServicesView() override;
+
+  ServicesOverview& overview() { return *overview_; }
+
+  // ServiceHooks: one housekeeping tick (states, then the status records
+  // when due). The counters step of the tick has nothing more to do.
+  void RefreshServiceStates() override;
+  // AccountsViewHooks: the settings were loaded or saved; remotely the
+  // server's states are asked again.
+  void SettingsChanged() override;
+
+  // Redraws the rows from the overview (public for the traffic view and
+  // tests).
+  void DrawRows();
+
+ private:
+  void ServicesListClick();
+  void StartButtonClick(bool start);
+  void RestartClick(RestartAction action);
+  void ShowMenu(const QPoint& at);
+  std::optional<std::size_t> SelectedRow() const;
+  void SetCell(int row, int column, const std::string& text);
+  void SaveColumnWidths();
+  double Now() const;
+
+  const ConsoleEnvironment& environment_;
+  std::unique_ptr<ServicesOverview> overview_;
+  QTreeWidget* list_;
+  QPushButton* start_button_;
+  QPushButton* stop_button_;
+  QPushButton* restart_all_button_;
+  QMenu* menu_;
+  QAction* start_item_;
+  QAction* stop_item_;
+  QAction* restart_item_;
+};
+
+void AddServicesView(ViewHost& host);
+
+}  // namespace corvanta
