@@ -175,10 +175,7 @@ TEST(AdmindLogin, ConsoleLogsOnWithCompressionAndWorks) {
 
 TEST(AdmindLogin, TlsLinkCarriesTheSessionAndPlainClientsAreRefused) {
   testing::TempDir certificates;
-  testing::WriteTestCertificate(certificates.Native());
-  auto options = testing::TestServerOptions();
-  options.tls_certificate_file = certificates.Native() + "/admind.crt";
-  options.tls_key_file = certificates.Native() + "/admind.key";
+  AdminServerOptions options = testing::TlsServerOptions(certificates.Native());
   AdmindServer server(options);
   ASSERT_NE(server.Port(), 0);
 

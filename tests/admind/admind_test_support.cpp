@@ -242,9 +242,13 @@ std::map<std::string, Bytes> SnapshotFiles(const std::string& native_folder) {
   return files;
 }
 
-void WriteTestCertificate(const std::string& native_folder) {
+AdminServerOptions TlsServerOptions(const std::string& native_folder) {
+  AdminServerOptions options = TestServerOptions();
+  options.tls_certificate_file = native_folder + "/admind.crt";
+  options.tls_key_file = native_folder + "/admind.key";
   const TestCertificate certificate("admind-test");
-  ASSERT_TRUE(certificate.WritePem(native_folder + "/admind.crt", native_folder + "/admind.key"));
+  EXPECT_TRUE(certificate.WritePem(options.tls_certificate_file, options.tls_key_file));
+  return options;
 }
 
 Bytes CommandBytes(std::int32_t code, std::size_t length) {

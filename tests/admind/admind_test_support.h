@@ -167,9 +167,9 @@ class RawClient {
 // Every file below `native_folder` (relative name -> content).
 std::map<std::string, Bytes> SnapshotFiles(const std::string& native_folder);
 
-// PEM files of a fresh self-signed certificate and its key, written into
-// `native_folder` as "admind.crt" and "admind.key".
-void WriteTestCertificate(const std::string& native_folder);
+// TestServerOptions serving TLS with a fresh self-signed certificate, whose
+// PEM files are written into `native_folder` as "admind.crt" and "admind.key".
+AdminServerOptions TlsServerOptions(const std::string& native_folder);
 
 // A buffer of `code` alone, zero-filled to `length`.
 Bytes CommandBytes(std::int32_t code, std::size_t length);

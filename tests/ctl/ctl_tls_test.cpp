@@ -37,10 +37,7 @@ std::string CertificateSha256(const std::string& file) {
 
 TEST(CtlTls, APinnedCertificateMustBeTheOneShown) {
   TempDir files;
-  WriteTestCertificate(files.Native());
-  AdminServerOptions options = TestServerOptions();
-  options.tls_certificate_file = files.Native() + "/admind.crt";
-  options.tls_key_file = files.Native() + "/admind.key";
+  AdminServerOptions options = TlsServerOptions(files.Native());
   AdmindServer server(options);
   const std::string pinned = CertificateSha256(options.tls_certificate_file);
   ASSERT_EQ(pinned.size(), 64u);
@@ -66,10 +63,7 @@ TEST(CtlTls, APinnedCertificateMustBeTheOneShown) {
 // the password goes out, until the new one is pinned.
 TEST(CtlTls, CertificatesAreTrustedOnFirstUseInTheKnownHostsFile) {
   TempDir files;
-  WriteTestCertificate(files.Native());
-  AdminServerOptions options = TestServerOptions();
-  options.tls_certificate_file = files.Native() + "/admind.crt";
-  options.tls_key_file = files.Native() + "/admind.key";
+  AdminServerOptions options = TlsServerOptions(files.Native());
   AdmindServer server(options);
   const std::string shown = CertificateSha256(options.tls_certificate_file);
   ASSERT_EQ(shown.size(), 64u);

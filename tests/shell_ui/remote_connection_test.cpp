@@ -419,10 +419,7 @@ TEST_F(RemoteConnectionTest, QuickConnectRemembersTheLastConnectionAndRecentHost
 
 TEST_F(RemoteConnectionTest, ChangedCertificateIsAskedAboutBeforeLoggingOn) {
   TempDir certificates;
-  WriteTestCertificate(certificates.Native());
-  AdminServerOptions options = TestServerOptions();
-  options.tls_certificate_file = certificates.Native() + "/admind.crt";
-  options.tls_key_file = certificates.Native() + "/admind.key";
+  AdminServerOptions options = TlsServerOptions(certificates.Native());
   server.reset();
   server.emplace(options);
   StartConsole();
@@ -472,10 +469,7 @@ TEST_F(RemoteConnectionTest, ChangedCertificateIsAskedAboutBeforeLoggingOn) {
 // remembers its certificate there.
 TEST_F(RemoteConnectionTest, KnownHostsFileIsConsultedAndKeptUpToDate) {
   TempDir files;
-  WriteTestCertificate(files.Native());
-  AdminServerOptions options = TestServerOptions();
-  options.tls_certificate_file = files.Native() + "/admind.crt";
-  options.tls_key_file = files.Native() + "/admind.key";
+  AdminServerOptions options = TlsServerOptions(files.Native());
   server.reset();
   server.emplace(options);
   const std::string known_file = files.Native() + "/known-hosts";

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_ports.h"
+
 namespace corvanta::testing {
 namespace {
 
@@ -32,33 +34,6 @@ std::string ServerBinDir() {
   }
   ::globfree(&found);
   return dir;
-}
-
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
 }
 
 // Who runs the server: nobody when we are root, else ourselves.
@@ -133,7 +108,7 @@ bool PostgresServer::Start() {
            "--no-instructions"},
           log, who) != 0)
     return Fail("initdb failed");
-  port_ = FreePort();
+  port_ = FreeLoopbackPort();
   if (port_ == 0) return Fail("no free port");
   pid_ = Spawn({bin + "/postgres", "-D", data, "-p", std::to_string(port_), "-k", root, "-c",
                 "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "full_page_writes=off"},
@@ -149,7 +124,7 @@ bool PostgresServer::Start() {
     // The server accepts connections before it is ready for them; the
     // pid file says "ready" when it is.
     const std::string pid_file = dir_.Read("data/postmaster.pid");
-    if (Accepts(port_) && pid_file.find("ready") != std::string::npos) return true;
+    if (LoopbackAccepts(port_) && pid_file.find("ready") != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return Fail("postgres did not get ready within 60 s");

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_ports.h"
+
 namespace corvanta::testing {
 
 namespace {
@@ -21,34 +23,6 @@ constexpr const char* kSlapd = "/usr/sbin/slapd";
 constexpr const char* kSlapadd = "/usr/sbin/slapadd";
 constexpr const char* kSchemaDir = "/etc/ldap/schema";
 constexpr const char* kModuleDir = "/usr/lib/ldap";
-
-// A port that was free a moment ago on 127.0.0.1; 0 when none was found.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return ok;
-}
 
 // Starts a program with its output going to `log`; its process id, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
@@ -124,7 +98,7 @@ bool SlapdServer::WriteConfiguration(std::string_view password) {
 bool SlapdServer::LaunchAndWait() {
   using Clock = std::chrono::steady_clock;
   const std::string& root = dir_.Native();
-  port_ = FreePort();
+  port_ = FreeLoopbackPort();
   if (port_ == 0) return Fail("no free port");
   const std::string url = "ldap://127.0.0.1:" + std::to_string(port_) + "/";
   // "-d 0" keeps slapd in the foreground, as a child this object can stop.
@@ -137,7 +111,7 @@ bool SlapdServer::LaunchAndWait() {
       pid_ = -1;
       return false;  // ended early (the port may have been taken meanwhile)
     }
-    if (Accepts(port_)) return true;
+    if (LoopbackAccepts(port_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Stop();
