@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -61,7 +62,9 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& log, const 
   if (pid != 0) return pid;
   const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (out >= 0) {
-    if (who.change) (void)::fchown(out, who.uid, who.gid);
+    // The descriptor stays writable after the switch to `who` whoever owns
+    // the log; a failed change of owner is only worth a line.
+    if (who.change && ::fchown(out, who.uid, who.gid) != 0) ::perror("fchown of the log");
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
     ::close(out);
