@@ -151,6 +151,15 @@ std::optional<std::int64_t> AccountDatabase::Count(std::string_view sql,
   return Number(rows[0][0]);
 }
 
+bool AccountDatabase::AppendDomain(const std::string& key, const Param& record) {
+  const std::optional<std::int64_t> next =
+      Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_domains", {});
+  return next &&
+         session_.Run(
+             "INSERT INTO cv_domains (name, position, bind_address, record) VALUES (?, ?, '', ?)",
+             {key, *next, record});
+}
+
 int AccountDatabase::TakeRecord(const Row& row, std::size_t column, unsigned char* record,
                                 std::size_t size) {
   if (column >= row.size() || !row[column] || row[column]->size() != size) {
@@ -282,14 +291,7 @@ int AccountDatabase::SetDomain(std::string_view domain, const unsigned char* rec
     if (!exists) return -1;
     if (*exists)
       return session_.Run("UPDATE cv_domains SET record = ? WHERE name = ?", {blob, key}) ? 1 : -1;
-    const std::optional<std::int64_t> next =
-        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_domains", {});
-    if (!next) return -1;
-    return session_.Run(
-               "INSERT INTO cv_domains (name, position, bind_address, record) VALUES (?, ?, '', ?)",
-               {key, *next, blob})
-               ? 1
-               : -1;
+    return AppendDomain(key, blob) ? 1 : -1;
   });
 }
 
@@ -303,14 +305,7 @@ int AccountDatabase::AddDomain(std::string_view domain) {
         Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {key});
     if (!exists) return -1;
     if (*exists) return 0;  // another server has it already
-    const std::optional<std::int64_t> next =
-        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_domains", {});
-    if (!next) return -1;
-    return session_.Run(
-               "INSERT INTO cv_domains (name, position, bind_address, record) VALUES (?, ?, '', ?)",
-               {key, *next, blob})
-               ? 1
-               : -1;
+    return AppendDomain(key, blob) ? 1 : -1;
   });
 }
 

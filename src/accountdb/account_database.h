@@ -92,6 +92,9 @@ class AccountDatabase {
   // Runs `work` in a transaction, again when the database asks for it.
   int InTransaction(const std::function<int()>& work);
   std::optional<std::int64_t> Count(std::string_view sql, const std::vector<Param>& params);
+  // Adds domain `key` with `record` after the last position; inside a
+  // transaction.
+  bool AppendDomain(const std::string& key, const Param& record);
   // Reads the accounts of rows (position, domain, record) into `out`; -1
   // when a stored record has the wrong size.
   int TakeRecord(const Row& row, std::size_t column, unsigned char* record, std::size_t size);

@@ -324,19 +324,6 @@ AccountsTree::Outcome AccountsTree::MakePrimary(int row,
   return outcome;
 }
 
-std::optional<TextField> AccountsTree::OwnFileField(const AccountRecord& record) const {
-  switch (static_cast<AccountKind>(record.Get(common::AccountKind))) {
-    case AccountKind::Notification:
-      return account::notification::FilterFile;
-    case AccountKind::StaticRoute:
-      return account::static_route::FilterFile;
-    case AccountKind::Catalog:
-      return account::catalog::CatalogFile;
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string AccountsTree::OwnFileName(const AccountRecord& record) const {
   const auto field = OwnFileField(record);
   return field ? Trim(record.Get(*field)) : std::string();

@@ -151,7 +151,6 @@ class AccountsTree {
   // case aside); nothing when the accounts could not be read.
   std::optional<bool> AliasTaken(const std::string& domain, std::string_view aliases);
   std::string OwnFileName(const AccountRecord& record) const;
-  std::optional<TextField> OwnFileField(const AccountRecord& record) const;
 
   Operations& ops_;
   Options options_;

@@ -15,60 +15,18 @@
 #include "link/domain_commands.h"
 #include "link/login_commands.h"
 #include "platform/file_io.h"
+#include "support/child_program.h"
 
 namespace corvanta {
 namespace {
 
-// The program running with `arguments`, its standard error on a pipe.
-class Program {
- public:
-  explicit Program(const std::vector<std::string>& arguments) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipe_fds[1], STDERR_FILENO);
-      ::dup2(pipe_fds[1], STDOUT_FILENO);
-      std::vector<char*> argv;
-      std::string program = CORVANTA_ADMIND_PROGRAM;
-      argv.push_back(program.data());
-      std::vector<std::string> copies = arguments;
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    output_ = ::fdopen(pipe_fds[0], "r");
-  }
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (output_) std::fclose(output_);
-  }
+using testing::ChildProgram;
 
-  // The next line of output; empty at its end.
-  std::string Line() {
-    char text[1024];
-    if (!output_ || !std::fgets(text, sizeof text, output_)) return {};
-    return text;
-  }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  void Signal(int number) { ::kill(pid_, number); }
-  pid_t Pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
-  bool exited_ = false;
-};
+// admind started with `arguments`, its output on a pipe.
+ChildProgram Admind(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), CORVANTA_ADMIND_PROGRAM);
+  return ChildProgram(std::move(arguments));
+}
 
 // The user the tests run as: admind started as root must be told whom to
 // run as, and the tests keep their own user.
@@ -101,7 +59,7 @@ TEST(AdmindProgram, CommandLineIsChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.back());
-    Program program(c.arguments);
+    ChildProgram program = Admind(c.arguments);
     while (!program.Line().empty()) {
     }
     EXPECT_EQ(program.Wait(), c.status);
@@ -111,7 +69,8 @@ TEST(AdmindProgram, CommandLineIsChecked) {
 TEST(AdmindProgram, RefusesToServeAsRootWithoutAUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   testing::TempDir home;
-  Program program({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground"});
+  ChildProgram program =
+      Admind({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground"});
   EXPECT_NE(program.Line().find("will not serve as root; give --user NAME"), std::string::npos);
   EXPECT_EQ(program.Wait(), 2);
 }
@@ -124,7 +83,7 @@ TEST(AdmindProgram, DropsRootForTheUserAfterBinding) {
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
   testing::TempDir home;
   ::chmod(home.Native().c_str(), 0755);
-  Program program(
+  ChildProgram program = Admind(
       {"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--user", "nobody"});
   ASSERT_NE(program.Line().find("listening on 127.0.0.1:"), std::string::npos);
   EXPECT_NE(program.Line().find("serving"), std::string::npos);
@@ -150,8 +109,8 @@ TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
     admin.Set(account::user::Administrator, true);
     ASSERT_TRUE(setup.store.SaveAccount(0, admin, -1).ok());
   }
-  Program program({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground", "--version",
-                   "8.1.2", "--user", CurrentUser()});
+  ChildProgram program = Admind({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground",
+                                 "--version", "8.1.2", "--user", CurrentUser()});
   // "corvanta-admind: listening on 127.0.0.1:PORT"
   const std::string line = program.Line();
   const std::size_t colon = line.rfind(':');

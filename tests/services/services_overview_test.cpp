@@ -15,9 +15,12 @@
 #include "link/operations.h"
 #include "services/services_overview.h"
 #include "services/standin_fixture.h"
+#include "support/child_program.h"
 
 namespace corvanta {
 namespace {
+
+using testing::ChildProgram;
 
 using Clock = std::chrono::steady_clock;
 
@@ -28,49 +31,6 @@ class QuietMessages final : public OperationMessages {
   void ShowInformation(std::string_view) override {}
   bool AskYesNo(std::string_view) override { return false; }
   std::vector<std::string> errors;
-};
-
-// A program run by the test, killed at the end; `Line` reads its output.
-class Program {
- public:
-  explicit Program(std::vector<std::string> arguments) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(pipe_fds[1], STDERR_FILENO);
-      ::dup2(pipe_fds[1], STDOUT_FILENO);
-      std::vector<char*> argv;
-      for (std::string& a : arguments) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(pipe_fds[1]);
-    output_ = ::fdopen(pipe_fds[0], "r");
-  }
-  ~Program() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
-    if (output_) std::fclose(output_);
-  }
-  std::string Line() {
-    char text[1024];
-    if (!output_ || !std::fgets(text, sizeof text, output_)) return {};
-    return text;
-  }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
 };
 
 class LocalOverviewTest : public ::testing::Test {
@@ -165,13 +125,13 @@ class RemoteOverviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     home_ = dir_.Native() + "/server";
-    Program init({CORVANTA_CTL_PROGRAM, "init", home_, "--demo", "--admin-password",
-                  std::string(testing::kAdminPassword)});
+    ChildProgram init({CORVANTA_CTL_PROGRAM, "init", home_, "--demo", "--admin-password",
+                       std::string(testing::kAdminPassword)});
     ASSERT_EQ(init.Wait(), 0);
     // Started as root, admind must be told whom to run as: the test's own user.
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    admind_ = std::make_unique<Program>(
+    admind_ = std::make_unique<ChildProgram>(
         std::vector<std::string>{CORVANTA_ADMIND_PROGRAM, "--home", home_, "--listen",
                                  "127.0.0.1:0", "--foreground", "--user", user->pw_name});
     const std::string line = admind_->Line();
@@ -189,7 +149,7 @@ class RemoteOverviewTest : public ::testing::Test {
 
   testing::TempDir dir_;
   std::string home_;
-  std::unique_ptr<Program> admind_;
+  std::unique_ptr<ChildProgram> admind_;
   testing::ConsoleSide console_;
   NoServiceChannel no_services_;
   QuietMessages messages_;

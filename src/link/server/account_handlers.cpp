@@ -12,21 +12,6 @@
 namespace corvanta::handlers {
 namespace {
 
-// The text field naming the file an account of this kind owns (deleted
-// with the account); nothing for kinds that own none.
-std::optional<TextField> OwnFileField(const AccountRecord& record) {
-  switch (static_cast<AccountKind>(record.Get(account::common::AccountKind))) {
-    case AccountKind::Notification:
-      return account::notification::FilterFile;
-    case AccountKind::StaticRoute:
-      return account::static_route::FilterFile;
-    case AccountKind::Catalog:
-      return account::catalog::CatalogFile;
-    default:
-      return std::nullopt;
-  }
-}
-
 bool InsideInstallation(std::string_view path, const ServerPaths& paths) {
   for (const std::string* folder : {&paths.ProgramDir, &paths.ConfigDir, &paths.MailDir})
     if (ResolvesInside(path, *folder)) return true;

@@ -138,4 +138,17 @@ AccountRecord NewAccountRecord(AccountVariant variant, std::string_view generate
   return record;
 }
 
+std::optional<TextField> OwnFileField(const AccountRecord& record) {
+  switch (static_cast<AccountKind>(record.Get(account::common::AccountKind))) {
+    case AccountKind::Notification:
+      return account::notification::FilterFile;
+    case AccountKind::StaticRoute:
+      return account::static_route::FilterFile;
+    case AccountKind::Catalog:
+      return account::catalog::CatalogFile;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace corvanta

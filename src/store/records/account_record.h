@@ -18,6 +18,7 @@
 // account_conversions.h.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -306,5 +307,10 @@ void ApplyInitialValues(AccountRecord& record, AccountVariant variant,
 
 // A new record of the variant: 2848 zero bytes with the initial values.
 AccountRecord NewAccountRecord(AccountVariant variant, std::string_view generated_password = {});
+
+// The text field naming the file an account of this kind owns (a filter or
+// catalog file, deleted and copied with the account); nothing for kinds
+// that own none.
+std::optional<TextField> OwnFileField(const AccountRecord& record);
 
 }  // namespace corvanta
