@@ -10,7 +10,10 @@
 #include "accountdb/account_database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
+#include <thread>
 
 #include "accountdb/account_keys.h"
 #include "platform/ansi_text.h"
@@ -21,8 +24,19 @@ namespace {
 
 constexpr std::size_t kDomainRecord = kAccountDbDomainRecordSize;
 constexpr std::size_t kAccountRecord = kAccountDbAccountRecordSize;
-constexpr int kAttempts = 8;
+constexpr int kAttempts = 16;
 constexpr int kWalkBatch = 512;
+
+// Two servers renumbering positions in the same domain conflict on almost
+// every write; retrying at once lets the busier one win every time. A random
+// pause growing with each attempt (up to a quarter second) gives the other
+// transaction room to commit.
+void PauseBeforeRetry(int attempt) {
+  thread_local std::minstd_rand random{std::random_device{}()};
+  const int ceiling = std::min(250, 2 << std::min(attempt, 7));
+  std::uniform_int_distribution<int> pause(1, ceiling);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+}
 
 std::int64_t Number(const std::optional<std::string>& text) {
   if (!text) return 0;
@@ -127,6 +141,7 @@ int AccountDatabase::InTransaction(const std::function<int()>& work) {
     return result;
   }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0) PauseBeforeRetry(attempt);
     if (!session_.Begin()) return -1;
     const int result = work();
     if (result < 0) {
