@@ -12,11 +12,16 @@
 //                   of the resident set size from before a download to its
 //                   peak during it, relative to the payload (the kernel's
 //                   peak is reset before each download), and admind's.
+//   Transfers       the same 200 MB (random, so compression cannot shrink
+//                   it: the worst case for memory) downloaded and uploaded
+//                   with and without compression; for each, the peak growth
+//                   of the console's and admind's resident sets relative to
+//                   the payload (goal: at most 3x on both sides).
 //
 // The server runs in a child process forked before any thread exists, so
-// the console's memory and CPU are measured apart from admind's. The link
-// runs without compression, so both sides of each ratio carry frames of
-// the same size.
+// the console's memory and CPU are measured apart from admind's. The timed
+// download runs without compression, so both sides of its ratio carry
+// frames of the same size.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -35,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench_support.h"
 #include "link/account_commands.h"
@@ -161,8 +167,17 @@ struct BenchInstallation : bench::BenchStore {
     std::uint16_t port = 0;
     if (server.Start().ok()) port = server.Port();
     (void)!::write(port_fd, &port, sizeof port);
+    // 'r' resets the peak, 'p' reports the growth since the last reset.
     char byte = 0;
+    long reset_kb = start_kb;
     while (::read(command_fd, &byte, 1) > 0) {
+      if (byte == 'r') {
+        ResetPeakRss();
+        reset_kb = StatusKb("VmRSS");
+      } else if (byte == 'p') {
+        const long growth = StatusKb("VmHWM") - reset_kb;
+        (void)!::write(report_fd, &growth, sizeof growth);
+      }
     }
     server.Stop();
     if (port == 0) exit_code = 1;
@@ -184,11 +199,13 @@ struct Console {
     link.SetReplyWaitPolls(120000);
   }
 
-  // Connects and logs on as the administrator; compression stays off.
-  bool LogOn(std::uint16_t port) {
+  // Connects and logs on as the administrator, with compression when
+  // `compress`.
+  bool LogOn(std::uint16_t port, bool compress = false) {
     if (!link.ConnectToServer("127.0.0.1", port, false, "", 0)) return false;
     LoginBuffer login = BuildLoginRequest(kAdminMailbox, LowerHex(Md5Digest(kAdminPassword)));
     if (!link.SendCommand(login) || login.ResultCode() != 0) return false;
+    if (compress && (!link.NegotiateCompression() || !link.CompressionOn())) return false;
     operations.SetRemoteMode(true);
     return true;
   }
@@ -197,6 +214,7 @@ struct Console {
 struct Context {
   std::unique_ptr<BenchInstallation> installation;
   std::unique_ptr<Console> console;
+  std::unique_ptr<Console> compressed;  // a second session, with compression
   pid_t child = -1;
   int command_fd = -1;
   int report_fd = -1;
@@ -208,6 +226,12 @@ struct Context {
   double download_seconds = 0;
   double download_rss_ratio = 0;
   long server_peak_kb = 0;
+  struct Transfer {
+    std::string name;
+    double console_ratio = 0;
+    double server_ratio = 0;
+  };
+  std::vector<Transfer> transfers;
 };
 
 Context& Ctx() {
@@ -275,6 +299,77 @@ void BM_CipherBaseline(benchmark::State& state) {
   state.counters["MB_per_s"] = kDownloadSize / CipherSeconds() / 1e6;
 }
 BENCHMARK(BM_CipherBaseline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Memory of transfers, both sides ---------------------------------------------------
+
+// Admind's peak growth since ServerResetPeak, in kB.
+void ServerResetPeak() {
+  (void)!::write(Ctx().command_fd, "r", 1);
+}
+long ServerPeakKb() {
+  Context& c = Ctx();
+  long growth = 0;
+  if (::write(c.command_fd, "p", 1) != 1 ||
+      ::read(c.report_fd, &growth, sizeof growth) != sizeof growth)
+    return 0;
+  return growth;
+}
+
+// One transfer of the 200 MB payload; state.range(0): 0 download, 1 upload;
+// state.range(1): compression.
+void BM_TransferMemory(benchmark::State& state) {
+  Context& c = Ctx();
+  const bool upload = state.range(0) == 1;
+  const bool compress = state.range(1) == 1;
+  Console& console = compress ? *c.compressed : *c.console;
+  const ServerPaths& paths = c.installation->layout.Paths;
+  const std::string big = EncodeServerPath(c.installation->BigFileLocal(), paths);
+  const std::string copy =
+      EncodeServerPath(c.installation->layout.Paths.ConfigDir + "upload.bin", paths);
+  std::optional<Bytes> payload;
+  if (upload) {
+    payload = console.link.DownloadFile(big, true);
+    if (!payload || payload->size() != kDownloadSize) {
+      state.SkipWithError("the payload could not be fetched");
+      return;
+    }
+  }
+  long console_kb = 0;
+  long server_kb = 0;
+  for (auto _ : state) {
+    ServerResetPeak();
+    ResetPeakRss();
+    const long before = StatusKb("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    if (upload) {
+      ok = console.link.UploadFile(copy, *payload, false, true);
+    } else {
+      std::optional<Bytes> content = console.link.DownloadFile(big, true);
+      ok = content && content->size() == kDownloadSize;
+    }
+    state.SetIterationTime(Seconds(std::chrono::steady_clock::now() - start));
+    console_kb = std::max(console_kb, StatusKb("VmHWM") - before);
+    server_kb = std::max(server_kb, ServerPeakKb());
+    if (!ok) {
+      state.SkipWithError("the transfer failed");
+      return;
+    }
+  }
+  Context::Transfer result;
+  result.name = std::string(upload ? "upload" : "download") + (compress ? ", compressed" : "");
+  result.console_ratio = static_cast<double>(console_kb) * 1024.0 / kDownloadSize;
+  result.server_ratio = static_cast<double>(server_kb) * 1024.0 / kDownloadSize;
+  state.counters["console_peak_vs_payload"] = result.console_ratio;
+  state.counters["admind_peak_vs_payload"] = result.server_ratio;
+  c.transfers.push_back(std::move(result));
+}
+BENCHMARK(BM_TransferMemory)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"upload", "compressed"})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Account walk against bare round trips ----------------------------------------------
 
@@ -358,12 +453,14 @@ bool SetUp() {
   ::close(port_pipe[0]);
   if (!got_port || port == 0) return false;
   c.console = std::make_unique<Console>(*c.installation);
-  return c.console->LogOn(port);
+  c.compressed = std::make_unique<Console>(*c.installation);
+  return c.console->LogOn(port) && c.compressed->LogOn(port, true);
 }
 
 void TearDown() {
   Context& c = Ctx();
   if (c.console) c.console->link.CloseConnection();
+  if (c.compressed) c.compressed->link.CloseConnection();
   if (c.command_fd >= 0) ::close(c.command_fd);
   if (c.report_fd >= 0) {
     if (::read(c.report_fd, &c.server_peak_kb, sizeof c.server_peak_kb) != sizeof c.server_peak_kb)
@@ -372,6 +469,7 @@ void TearDown() {
   }
   if (c.child > 0) ::waitpid(c.child, nullptr, 0);
   c.console.reset();
+  c.compressed.reset();
   c.installation.reset();
 }
 
@@ -387,8 +485,11 @@ void PrintSummary() {
         kDownloadSize / c.download_seconds / 1e6, 100.0 * *c.cipher_seconds / c.download_seconds,
         kDownloadSize / *c.cipher_seconds / 1e6, c.download_rss_ratio);
   if (c.server_peak_kb > 0)
-    std::printf("admind peak RSS growth: %.2fx the payload\n",
+    std::printf("admind peak RSS growth since its last reset: %.2fx the payload\n",
                 static_cast<double>(c.server_peak_kb) * 1024.0 / kDownloadSize);
+  for (const Context::Transfer& t : c.transfers)
+    std::printf("%s: peak RSS growth console %.2fx, admind %.2fx the payload (goal <= 3x)\n",
+                t.name.c_str(), t.console_ratio, t.server_ratio);
 }
 
 }  // namespace

@@ -13,14 +13,16 @@ constexpr std::size_t kHeaderReadChunk = 255;
 TCommandClientThread::TCommandClientThread(WorkerThread& worker, TCustomWinSocket& socket,
                                            std::recursive_mutex& files_lock,
                                            const LinkCipher& cipher,
-                                           const std::atomic<bool>& cancel, Bytes frame,
+                                           const std::atomic<bool>& cancel,
+                                           std::vector<std::string_view> request,
                                            const ExchangeSettings& settings,
                                            std::function<void()> on_finish)
     : worker_(worker),
       socket_(socket),
       files_lock_(files_lock),
       cancel_(cancel),
-      frame_(std::move(frame)),
+      cipher_(cipher),
+      request_(std::move(request)),
       settings_(settings),
       decoder_(cipher) {
   decoder_.SetCompression(settings_.compression);
@@ -50,7 +52,13 @@ void TCommandClientThread::Execute() {
 }
 
 bool TCommandClientThread::Send() {
-  return socket_.WriteAll(frame_, settings_.io);
+  const FrameWriteResult sent =
+      WriteFrame(request_, settings_.compression, cipher_,
+                 [this](std::string_view piece) { return socket_.WriteAll(piece, settings_.io); });
+  if (sent == FrameWriteResult::Refused) refused_ = true;
+  // A frame cut short leaves the stream out of step.
+  if (sent == FrameWriteResult::WriteFailed) socket_.Close();
+  return sent == FrameWriteResult::Written;
 }
 
 bool TCommandClientThread::Receive() {

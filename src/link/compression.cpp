@@ -25,18 +25,23 @@ std::optional<Bytes> Deflate(std::string_view data) {
 }
 
 std::optional<Bytes> Deflate(std::span<const std::string_view> parts) {
+  auto pieces = DeflatePieces(parts);
+  if (!pieces) return std::nullopt;
+  std::size_t total = 0;
+  for (const Bytes& piece : *pieces) total += piece.size();
+  Bytes out;
+  out.reserve(total);
+  for (const Bytes& piece : *pieces) out += piece;
+  return out;
+}
+
+std::optional<std::vector<Bytes>> DeflatePieces(std::span<const std::string_view> parts) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kWindowBits, kMemoryLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
     return std::nullopt;
   }
-  std::size_t total = 0;
-  for (std::string_view part : parts) total += part.size();
-  Bytes out;
-  // deflateBound is exact enough for one pass in the common case; the loop
-  // below grows the buffer should it ever not be.
-  out.resize(deflateBound(&stream, static_cast<uLong>(std::min(total, kMaxChunk))));
-  std::size_t produced = 0;
+  std::vector<Bytes> pieces;
   std::size_t part = 0;      // the part being fed
   std::size_t consumed = 0;  // bytes of it fed so far
   int rc = Z_OK;
@@ -45,27 +50,30 @@ std::optional<Bytes> Deflate(std::span<const std::string_view> parts) {
       ++part;
       consumed = 0;
     }
-    if (produced == out.size()) out.resize(out.size() + out.size() / 2 + 256);
+    if (pieces.empty() || pieces.back().size() == kDeflatePiece) {
+      pieces.emplace_back().reserve(kDeflatePiece);
+    }
+    Bytes& out = pieces.back();
+    const std::size_t produced = out.size();
+    out.resize(kDeflatePiece);
     const std::string_view data = part < parts.size() ? parts[part] : std::string_view();
     const std::size_t in_now = std::min(data.size() - consumed, kMaxChunk);
-    const std::size_t out_now = std::min(out.size() - produced, kMaxChunk);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
     stream.avail_in = static_cast<uInt>(in_now);
     stream.next_out = Writable(out, produced);
-    stream.avail_out = static_cast<uInt>(out_now);
+    stream.avail_out = static_cast<uInt>(kDeflatePiece - produced);
     const bool last =
         part >= parts.size() || (part + 1 == parts.size() && consumed + in_now == data.size());
     rc = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+    out.resize(kDeflatePiece - stream.avail_out);
     if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
       deflateEnd(&stream);
       return std::nullopt;
     }
     consumed += in_now - stream.avail_in;
-    produced += out_now - stream.avail_out;
   }
   deflateEnd(&stream);
-  out.resize(produced);
-  return out;
+  return pieces;
 }
 
 InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
@@ -193,6 +201,24 @@ InflateStatus InflatePrefix(std::string_view data, std::size_t keep, std::size_t
   }
   out.resize(kept);
   return status;
+}
+
+std::optional<Bytes> InflateHead(std::string_view data, std::size_t count) {
+  if (data.size() > kMaxChunk || count > kMaxChunk) return std::nullopt;
+  z_stream stream{};
+  if (inflateInit2(&stream, kWindowBits) != Z_OK) return std::nullopt;
+  Bytes out(count, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = Writable(out, 0);
+  stream.avail_out = static_cast<uInt>(count);
+  int rc = Z_OK;
+  while (stream.avail_out > 0 && rc == Z_OK) rc = inflate(&stream, Z_NO_FLUSH);
+  const std::size_t produced = count - stream.avail_out;
+  inflateEnd(&stream);
+  if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && produced > 0)) return std::nullopt;
+  out.resize(produced);
+  return out;
 }
 
 }  // namespace corvanta

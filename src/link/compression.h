@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/bytes.h"
 
@@ -18,6 +19,11 @@ std::optional<Bytes> Deflate(std::string_view data);
 // The same for the bytes of `parts` one after the other, without joining
 // them first.
 std::optional<Bytes> Deflate(std::span<const std::string_view> parts);
+// The zlib stream of `parts` in pieces of at most kDeflatePiece bytes, the
+// stream being their concatenation. Memory follows what the stream really
+// takes: nothing is sized for the worst case of incompressible data.
+inline constexpr std::size_t kDeflatePiece = 1024 * 1024;
+std::optional<std::vector<Bytes>> DeflatePieces(std::span<const std::string_view> parts);
 
 enum class InflateStatus {
   Ok,
@@ -42,5 +48,10 @@ enum class InflateStatus {
 // empty.
 [[nodiscard]] InflateStatus InflatePrefix(std::string_view data, std::size_t keep,
                                           std::size_t limit, Bytes& out);
+
+// The first `count` bytes the zlib stream in `data` inflates to (fewer when
+// the stream is shorter), without inflating the rest and without checking
+// the stream's end. Nothing when the data is not a zlib stream.
+std::optional<Bytes> InflateHead(std::string_view data, std::size_t count);
 
 }  // namespace corvanta

@@ -10,18 +10,14 @@ std::optional<DownloadFileBuffer> BuildDownloadFileRequest(std::string_view serv
   return buffer;
 }
 
-std::optional<Bytes> BuildUploadFileRequest(std::string_view server_path, bool delete_file,
-                                            std::string_view content) {
+std::optional<UploadFileHeader> BuildUploadFileHeader(std::string_view server_path,
+                                                      bool delete_file, std::size_t content_size) {
   using namespace cmd_upload_file;
-  if (content.size() > kMaxCommandBuffer - kHeaderLength) return std::nullopt;
-  CommandBuffer<kHeaderLength> header(CmdUploadFile);
+  if (content_size > kMaxCommandBuffer - kHeaderLength) return std::nullopt;
+  UploadFileHeader header(CmdUploadFile);
   if (!SetWholeText(header.Span(), ServerPath, server_path)) return std::nullopt;
   header.Set(DeleteFile, delete_file);
-  Bytes request;
-  request.reserve(kHeaderLength + content.size());
-  request.append(header.View());
-  request.append(content);
-  return request;
+  return header;
 }
 
 std::optional<FindFreeFileNameBuffer> BuildFindFreeFileNameRequest(std::int32_t first_number,

@@ -94,6 +94,8 @@ using FindFreeFileNameBuffer = CommandBuffer<cmd_find_free_file_name::kLength>;
 using ExtractLogBuffer = CommandBuffer<cmd_extract_log::kLength>;
 using PrepareBackupBuffer = CommandBuffer<cmd_prepare_backup::kLength>;
 using DeleteFolderTreeBuffer = CommandBuffer<cmd_delete_folder_tree::kLength>;
+// The fixed part of an upload request; the file's content follows it.
+using UploadFileHeader = CommandBuffer<cmd_upload_file::kHeaderLength>;
 
 // The server path of a prepared backup: the two characters 0x10 and "-",
 // encoded with the "as it is" root.
@@ -102,8 +104,8 @@ inline constexpr std::string_view kBackupServerPath = "0\x10-";
 // Requests; nothing when a path does not fit its slot (or, for an upload,
 // when the content would make the buffer exceed kMaxCommandBuffer).
 std::optional<DownloadFileBuffer> BuildDownloadFileRequest(std::string_view server_path);
-std::optional<Bytes> BuildUploadFileRequest(std::string_view server_path, bool delete_file,
-                                            std::string_view content);
+std::optional<UploadFileHeader> BuildUploadFileHeader(std::string_view server_path,
+                                                      bool delete_file, std::size_t content_size);
 std::optional<FindFreeFileNameBuffer> BuildFindFreeFileNameRequest(std::int32_t first_number,
                                                                    std::string_view folder,
                                                                    std::string_view suffix);

@@ -19,7 +19,7 @@ std::span<std::uint8_t> Writable(Bytes& bytes, std::size_t offset) {
 // The plain payload of a frame, before enciphering: the caller's parts as
 // they are, or the zlib stream made of them.
 struct PlainPayload {
-  std::optional<Bytes> compressed;
+  std::vector<Bytes> compressed;
   std::vector<std::string_view> parts;
   std::size_t size = 0;
 };
@@ -30,10 +30,14 @@ Status PreparePayload(std::span<const std::string_view> parts, bool compress,
   for (std::string_view part : parts) size += part.size();
   if (size > kMaxCommandBuffer) return Status::Error("command buffer too large");
   if (compress) {
-    payload.compressed = Deflate(parts);
-    if (!payload.compressed) return Status::Error("compression failed");
-    payload.parts = {*payload.compressed};
-    size = payload.compressed->size();
+    auto pieces = DeflatePieces(parts);
+    if (!pieces) return Status::Error("compression failed");
+    payload.compressed = std::move(*pieces);
+    size = 0;
+    for (const Bytes& piece : payload.compressed) {
+      payload.parts.push_back(piece);
+      size += piece.size();
+    }
   } else {
     payload.parts.assign(parts.begin(), parts.end());
   }
@@ -155,6 +159,27 @@ std::size_t FrameDecoder::Feed(std::string_view bytes) {
   return taken;
 }
 
+std::optional<std::size_t> FrameDecoder::LimitOf(std::string_view payload) const {
+  if (!command_limit_) return kMaxCommandBuffer;
+  std::int32_t code = 0;
+  if (compression_) {
+    const std::optional<Bytes> head = InflateHead(payload, sizeof code);
+    if (!head) return std::nullopt;
+    if (head->size() == sizeof code)
+      code = LoadLE<std::int32_t>(reinterpret_cast<const std::uint8_t*>(head->data()));
+  } else if (payload.size() >= sizeof code) {
+    code = LoadLE<std::int32_t>(reinterpret_cast<const std::uint8_t*>(payload.data()));
+  }
+  return std::min(kMaxCommandBuffer, command_limit_(code));
+}
+
+std::size_t FrameDecoder::BufferAtMost() const {
+  if (frame_length_ == 0 || !deciphering_->Done()) return 0;
+  const std::size_t command = LimitOf(payload_).value_or(0);
+  const std::size_t inflated = compression_ ? payload_.size() * 1032 : payload_.size();
+  return std::min({buffer_limit_, command, inflated});
+}
+
 FrameStatus FrameDecoder::Next(Bytes& buffer) {
   if (broken_) return FrameStatus::BadLength;
   if (frame_length_ == 0 || !deciphering_->Done()) return FrameStatus::Incomplete;
@@ -166,10 +191,20 @@ FrameStatus FrameDecoder::Next(Bytes& buffer) {
     buffer = std::move(payload);
     return FrameStatus::Ready;
   }
+  const std::optional<std::size_t> command_limit = LimitOf(payload);
+  if (!command_limit) return FrameStatus::BadPayload;
+  const std::size_t limit = *command_limit;
+  const std::size_t keep = std::min(buffer_limit_, limit);
   Bytes inflated;
-  if (InflatePrefix(payload, buffer_limit_, kMaxCommandBuffer, inflated) != InflateStatus::Ok) {
-    return FrameStatus::BadPayload;
+  const InflateStatus status = InflatePrefix(payload, keep, limit, inflated);
+  if (status == InflateStatus::TooLarge && command_limit_) {
+    // Longer than its command allows: the reader refuses it by its length.
+    std::optional<Bytes> cut = InflateHead(payload, keep);
+    if (!cut) return FrameStatus::BadPayload;
+    buffer = std::move(*cut);
+    return FrameStatus::Ready;
   }
+  if (status != InflateStatus::Ok) return FrameStatus::BadPayload;
   buffer = std::move(inflated);
   return FrameStatus::Ready;
 }

@@ -94,6 +94,16 @@ class FrameDecoder {
   // bytes are kept, so memory follows what the reader takes. Defaults to
   // kMaxCommandBuffer.
   void SetBufferLimit(std::size_t limit) { buffer_limit_ = limit; }
+  // For a reader that knows how long each command may be: the bytes it takes
+  // of a buffer that starts with `code` (the command's longest request and
+  // one byte more, so that the reader still sees an over-long one). A
+  // compressed payload is then inflated only that far, so a small frame that
+  // would inflate far past its command's length costs neither memory nor
+  // the work of inflating it all; the reader gets the cut buffer and refuses
+  // it by its length.
+  void SetCommandLimit(std::function<std::size_t(std::int32_t code)> limit) {
+    command_limit_ = std::move(limit);
+  }
   std::size_t buffer_limit() const { return buffer_limit_; }
 
   // Takes bytes up to the end of the current frame and returns how many it
@@ -106,6 +116,11 @@ class FrameDecoder {
   // for exactly this many (or fewer) bytes.
   std::size_t BytesWanted() const;
 
+  // Once a whole frame waits: the most bytes Next can give for it (zlib
+  // makes at most about 1032 bytes of one), within the buffer limit and the
+  // command limit. Lets a reader reserve memory before inflating.
+  std::size_t BufferAtMost() const;
+
   // Deciphers (and inflates) the frame once it is whole. Only Ready sets
   // `buffer`. After Ready or BadPayload the decoder waits for the next frame.
   [[nodiscard]] FrameStatus Next(Bytes& buffer);
@@ -116,11 +131,16 @@ class FrameDecoder {
 
  private:
   void Reset();
+  // The limit SetCommandLimit gives a deciphered payload (inflating its
+  // first bytes when compressed); kMaxCommandBuffer without command limits,
+  // nothing when a compressed payload does not start a zlib stream.
+  std::optional<std::size_t> LimitOf(std::string_view payload) const;
 
   const LinkCipher& cipher_;
   bool compression_ = false;
   bool broken_ = false;
   std::size_t buffer_limit_ = kMaxCommandBuffer;
+  std::function<std::size_t(std::int32_t)> command_limit_;
   std::array<char, kFrameLengthSize> prefix_{};
   std::size_t prefix_size_ = 0;     // bytes of the length prefix read so far
   std::uint32_t frame_length_ = 0;  // 0 until a valid length prefix is in

@@ -148,12 +148,12 @@ Status LinkSession::ProxyExchange(std::string_view host, std::uint16_t port) {
 }
 
 std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t reply_limit) {
+  return Exchange(std::vector<std::string_view>{request}, reply_limit);
+}
+
+std::optional<Bytes> LinkSession::Exchange(std::vector<std::string_view> parts,
+                                           std::size_t reply_limit) {
   const bool compress = compression_on_;  // one setting for the request and its reply
-  Bytes frame;
-  if (!EncodeFrame(request, compress, cipher_, frame).ok()) {
-    ReportCommandError();
-    return std::nullopt;
-  }
   ExchangeSettings settings;
   settings.reply_wait = std::chrono::milliseconds(std::max<std::int32_t>(reply_wait_polls_, 0));
   settings.io = Limits.io;
@@ -163,9 +163,13 @@ std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t
   std::optional<Bytes> reply;
   {
     TCommandClientThread exchange(worker_, socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
-                                  std::move(frame), settings, Hooks.WakeEvents);
+                                  std::move(parts), settings, Hooks.WakeEvents);
     BusyWatch busy(Hooks, Limits.busy_after);
     exchange.Wait(busy.ProcessEvents(), Limits.event_slice);
+    if (exchange.Refused()) {
+      ReportCommandError();  // too long to send, or zlib failed: nothing was sent
+      return std::nullopt;
+    }
     if (exchange.ReturnValue() == 0) {
       Bytes buffer;
       if (exchange.Reply().Next(buffer) == FrameStatus::Ready) {
@@ -197,17 +201,18 @@ bool LinkSession::SendCommand(std::int32_t code, std::span<std::uint8_t> buffer,
 
 bool LinkSession::UploadFile(std::string_view server_path, std::string_view data, bool delete_file,
                              bool data_is_content) {
-  Bytes content;
+  FileContent file;
+  std::string_view content;
   if (data_is_content) {
     content = data;
   } else if (!data.empty()) {
-    FileContent file = ReadFileBytes(data);
+    file = ReadFileBytes(data);
     if (file.outcome != ReadOutcome::Read) return false;
-    content = std::move(file.data);
+    content = file.data;
   }
-  const auto request = BuildUploadFileRequest(server_path, delete_file, content);
-  if (!request) return false;
-  const auto reply = Exchange(*request, kResultCodeSize);
+  const auto header = BuildUploadFileHeader(server_path, delete_file, content.size());
+  if (!header) return false;
+  const auto reply = Exchange({header->View(), content}, kResultCodeSize);
   return reply && ResultCodeOf(*reply) == 0;
 }
 

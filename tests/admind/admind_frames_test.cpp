@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 #include "admind_test_support.h"
@@ -13,7 +14,9 @@
 #include "link/frame_codec.h"
 #include "link/login_commands.h"
 #include "link/server/admin_session.h"
+#include "link/server_path.h"
 #include "link/settings_commands.h"
+#include "platform/file_io.h"
 #include "store/resolution/login_digests.h"
 
 namespace corvanta {
@@ -196,6 +199,61 @@ TEST(AdmindFrames, CommandMemoryIsCappedAcrossSessions) {
   EXPECT_TRUE(large.WaitForClose());
   EXPECT_TRUE(LoggedSoon(server, "no memory for a frame of"));
   EXPECT_EQ(ResultOf(*small.Exchange(CommandBytes(CmdGetServerVersion, 260))), 0);
+}
+
+// A few megabytes that do not compress, so a compressed frame is as large
+// as a plain one.
+Bytes RandomBytes(std::size_t size) {
+  std::mt19937 random(7);
+  Bytes bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// Uploads and downloads larger than a frame piece and a zlib piece arrive
+// whole, with and without compression.
+TEST(AdmindFrames, LargeTransfersArriveWhole) {
+  AdmindServer server;
+  const ServerPaths& paths = server.Installation().layout.Paths;
+  const Bytes content = RandomBytes(3 << 20);
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    testing::ConsoleSide console;
+    ASSERT_TRUE(console.LogOn(server.Port(), compressed));
+    ASSERT_EQ(console.link.CompressionOn(), compressed);
+    const std::string copy = EncodeServerPath(paths.ConfigDir + "copy.bin", paths);
+    ASSERT_TRUE(console.link.UploadFile(copy, content, false, true));
+    EXPECT_TRUE(ReadFileBytes(paths.ConfigDir + "copy.bin").data == content);
+    const auto back = console.link.DownloadFile(copy, true);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == content);
+  }
+}
+
+// A download's content counts against the memory of the commands in flight
+// before it is read (twice when compressed, for its zlib stream): one that
+// does not fit is refused and the session goes on.
+TEST(AdmindFrames, DownloadsCountAgainstTheCommandMemory) {
+  auto options = testing::TestServerOptions();
+  options.max_command_memory = 12 << 20;
+  AdmindServer server(options);
+  const ServerPaths& paths = server.Installation().layout.Paths;
+  ASSERT_TRUE(EnsureFolder(paths.ConfigDir));
+  ASSERT_TRUE(WriteFileAtomic(paths.ConfigDir + "large.bin", RandomBytes(7 << 20)).ok());
+  ASSERT_TRUE(WriteFileAtomic(paths.ConfigDir + "small.txt", "small").ok());
+  const std::string large = EncodeServerPath(paths.ConfigDir + "large.bin", paths);
+  const std::string small = EncodeServerPath(paths.ConfigDir + "small.txt", paths);
+  for (bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed);
+    testing::ConsoleSide console;
+    ASSERT_TRUE(console.LogOn(server.Port(), compressed));
+    const auto got = console.link.DownloadFile(large, true);
+    EXPECT_EQ(got.has_value(), !compressed);
+    if (got) {
+      EXPECT_EQ(got->size(), std::size_t{7} << 20);
+    }
+    EXPECT_EQ(console.link.DownloadFile(small, true), std::optional<Bytes>("small"));
+  }
 }
 
 }  // namespace

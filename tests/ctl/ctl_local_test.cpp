@@ -99,6 +99,20 @@ TEST(CtlInitTest, MissingOrEmptyFoldersAreNoInstallations) {
   ExpectFailure(RunCtlArgs({"domain", "list"}, environment), "no installation in");
 }
 
+// A copied demo installation uses its own folders, not the original's.
+TEST(CtlInitTest, ACopiedInstallationKeepsToItsOwnFolders) {
+  const DemoInstallation demo;
+  const std::string copy = demo.dir.Native() + "/copy";
+  std::filesystem::copy(demo.Home(), copy, std::filesystem::copy_options::recursive);
+  const CtlRun paths = RunCtlArgs({"--home", copy, "paths"}, TestEnvironment(demo.dir.Native()));
+  ASSERT_EQ(paths.status, 0) << paths.err;
+  for (const std::string& line : Lines(paths.out)) {
+    if (!line.ends_with("Dir") && line.find("Dir ") == std::string::npos) continue;
+    EXPECT_EQ(line.find(demo.Home() + "/"), std::string::npos) << line;
+  }
+  EXPECT_NE(paths.out.find(copy + "/archive"), std::string::npos) << paths.out;
+}
+
 TEST(CtlSettingsTest, SetChangesOnlyTheFieldsNamed) {
   const DemoInstallation demo;
   const std::string before = demo.Read("config/settings.cfg");

@@ -224,8 +224,8 @@ TEST(FileCommandTest, PathsLongerThanTheirSlotAreRefusedNotCut) {
   const std::string fits(253, 'p');
   EXPECT_TRUE(BuildDownloadFileRequest(fits).has_value());
   EXPECT_FALSE(BuildDownloadFileRequest(fits + "x").has_value());
-  EXPECT_TRUE(BuildUploadFileRequest(fits, false, "").has_value());
-  EXPECT_FALSE(BuildUploadFileRequest(fits + "x", false, "").has_value());
+  EXPECT_TRUE(BuildUploadFileHeader(fits, false, 0).has_value());
+  EXPECT_FALSE(BuildUploadFileHeader(fits + "x", false, 0).has_value());
   EXPECT_TRUE(BuildDeleteFolderTreeRequest(std::string(255, 'p'), "").has_value());
   EXPECT_FALSE(BuildDeleteFolderTreeRequest(std::string(256, 'p'), "").has_value());
   EXPECT_FALSE(BuildFindFreeFileNameRequest(1, std::string(256, 'p'), ".msg").has_value());

@@ -195,6 +195,50 @@ TEST_F(FrameCodecTest, CompressionSettingAppliesToFramesTakenAfterTheChange) {
   EXPECT_EQ(out, AccountSizedBuffer());
 }
 
+// With the command limits a server has, a compressed buffer inflates no
+// further than its command's longest request and one byte: an over-long one
+// arrives cut to that, a hostile one as well, whatever it would inflate to.
+TEST_F(FrameCodecTest, CompressedBuffersInflateOnlyAsFarAsTheirCommandAllows) {
+  constexpr std::int32_t kShortCommand = 4102;
+  constexpr std::size_t kLongest = 2864;
+  decoder_.SetCompression(true);
+  decoder_.SetCommandLimit(
+      [](std::int32_t code) { return code == kShortCommand ? kLongest + 1 : std::size_t{4}; });
+  const auto command = [](std::int32_t code, std::size_t size) {
+    Bytes buffer(size, '\0');
+    StoreLE<std::int32_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), code);
+    return buffer;
+  };
+  struct Case {
+    const char* what;
+    Bytes buffer;
+    std::size_t delivered;
+  };
+  const Case cases[] = {
+      {"as long as allowed", command(kShortCommand, kLongest), kLongest},
+      {"one byte long", command(kShortCommand, kLongest + 1), kLongest + 1},
+      {"inflating to 64 MB", command(kShortCommand, 64 << 20), kLongest + 1},
+      {"unknown command", command(4103, 1 << 20), 4},
+      {"shorter than a code", Bytes("\x01\x02", 2), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes frame = Encode(c.buffer, true);
+    ASSERT_EQ(decoder_.Feed(frame), frame.size());
+    Bytes out;
+    ASSERT_EQ(decoder_.Next(out), FrameStatus::Ready);
+    EXPECT_EQ(out.size(), c.delivered);
+    EXPECT_EQ(out, c.buffer.substr(0, c.delivered));
+  }
+  // A payload that is no zlib stream is still refused.
+  decoder_.SetCompression(false);
+  const Bytes plain = Encode(command(kShortCommand, 100), false);
+  decoder_.SetCompression(true);
+  ASSERT_EQ(decoder_.Feed(plain), plain.size());
+  Bytes out;
+  EXPECT_EQ(decoder_.Next(out), FrameStatus::BadPayload);
+}
+
 TEST_F(FrameCodecTest, DecoderGivesTheOneShotBufferWhereverTheFrameSplits) {
   // 37 payload bytes plain (two blocks and a 5-byte tail) and a compressed
   // frame, cut into three pieces at every pair of offsets: inside the length

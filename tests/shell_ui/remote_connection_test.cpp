@@ -300,6 +300,49 @@ TEST_F(RemoteConnectionTest, ServerKilledWhileConnectedReturnsToLocalMode) {
   EXPECT_TRUE(Find<QAction>(form.get(), "ConnectItem")->isEnabled());
 }
 
+// A lost connection with changes not applied names their panels; the next
+// login to the same server offers them again and applies them.
+TEST_F(RemoteConnectionTest, EditsLeftByALostConnectionAreOfferedAgainOnReconnect) {
+  // The server's installation outlives the server, which is started again.
+  const TempDir installation;
+  server.emplace(TestServerOptions(), installation.Folder());
+  StartConsole();
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  const std::uint16_t port = server->Port();
+  Find<QLineEdit>(form.get(), "HostNameEdit")->setText("edited.example.com");
+  Find<QCheckBox>(form.get(), "DNSCache")->toggle();
+  ASSERT_TRUE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
+
+  prompt.ClearShown();
+  server.reset();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (connection.RemoteMode() && std::chrono::steady_clock::now() < deadline) {
+    connection.IdleCheck();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_FALSE(connection.RemoteMode());
+  const std::string lost =
+      ShownStartingWith(prompt, PromptKind::Warning, "User has been disconnected from the server");
+  EXPECT_NE(lost.find("not saved on the server"), std::string::npos) << lost;
+  for (std::string_view panel : {"SMTPServerPanel", "InternetConnectionPanel"}) {
+    const NavigationNode* node = form->navigation().FindPanelNode(panel);
+    ASSERT_NE(node, nullptr) << panel;
+    EXPECT_NE(lost.find(node->Title), std::string::npos) << lost;
+  }
+  EXPECT_EQ(Find<QLineEdit>(form.get(), "HostNameEdit")->text(), kLocalHost);
+
+  // The same server again, on the same port and folder.
+  AdminServerOptions options = TestServerOptions();
+  options.listen_address = "127.0.0.1:" + std::to_string(port);
+  server.emplace(options, installation.Folder());
+  ASSERT_EQ(server->Port(), port);
+  prompt.QueueAnswer(PromptAnswer::Yes);  // asked before "successfully logged on"
+  ASSERT_TRUE(ConnectThroughManager(Entry()));
+  EXPECT_FALSE(ShownStartingWith(prompt, PromptKind::Question, "When the connection").empty());
+  EXPECT_EQ(server->GetStore().Settings().Record().Get(s::HostName), "edited.example.com");
+  EXPECT_FALSE(Find<QPushButton>(form.get(), "ApplyButton")->isEnabled());
+}
+
 // Admind takes the password as typed below 7.9.1 and its digest from 7.9.1
 // on; the console must send the form the version asks for, also from a
 // saved (stored-form) password, and warn when it travels readable.

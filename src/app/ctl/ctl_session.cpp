@@ -77,8 +77,12 @@ Status CtlSession::CreateLocal(const std::string& home) {
   // load rules to what the first save wrote (folders filled in, for one),
   // so the files are in the form every later load and save keeps.
   for (int round = 0; round < 2; ++round) {
-    if (!operations_->LoadSettings() || !operations_->SaveSettings())
-      return Status::Error("cannot write the settings of " + home);
+    if (!operations_->LoadSettings()) return Status::Error("cannot write the settings of " + home);
+    // Every folder relative to the installation, so that a copy of it does
+    // not point at the original's folders (the load would fill in the
+    // archive folder as an absolute path).
+    if (round == 0) settings_->Record().Set(settings_fields::ArchivePath, "archive\\");
+    if (!operations_->SaveSettings()) return Status::Error("cannot write the settings of " + home);
   }
   const ServerPaths& p = layout_.Paths;
   for (const std::string* folder :

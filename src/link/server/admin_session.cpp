@@ -82,6 +82,12 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
 
   const LinkCipher cipher;
   FrameDecoder decoder(cipher);
+  // A compressed request inflates no further than its command's longest
+  // request (one byte more, so an over-long one is still refused by length).
+  decoder.SetCommandLimit([](std::int32_t code) {
+    const CommandEntry* entry = FindCommand(code);
+    return entry != nullptr ? entry->max_length + 1 : kResultCodeSize;
+  });
   CommandContext context{installation, state, options};
   for (;;) {
     const Milliseconds idle = idle_time();
@@ -101,24 +107,26 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
     const bool compressed = state.compression;
     const std::size_t buffer_limit = state.logged_in ? kMaxCommandBuffer : kPreLoginBufferLimit;
-    // The frame, what it may inflate to (zlib makes at most about 1032
-    // bytes of one), and as much again for the reply, held from here until
-    // the reply is sent.
-    const std::size_t inflated = compressed ? std::min<std::size_t>(buffer_limit, length * 1032ull)
-                                            : std::min<std::size_t>(buffer_limit, length);
-    const std::size_t share = length + 2 * inflated;
-    if (links.memory != nullptr &&
-        !links.memory->Take(share, idle, [&] { return connection.Stopped(); })) {
-      end = "no memory for a frame of " + std::to_string(length) + " bytes";
-      break;
-    }
+    // The memory of this command, held from here until the reply is sent:
+    // the frame now, what it inflates to and the reply once its command is
+    // known, and whatever its handler adds (a download's content).
     struct Share {
       MemoryBudget* memory;
       std::size_t bytes;
       ~Share() {
         if (memory != nullptr) memory->Give(bytes);
       }
-    } held{links.memory, share};
+    } held{links.memory, 0};
+    state.reserve_memory = [&](std::size_t bytes) {
+      if (links.memory == nullptr) return true;
+      if (!links.memory->Take(bytes, idle, [&] { return connection.Stopped(); })) return false;
+      held.bytes += bytes;
+      return true;
+    };
+    if (!state.reserve_memory(length)) {
+      end = "no memory for a frame of " + std::to_string(length) + " bytes";
+      break;
+    }
     decoder.SetCompression(compressed);
     decoder.SetBufferLimit(buffer_limit);
     decoder.Feed(std::string_view(prefix, sizeof prefix));
@@ -131,6 +139,12 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
     if (read != IoResult::Done) {
       end = std::string("frame cut short (") + Describe(read) + ")";
+      break;
+    }
+    // The buffer, at most as long as its command allows, and as much again
+    // for the reply.
+    if (!state.reserve_memory(2 * decoder.BufferAtMost())) {
+      end = "no memory for a frame of " + std::to_string(length) + " bytes";
       break;
     }
     Bytes request;
@@ -207,6 +221,7 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
     // Swapped, not assigned: an empty string assigned keeps the old buffer.
     Bytes().swap(state.reply_content);
+    state.reserve_memory = nullptr;
     if (sent == FrameWriteResult::Refused) {
       end = "reply could not be framed";
       break;

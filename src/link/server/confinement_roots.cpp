@@ -73,7 +73,8 @@ int ConfinementRoots::OpenFolderOf(const Place& place, std::string& name) {
   return OpenBeneath(place.root_fd, place.relative.substr(0, slash), O_RDONLY | O_DIRECTORY);
 }
 
-FileContent ConfinementRoots::Read(std::string_view windows_path, std::size_t max_bytes) const {
+FileContent ConfinementRoots::Read(std::string_view windows_path, std::size_t max_bytes,
+                                   const std::function<bool(std::size_t size)>& admit) const {
   const auto place = Locate(windows_path);
   if (!place) {
     FileContent refused;
@@ -84,6 +85,15 @@ FileContent ConfinementRoots::Read(std::string_view windows_path, std::size_t ma
   const int fd = place->relative.empty()
                      ? (errno = EISDIR, -1)
                      : OpenPlainFileBeneath(place->root_fd, place->relative, O_RDONLY);
+  struct stat st;
+  if (fd >= 0 && admit && ::fstat(fd, &st) == 0 &&
+      !admit(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), max_bytes))) {
+    ::close(fd);
+    FileContent refused;
+    refused.outcome = ReadOutcome::Error;
+    refused.error = "no memory left for " + place->relative;
+    return refused;
+  }
   return ReadOpenedFile(fd, max_bytes, place->relative);
 }
 

@@ -8,6 +8,7 @@
 // with no symbolic link followed, so a link planted in a root, or swapped
 // in between a check and the open, cannot lead out.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,10 @@ class ConfinementRoots {
 
   // Whole files beneath a root: the file_io contracts, and a failure for a
   // path outside every root or through a link.
-  FileContent Read(std::string_view windows_path, std::size_t max_bytes) const;
+  // `admit`, when given, is asked with the file's size (at most max_bytes)
+  // before anything is read; when it answers false the read fails.
+  FileContent Read(std::string_view windows_path, std::size_t max_bytes,
+                   const std::function<bool(std::size_t size)>& admit = {}) const;
   Status WriteAtomic(std::string_view windows_path, std::string_view data) const;
   // Removes a regular file; false for anything else.
   bool RemoveFile(std::string_view windows_path) const;

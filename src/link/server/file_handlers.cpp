@@ -36,9 +36,15 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
   const auto path =
       encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
   if (!path) return ResultOnly(false);
-  // The reply frame has room for the ResultCode and at most this much.
+  // The reply frame has room for the ResultCode and at most this much. The
+  // content counts against the memory of the commands in flight before it
+  // is read; a compressed reply needs room for its zlib stream as well.
+  const auto admit = [&context](std::size_t size) {
+    const std::size_t held = context.session.compression ? 2 * size : size;
+    return !context.session.reserve_memory || context.session.reserve_memory(held);
+  };
   FileContent file =
-      context.installation.Roots().Read(*path, kMaxCommandBuffer - kResultCodeSize + 1);
+      context.installation.Roots().Read(*path, kMaxCommandBuffer - kResultCodeSize + 1, admit);
   if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxCommandBuffer - kResultCodeSize)
     return ResultOnly(false);
   context.session.reply_content = std::move(file.data);

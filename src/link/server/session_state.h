@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/bytes.h"
@@ -31,6 +32,10 @@ struct SessionState {
   // content of a download), kept apart so a large reply is never joined
   // into one copy before it is sent.
   Bytes reply_content;
+  // Takes this many bytes more of admind's memory for the commands in
+  // flight, held until the reply is sent; false when they cannot be had.
+  // Set for each command by the session.
+  std::function<bool(std::size_t bytes)> reserve_memory;
 };
 
 }  // namespace corvanta

@@ -40,6 +40,7 @@
 #include "shell/navigation_tree.h"
 #include "shell/toolbar_definition.h"
 #include "shell/ui/main_menu.h"
+#include "shell/ui/settings_binder.h"
 #include "shell/ui/view_host.h"
 
 class QAction;
@@ -186,8 +187,10 @@ class TConfigForm : public QMainWindow, public ViewHost {
   // over the link, server monitor.
   void AfterLogon(const std::string& host);
   // After the return to local mode: Apply disabled, base caption, commands,
-  // the message, no domains, full reload (local), server monitor.
-  void AfterDisconnect();
+  // the message, no domains, full reload (local), server monitor. When the
+  // connection was lost with changes not applied, the message names their
+  // panels and the changes are kept for the next login to that server.
+  void AfterDisconnect(bool lost = false);
 
  signals:
   void firstShowDone();
@@ -240,6 +243,11 @@ class TConfigForm : public QMainWindow, public ViewHost {
   // The caption (and the tray's tip): the base caption, with " [host]" in
   // remote mode.
   void SetServerCaption(const std::string& host);
+  // After a login to the server whose connection was lost with changes not
+  // applied: offers to show them again and apply them.
+  void OfferUnsavedEdits();
+  // The titles of the panels that show `edits`, once each: "SMTP, Security".
+  QString PanelTitles(const std::vector<PendingEdit>& edits) const;
   void UpdateHelpCommands();
   void SetTrayEnabled(bool enabled);
   void ExportLanguage();
@@ -286,6 +294,15 @@ class TConfigForm : public QMainWindow, public ViewHost {
 
   // Settings cycle.
   TSettingsBinder* binder_ = nullptr;
+  // "host:port" of the server while connected.
+  std::string connected_server_;
+  // Changes in the settings panels that a lost connection kept from being
+  // applied, and the server they were meant for.
+  struct UnsavedEdits {
+    std::string server;
+    std::vector<PendingEdit> edits;
+  };
+  std::optional<UnsavedEdits> unsaved_edits_;
   EmbeddedViews embedded_views_;
   bool reload_succeeded_ = false;
   std::map<std::string, std::function<void()>, std::less<>> button_actions_;

@@ -69,8 +69,10 @@ bool TRemoteConnection::LoggedOn(const std::string& host, std::uint16_t /*port*/
 }
 
 void TRemoteConnection::Disconnect() {
+  disconnect_requested_ = true;
   const bool was_open = link_.CloseConnection();
   if (was_open || operations_.RemoteMode()) HandleDisconnect();
+  disconnect_requested_ = false;
 }
 
 void TRemoteConnection::IdleCheck() {
@@ -105,7 +107,7 @@ void TRemoteConnection::HandleDisconnect() {
   idle_timer_.stop();
   operations_.SetRemoteMode(false);
   server_text_.clear();
-  if (window_.after_disconnect) window_.after_disconnect();
+  if (window_.after_disconnect) window_.after_disconnect(!disconnect_requested_);
   handling_disconnect_ = false;
 }
 

@@ -46,8 +46,9 @@ struct ConnectionWindow {
   // over the link, server monitor.
   std::function<void(const std::string& host)> after_logon;
   // After the return to local mode: Apply disabled, base caption,
-  // commands, the message, the full reload, server monitor.
-  std::function<void()> after_disconnect;
+  // commands, the message, the full reload, server monitor. `lost` is true
+  // unless the user chose "Disconnect".
+  std::function<void(bool lost)> after_disconnect;
 };
 
 class TRemoteConnection final : public QObject, public ConnectionHooks {
@@ -102,6 +103,7 @@ class TRemoteConnection final : public QObject, public ConnectionHooks {
   QPointer<TBusyForm> busy_form_;
   QTimer idle_timer_;
   bool handling_disconnect_ = false;
+  bool disconnect_requested_ = false;
   std::string server_text_;
   std::string known_hosts_file_;
 };

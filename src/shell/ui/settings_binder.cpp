@@ -347,6 +347,45 @@ void TSettingsBinder::Load(const SettingsRecord& record) {
   loading_ = false;
 }
 
+std::vector<PendingEdit> TSettingsBinder::PendingEdits() const {
+  std::vector<PendingEdit> edits;
+  for (const ControlBinding& row : SettingsBindings()) {
+    if (row.kind == ControlKind::Button || !Control(row.control)) continue;
+    QVariant now = Current(row);
+    if (now != Loaded(row)) edits.push_back({&row, std::move(now)});
+  }
+  return edits;
+}
+
+void TSettingsBinder::Restore(const std::vector<PendingEdit>& edits) {
+  // Unit combos first: an edit's number is read in its unit.
+  std::vector<const PendingEdit*> ordered;
+  for (const PendingEdit& edit : edits)
+    if (edit.row && edit.row->kind == ControlKind::UnitCombo) ordered.push_back(&edit);
+  for (const PendingEdit& edit : edits)
+    if (edit.row && edit.row->kind != ControlKind::UnitCombo) ordered.push_back(&edit);
+  for (const PendingEdit* edit : ordered) {
+    const ControlBinding& row = *edit->row;
+    QObject* object = Control(row.control);
+    if (row.kind == ControlKind::CheckListItem) {
+      auto* list = qobject_cast<QListWidget*>(object);
+      auto it = list_rows_.find(row.control);
+      if (!list || it == list_rows_.end()) continue;
+      const auto at = std::find(it->second.begin(), it->second.end(), &row) - it->second.begin();
+      if (QListWidgetItem* item = list->item(static_cast<int>(at)))
+        item->setCheckState(edit->value.toBool() ? Qt::Checked : Qt::Unchecked);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+      action->setChecked(edit->value.toBool());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+      button->setChecked(edit->value.toBool());
+    } else if (auto* line = qobject_cast<QLineEdit*>(object)) {
+      line->setText(edit->value.toString());
+    } else if (auto* combo = qobject_cast<QComboBox*>(object)) {
+      combo->setCurrentIndex(edit->value.toInt());
+    }
+  }
+}
+
 void TSettingsBinder::Save(SettingsRecord& record) const {
   for (const ControlBinding& row : SettingsBindings()) {
     if (row.kind == ControlKind::Button || !Control(row.control)) continue;

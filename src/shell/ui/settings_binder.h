@@ -27,6 +27,13 @@ class QWidget;
 
 namespace corvanta {
 
+// A control that shows something other than what the last load put there,
+// and what it shows.
+struct PendingEdit {
+  const ControlBinding* row = nullptr;
+  QVariant value;
+};
+
 class TSettingsBinder : public QObject {
   Q_OBJECT
 
@@ -45,6 +52,11 @@ class TSettingsBinder : public QObject {
   // Copies every control whose state differs from the last load into
   // `record`.
   void Save(SettingsRecord& record) const;
+  // Every control whose state differs from the last load, in table order.
+  std::vector<PendingEdit> PendingEdits() const;
+  // Shows `edits` in their controls again, as if typed (each emits
+  // `changed`); rows without a control are skipped.
+  void Restore(const std::vector<PendingEdit>& edits);
   // Evaluates the enabling rules; followers of the accounts view go to
   // `accounts`.
   void EvaluateRules(bool remote_mode,
