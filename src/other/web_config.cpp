@@ -432,6 +432,8 @@ std::string WriteWebConfig(const TWebConfig& config) {
 }
 
 std::string EscapeCommentMarkers(std::string_view text) {
+  if (text.find('#') == std::string_view::npos && text.find("// ") == std::string_view::npos)
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
   // "// " first: StripComments removes "#" comments before it looks for
