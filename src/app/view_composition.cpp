@@ -6,6 +6,8 @@
 
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "other/ui/ftp_service_view.h"
+#include "other/ui/web_service_view.h"
 #include "services/ui/services_view.h"
 
 namespace corvanta {
@@ -21,6 +23,8 @@ void ComposeViews(ViewHost& host) {
   // Message policies (src/policies/ui/).
 
   // Other services (src/other/ui/).
+  AddWebServiceView(host);
+  AddFTPServiceView(host);
 }
 
 }  // namespace corvanta

@@ -56,6 +56,8 @@ expect "corvanta-ctl --remote host --user u --password p domain delete d --w" --
 expect "corvanta-ctl init /tmp/x --d" --demo
 expect "corvanta-ctl domain list " # nothing after the verb
 expect "corvanta-ctl service " list start stop restart message
+expect "corvanta-ctl web " list get
+expect "corvanta-ctl ftp " list get
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number
 

@@ -46,6 +46,8 @@ int RunPassword(CtlSession& session, Arguments args);
 bool UsesAccountDefaults(CtlSession& session);
 int RunDb(CtlSession& session, Arguments args);
 int RunService(CtlSession& session, Arguments args);
+int RunWeb(CtlSession& session, Arguments args);
+int RunFtp(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

@@ -22,7 +22,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"settings", RunSettings}, {"domain", RunDomain},     {"account", RunAccount},
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
     {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
-    {"service", RunService},
+    {"service", RunService},   {"web", RunWeb},           {"ftp", RunFtp},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -97,6 +97,8 @@ void PrintUsage(std::ostream& out) {
          "          | message NAME MESSAGE [WPARAM [LPARAM]]\n"
          "                                            the services (smtp, pop3, imap, im,\n"
          "                                            groupware, control)\n"
+         "  web list | get [NAME]                     the web sites (webserver.cfg)\n"
+         "  ftp list | get NAME                       the FTP sites (ftpserver.cfg)\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"
