@@ -7,10 +7,14 @@
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
 #include "services/ui/services_view.h"
+#include "shell/ui/list_form.h"
 
 namespace corvanta {
 
 void ComposeViews(ViewHost& host) {
+  // The list files of the settings panels (src/shell/ui/).
+  AddListForms(host);
+
   // Domains and accounts (src/accounts/ui/).
   AddAccountsView(host);
   AddListFileView(host);
