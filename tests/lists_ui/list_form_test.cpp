@@ -22,6 +22,7 @@
 #include "shell/ui/input_fields_form.h"
 #include "shell/ui/list_form.h"
 #include "store/settings/settings_record.h"
+#include "store/settings/settings_store.h"
 
 namespace corvanta::testing {
 namespace {
@@ -246,6 +247,24 @@ TEST_F(ListFormTest, AFileThatCannotBeReadBlocksEditing) {
   EXPECT_EQ(Bytes(path), "a=b\r\n");
 }
 
+TEST_F(ListFormTest, AFailedSaveIsShownAndTheChangeKept) {
+  const std::string path = ConsoleConfig() + "redirect.dat";
+  Write(path, "a=b\r\n");
+  auto form = Make("TRedirectForm");
+  // A folder in the file's place: the write cannot replace it.
+  ASSERT_EQ(::unlink(NativePath(path).c_str()), 0);
+  ASSERT_TRUE(EnsureFolder(path));
+  prompt.ClearShown();
+  Add(form.get(), "c", "d");
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Error);
+  EXPECT_EQ(Rows(form.get()), 2);
+  // The next change writes both.
+  ASSERT_EQ(::rmdir(NativePath(path).c_str()), 0);
+  Add(form.get(), "e", "f");
+  EXPECT_EQ(Bytes(path), "a=b\r\nc=d\r\ne=f\r\n");
+}
+
 TEST_F(ListFormTest, EditFileReloadsTheListOnlyAfterASave) {
   const std::string path = ConsoleConfig() + "daytimeservers.dat";
   Write(path, "a.example.com\r\n");
@@ -342,6 +361,14 @@ TEST_F(ListFormTest, EveryMemberSitsInItsPanel) {
   }
   auto* redirect = window.findChild<TListForm*>(QStringLiteral("RedirectSMTPSheet"));
   EXPECT_EQ(Rows(redirect), 1);
+  // A relay entry that joins TrustedIPs reaches "settings.cfg" with Apply.
+  auto* relay = window.findChild<TListForm*>(QStringLiteral("IPRelayGroup"));
+  ASSERT_LT(Rows(relay), 10);
+  Add(relay, "10.20.30.40", "");
+  ASSERT_TRUE(window.Apply());
+  SettingsStore reread(layout, locks);
+  ASSERT_TRUE(reread.LoadSettings(true, true).ok);
+  EXPECT_TRUE(reread.Record().Get(s::TrustedIPs).ends_with(";10.20.30.40;"));
   // The full reload forgets the lists; the next show reads them again.
   Write(ConsoleConfig() + "redirect.dat", "a=b\r\nc=d\r\n");
   window.FullReload();
