@@ -233,7 +233,7 @@ TEST(ListContentTest, DamagedFilesLoadAndSaveBackAsTheyWere) {
                                    : "a=b\r\n# c\r\nd,e\nf";
     auto check = [&member](std::string_view bytes) {
       ListContent content(member);
-      content.Load(bytes, "1.1.1.1;2.2");
+      content.Load(std::string(bytes), "1.1.1.1;2.2");
       for (std::size_t i = 0; i < content.Count(); ++i) (void)content.Cell(i, 1);
       if (member.format != ListFormat::TarpitRecords) {
         ASSERT_EQ(content.FileBytes(), bytes);

@@ -9,13 +9,12 @@ namespace {
 
 constexpr std::size_t kFieldCapacity = 255;  // TrustedIPs, string[255]
 constexpr std::size_t kFieldEntriesBeforeFile = 10;
-const std::string kNone;
 
 }  // namespace
 
 ListContent::ListContent(const ListMember& member) : member_(member), text_(member.separator) {}
 
-void ListContent::Load(std::string_view file, std::string_view field) {
+void ListContent::Load(std::string file, std::string_view field) {
   field_.clear();
   field_changed_ = false;
   if (member_.format == ListFormat::TarpitRecords) {
@@ -31,7 +30,7 @@ void ListContent::Load(std::string_view file, std::string_view field) {
       start = end + 1;
     }
   }
-  text_.Parse(file);
+  text_.Parse(std::move(file));
 }
 
 std::size_t ListContent::Count() const {
@@ -39,13 +38,13 @@ std::size_t ListContent::Count() const {
   return field_.size() + text_.Count();
 }
 
-const std::string& ListContent::First(std::size_t row) const {
-  if (member_.format == ListFormat::TarpitRecords) return kNone;
+std::string ListContent::First(std::size_t row) const {
+  if (member_.format == ListFormat::TarpitRecords) return {};
   return row < field_.size() ? field_[row] : text_.First(row - field_.size());
 }
 
-const std::string& ListContent::Second(std::size_t row) const {
-  if (member_.format == ListFormat::TarpitRecords || row < field_.size()) return kNone;
+std::string ListContent::Second(std::size_t row) const {
+  if (member_.format == ListFormat::TarpitRecords || row < field_.size()) return {};
   return text_.Second(row - field_.size());
 }
 

@@ -29,13 +29,13 @@ class ListContent {
 
   // `file`: the file's bytes (empty for an absent file); `field`: the text
   // of TrustedIPs for the relay list, ignored by the others.
-  void Load(std::string_view file, std::string_view field = {});
+  void Load(std::string file, std::string_view field = {});
 
   const ListMember& Member() const { return member_; }
   std::size_t Count() const;
   std::string Cell(std::size_t row, int column) const;
-  const std::string& First(std::size_t row) const;
-  const std::string& Second(std::size_t row) const;
+  std::string First(std::size_t row) const;
+  std::string Second(std::size_t row) const;
 
   // Changes; each returns the message that refused it, or empty. The
   // values have passed CheckListEntry. Rows are in range.

@@ -15,6 +15,7 @@
 // trailing blanks and CR removed). A one-column entry is its trimmed line.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,12 +29,12 @@ class TextList {
   explicit TextList(char separator) : separator_(separator) {}
 
   // Takes the file's bytes (any content; nothing is refused).
-  void Parse(std::string_view bytes);
+  void Parse(std::string bytes);
   std::string Serialise() const;
 
   std::size_t Count() const { return entries_.size(); }
-  const std::string& First(std::size_t entry) const;
-  const std::string& Second(std::size_t entry) const;
+  std::string First(std::size_t entry) const;
+  std::string Second(std::size_t entry) const;
 
   // Entry positions run 0..Count()-1; callers check their ranges.
   void Insert(std::size_t entry, std::string first, std::string second);  // entry <= Count()
@@ -47,19 +48,27 @@ class TextList {
   void Swap(std::size_t a, std::size_t b);
 
  private:
+  enum class Ending : std::uint8_t { None, LF, CRLF };  // None: a last line without one
+  static constexpr std::uint32_t kAsRead = UINT32_MAX;
+  // Small, since a list may have a great many lines.
   struct Line {
-    std::string text;    // as read, without its ending; for a changed line unused
-    std::string ending;  // "\r\n", "\n" or "" (a last line without one)
+    std::size_t offset = 0, length = 0;  // the text as read in bytes_, without its ending
+    std::uint32_t values = kAsRead;      // a changed line: its values in values_
+    Ending ending = Ending::CRLF;
     bool entry = false;
-    bool changed = false;
-    std::string first, second;
   };
   void Reindex();
-  std::string Compose(const Line& line) const;
+  // The values of an entry line (read from its text unless it changed).
+  std::pair<std::string, std::string> Values(const Line& line) const;
+  std::string_view Text(const Line& line) const {
+    return {bytes_.data() + line.offset, line.length};
+  }
 
   char separator_;
+  std::string bytes_;  // the file as read; lines not changed point into it
   std::vector<Line> lines_;
-  std::vector<std::size_t> entries_;  // line index of each entry
+  std::vector<std::pair<std::string, std::string>> values_;  // of changed lines
+  std::vector<std::size_t> entries_;                         // line index of each entry
 };
 
 }  // namespace corvanta

@@ -51,6 +51,11 @@ class TListModel : public QAbstractTableModel {
     beginResetModel();
     endResetModel();
   }
+  // Only the values of rows `first` to `last` changed: the view keeps its
+  // layout.
+  void ValuesChanged(std::size_t first, std::size_t last) {
+    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), 1));
+  }
 
  private:
   const ListContent& content_;
@@ -133,7 +138,7 @@ TListForm::TListForm(const ListMember& member, const ConsoleEnvironment& environ
   };
   if (Tarpit(member)) {
     delete_ = button("DeleteButton", tr("Remove"), &TListForm::DeleteClick);
-    refresh_ = button("RefreshButton", tr("Refresh"), &TListForm::Load);
+    button("RefreshButton", tr("Refresh"), &TListForm::Load);
   } else {
     add_ = button("AddButton", tr("Add..."), &TListForm::AddClick);
     change_ = button("ChangeButton", tr("Edit..."), &TListForm::ChangeClick);
@@ -142,7 +147,7 @@ TListForm::TListForm(const ListMember& member, const ConsoleEnvironment& environ
       up_ = button("UpAccess", tr("Up"), [this] { MoveClick(true); });
       down_ = button("DownAccess", tr("Down"), [this] { MoveClick(false); });
     }
-    file_ = button("FileButton", tr("Edit File..."), &TListForm::FileClick);
+    button("FileButton", tr("Edit File..."), &TListForm::FileClick);
     connect(list_, &QTreeView::doubleClicked, this, [this] {
       if (change_->isEnabled()) ChangeClick();
     });
@@ -177,13 +182,13 @@ void TListForm::Show() {
 void TListForm::Load() {
   Operations& operations = *environment_.operations;
   remote_ = operations.RemoteMode();
-  const ListFileLoad load = LoadListFile(operations, Path());
+  ListFileLoad load = LoadListFile(operations, Path());
   readable_ = load.ok;
   std::string field;
   if (member_.format == ListFormat::TrustedLines && environment_.settings)
     field = environment_.settings->Record().Get(settings_fields::TrustedIPs);
   // An unreadable file shows nothing of it: nothing may be saved over it.
-  content_.Load(load.ok ? std::string_view(load.bytes) : std::string_view(),
+  content_.Load(load.ok ? std::move(load.bytes) : std::string(),
                 load.ok ? std::string_view(field) : std::string_view());
   error_->setVisible(!load.ok);
   error_->setText(load.ok ? QString()
@@ -246,8 +251,12 @@ bool TListForm::Ask(std::string& first, std::string& second) {
                     });
 }
 
-void TListForm::Changed(std::optional<std::size_t> select) {
-  model_->Renew();
+void TListForm::Changed(std::optional<std::size_t> select,
+                        std::optional<std::pair<std::size_t, std::size_t>> changed_rows) {
+  if (changed_rows)
+    model_->ValuesChanged(changed_rows->first, changed_rows->second);
+  else
+    model_->Renew();
   if (select && *select < content_.Count()) SelectRow(*select);
   UpdateButtons();
   const std::string bytes = content_.FileBytes();
@@ -269,7 +278,7 @@ void TListForm::AddClick() {
     environment_.prompt->Message(PromptKind::Error, refused);
     return;
   }
-  Changed(content_.Count() - 1);
+  Changed(content_.Count() - 1, std::nullopt);
 }
 
 void TListForm::ChangeClick() {
@@ -282,7 +291,7 @@ void TListForm::ChangeClick() {
     environment_.prompt->Message(PromptKind::Error, refused);
     return;
   }
-  Changed(*row);
+  Changed(*row, std::pair(*row, *row));
 }
 
 void TListForm::DeleteClick() {
@@ -297,8 +306,9 @@ void TListForm::DeleteClick() {
     return;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) content_.Remove(*it);
   const std::size_t next = rows.front();
-  Changed(content_.Count() == 0 ? std::nullopt
-                                : std::optional(std::min(next, content_.Count() - 1)));
+  Changed(
+      content_.Count() == 0 ? std::nullopt : std::optional(std::min(next, content_.Count() - 1)),
+      std::nullopt);
 }
 
 void TListForm::MoveClick(bool up) {
@@ -309,7 +319,8 @@ void TListForm::MoveClick(bool up) {
     environment_.prompt->Message(PromptKind::Error, refused);
     return;
   }
-  Changed(up ? *row - 1 : *row + 1);
+  const std::size_t other = up ? *row - 1 : *row + 1;
+  Changed(other, std::pair(std::min(*row, other), std::max(*row, other)));
 }
 
 void TListForm::FileClick() {

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "accounts/ui/text_editor.h"
 #include "shell/lists/list_content.h"
@@ -65,7 +66,10 @@ class TListForm : public QGroupBox {
   // the load, so nothing is saved to the other side.
   bool ReadyToChange();
   bool Ask(std::string& first, std::string& second);
-  void Changed(std::optional<std::size_t> select);
+  // Shows and saves a change: `changed_rows` (first, last) when only their
+  // values changed, nothing when rows came or went.
+  void Changed(std::optional<std::size_t> select,
+               std::optional<std::pair<std::size_t, std::size_t>> changed_rows);
   void UpdateButtons();
 
   const ListMember& member_;
@@ -81,8 +85,6 @@ class TListForm : public QGroupBox {
   QPushButton* delete_;
   QPushButton* up_ = nullptr;
   QPushButton* down_ = nullptr;
-  QPushButton* file_ = nullptr;
-  QPushButton* refresh_ = nullptr;
   bool loaded_ = false;
   bool readable_ = false;
   bool remote_ = false;  // the mode noted at the load
