@@ -9,10 +9,14 @@
 #include "other/ui/ftp_service_view.h"
 #include "other/ui/web_service_view.h"
 #include "services/ui/services_view.h"
+#include "shell/ui/list_form.h"
 
 namespace corvanta {
 
 void ComposeViews(ViewHost& host) {
+  // The list files of the settings panels (src/shell/ui/).
+  AddListForms(host);
+
   // Domains and accounts (src/accounts/ui/).
   AddAccountsView(host);
   AddListFileView(host);
