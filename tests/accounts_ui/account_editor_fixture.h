@@ -41,6 +41,22 @@ class AccountEditorFixture : public ConsoleFixture, public ::testing::WithParamI
   }
 
   Operations& ops() { return remote ? *remote : local.operations; }
+  // Remotely the test's admind answers the alias and login checks with
+  // these (locally the installation's accounts answer).
+  void ServerAnswers(bool alias_free, bool conflict) {
+    if (!server) return;
+    server->checks.alias_free = alias_free;
+    server->checks.conflict = conflict;
+  }
+  // The alias and login checks the admind was asked since the last call.
+  std::vector<std::string> ServerChecksAsked() {
+    if (!server) return {};
+    std::vector<std::string> asked;
+    for (const std::string& call : server->checks.calls)
+      if (call.rfind("Check", 0) == 0) asked.push_back(call);
+    server->checks.calls.clear();
+    return asked;
+  }
 
   void AddDomain(std::string_view name) {
     if (remote) {

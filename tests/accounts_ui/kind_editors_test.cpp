@@ -321,6 +321,7 @@ TEST_P(KindEditorsTest, NewAccountsOfEachKindAreStoredUnderTheirCategory) {
   frame->view()->setCurrentIndex(frame->model().DomainIndex(0));
   ASSERT_TRUE(frame->NewAccount(3));
   SetText(frame->editor(), "AliasExecEdit", "FIRST");
+  ServerAnswers(false, false);
   Save(*frame);
   ASSERT_EQ(prompt.shown().size(), 1u);
   EXPECT_EQ(prompt.shown()[0].text, strings.texts().cCheckAliasDuplicity);

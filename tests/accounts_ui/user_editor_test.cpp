@@ -23,8 +23,8 @@ TEST_P(UserEditorTest, EveryControlWritesItsFieldAndNothingElse) {
   AddDomain("example.com");
   AccountRecord base = User("amy");
   base.Set(common::Name, "Amy Old;a comment");
-  base.Set(user::ServiceFlags, 0x10);           // Web Mail denied
-  base.Set(user::LimitSize, 1500);              // not a whole number of MB
+  base.Set(user::ServiceFlags, 0x10);                      // Web Mail denied
+  base.Set(user::LimitSize, 1500);                         // not a whole number of MB
   base.Set(user::Reserved2720, std::string(128, '\x5a'));  // bytes no control owns
   base.Set(user::RespondWith, "old.txt");
   Store(base);
@@ -196,7 +196,7 @@ TEST_P(UserEditorTest, EveryControlWritesItsFieldAndNothingElse) {
 TEST_P(UserEditorTest, AnUnrelatedSaveKeepsValuesTheControlsCannotShowExactly) {
   AddDomain("example.com");
   AccountRecord base = User("bob");
-  base.Set(user::LimitSize, 1536);  // 1.5 MB shows as 2
+  base.Set(user::LimitSize, 1536);             // 1.5 MB shows as 2
   base.Span()[user::LimitMailBox.offset] = 2;  // a true stored as 2
   base.Set(user::AccountDisabled, 7);          // shows as Tarpitting
   Store(base);
@@ -257,6 +257,8 @@ TEST_P(UserEditorTest, EachCheckStopsTheSaveWithItsMessageAndKeepsTheEdits) {
     const char* what;
     std::function<void(QWidget*)> enter;
     std::string message;
+    bool server_alias_free = true;  // what the admind answers remotely
+    bool server_conflict = false;
   };
   const Case cases[] = {
       {"bad alias character", [](QWidget* w) { SetText(w, "AliasEdit", "a(b"); }, invalid},
@@ -274,16 +276,15 @@ TEST_P(UserEditorTest, EachCheckStopsTheSaveWithItsMessageAndKeepsTheEdits) {
          SetText(w, "PassEdit", "secret");
          SetText(w, "ConfirmEdit", "secret");
        },
-       strings.texts().cMailboxPassword},
+       strings.texts().cMailboxPassword, true, true},
       {"forward to the whole alias", [](QWidget* w) { SetText(w, "ForwardToEditA", "bob"); },
        strings.texts().cUserForwardToIncorrect},
       {"forward to its address",
        [](QWidget* w) { SetText(w, "ForwardToEditA", "bob@example.com"); },
        strings.texts().cUserForwardToIncorrect},
       {"alias of amy", [](QWidget* w) { SetText(w, "AliasEdit", "bob;Amy"); },
-       strings.texts().cCheckAliasDuplicity},
-      {"a number that does not fit", [](QWidget* w) { SetText(w, "MBSendLimit", "70000"); },
-       "MB"},
+       strings.texts().cCheckAliasDuplicity, false, false},
+      {"a number that does not fit", [](QWidget* w) { SetText(w, "MBSendLimit", "70000"); }, "MB"},
   };
   auto frame = Frame();
   for (const Case& c : cases) {
@@ -293,10 +294,11 @@ TEST_P(UserEditorTest, EachCheckStopsTheSaveWithItsMessageAndKeepsTheEdits) {
     const std::vector<AccountRecord> before = Stored();
     c.enter(e);
     prompt.ClearShown();
+    ServerAnswers(c.server_alias_free, c.server_conflict);
     Save(*frame);
+    ServerAnswers(true, false);
     ASSERT_EQ(prompt.shown().size(), 1u);
-    EXPECT_NE(prompt.shown()[0].text.find(c.message), std::string::npos)
-        << prompt.shown()[0].text;
+    EXPECT_NE(prompt.shown()[0].text.find(c.message), std::string::npos) << prompt.shown()[0].text;
     EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Warning);
     EXPECT_TRUE(frame->editor()->Dirty());
     EXPECT_TRUE(Find<QAbstractButton>(e, "SaveUserButton")->isEnabled());
@@ -316,10 +318,25 @@ TEST_P(UserEditorTest, ARenamedAliasListAsksOnlyAboutTheNewAliases) {
   auto frame = Frame();
   Select(*frame, {"a"});
   // "a" is the account's own alias: asking about it would find it taken.
+  (void)ServerChecksAsked();
   SetText(frame->editor(), "AliasEdit", "a;c");
   Save(*frame);
   EXPECT_TRUE(prompt.shown().empty());
   EXPECT_EQ(Stored()[0].Get(common::Alias), "a;c");
+  if (GetParam()) {
+    EXPECT_EQ(ServerChecksAsked(), std::vector<std::string>{"CheckAliasFree example.com c"});
+  }
+  // A save that changes neither the aliases nor the login asks nothing.
+  SetText(frame->editor(), "NameEdit", "A");
+  Save(*frame);
+  EXPECT_EQ(ServerChecksAsked(), std::vector<std::string>{});
+  SetText(frame->editor(), "PassEdit", "new");
+  SetText(frame->editor(), "ConfirmEdit", "new");
+  Save(*frame);
+  if (GetParam()) {
+    EXPECT_EQ(ServerChecksAsked(), std::vector<std::string>{"CheckMailboxConflict a new a;c 0"});
+  }
+  EXPECT_EQ(Stored()[0].Get(user::Password), "new");
 }
 
 TEST_P(UserEditorTest, SeveralSelectedUsersGetOnlyTheChangedControls) {

@@ -123,7 +123,8 @@ void TAccountEditor::Connect() {
     user_pages->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))->clear();
   });
   auto* confirm = user_pages->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"));
-  connect(confirm, &QLineEdit::textChanged, this, [this] { Changed(QStringLiteral("ConfirmEdit")); });
+  connect(confirm, &QLineEdit::textChanged, this,
+          [this] { Changed(QStringLiteral("ConfirmEdit")); });
   connect(button("CommentButton"), &QPushButton::clicked, this, &TAccountEditor::EditComment);
   connect(button("GenPassButton"), &QPushButton::clicked, this, &TAccountEditor::GeneratePassword);
   connect(button("NoRespondFor"), &QPushButton::clicked, this,
@@ -155,8 +156,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   if (variant_ == AccountVariant::User)
     kind.pages.control->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))
         ->setText(FromAnsi(record.Get(user::Password)));
-  header_->setText(FromAnsi(
-      records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
+  header_->setText(
+      FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
   kind.pages.rules(*kind.binder, kind.pages.control);
   filling_ = false;
   SetDirty(is_new);

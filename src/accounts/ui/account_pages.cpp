@@ -1,12 +1,12 @@
 #include "accounts/ui/account_pages.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "shell/ui/form_builder.h"
@@ -56,8 +56,7 @@ void ButtonsRow(QFormLayout* layout,
 
 void Enable(QWidget* root, std::initializer_list<const char*> names, bool on) {
   for (const char* name : names)
-    if (auto* widget = root->findChild<QWidget*>(QString::fromLatin1(name)))
-      widget->setEnabled(on);
+    if (auto* widget = root->findChild<QWidget*>(QString::fromLatin1(name))) widget->setEnabled(on);
 }
 
 }  // namespace corvanta::pages

@@ -34,8 +34,7 @@ Status Refused(const std::string& reason) {
 }
 
 // Stores the ListFile parts under MembersSource `source`.
-Status StoreListFile(AccountRecord& r, const records::MailingListFile& parts,
-                     std::uint8_t source) {
+Status StoreListFile(AccountRecord& r, const records::MailingListFile& parts, std::uint8_t source) {
   const auto joined = records::JoinListFile(parts, source);
   if (!joined.ok()) return Refused(joined.reason());
   if (joined.value().size() > list::ListFile.Capacity())
@@ -60,7 +59,8 @@ AccountBinding ListFilePart(std::string control, std::string records::MailingLis
 }
 
 // One header of the From:/Reply-To: pair.
-AccountBinding HeaderChoiceRow(std::string control, records::HeaderChoice records::ListHeaders::*c) {
+AccountBinding HeaderChoiceRow(std::string control,
+                               records::HeaderChoice records::ListHeaders::*c) {
   return rows::Custom(
       std::move(control),
       [c](const AccountRecord& r) -> BoundValue {
@@ -77,9 +77,7 @@ AccountBinding HeaderChoiceRow(std::string control, records::HeaderChoice record
 AccountBinding HeaderValueRow(std::string control, std::string records::ListHeaders::*value) {
   return rows::Custom(
       std::move(control),
-      [value](const AccountRecord& r) -> BoundValue {
-        return records::GetListHeaders(r).*value;
-      },
+      [value](const AccountRecord& r) -> BoundValue { return records::GetListHeaders(r).*value; },
       [value](AccountRecord& r, const BoundValue& v) {
         records::ListHeaders headers = records::GetListHeaders(r);
         headers.*value = TextOf(v);
@@ -298,13 +296,16 @@ AccountPages BuildListServerPages(QWidget* parent) {
            {QObject::tr("No confirmation"), QObject::tr("User confirmed"),
             QObject::tr("Owner confirmed")});
   CheckRow(l, "SubjectBox", QObject::tr("Commands in subject"));
-  auto* box = form::GroupBox(l->parentWidget(), "AllowedCommandsBox",
-                             QObject::tr("Allowed Commands"));
+  auto* box =
+      form::GroupBox(l->parentWidget(), "AllowedCommandsBox", QObject::tr("Allowed Commands"));
   auto* commands = new QFormLayout(box);
-  for (const auto& [name, caption] :
-       {std::pair<const char*, const char*>{"JoinL", "JOIN"}, {"LeaveL", "LEAVE"},
-        {"ListsL", "LISTS"}, {"WhichL", "WHICH"}, {"ReviewL", "REVIEW"},
-        {"ListBL", "BLACKLIST"}, {"ListWL", "WHITELIST"}})
+  for (const auto& [name, caption] : {std::pair<const char*, const char*>{"JoinL", "JOIN"},
+                                      {"LeaveL", "LEAVE"},
+                                      {"ListsL", "LISTS"},
+                                      {"WhichL", "WHICH"},
+                                      {"ReviewL", "REVIEW"},
+                                      {"ListBL", "BLACKLIST"},
+                                      {"ListWL", "WHITELIST"}})
     commands->addRow(form::CheckBox(box, name, QString::fromLatin1(caption)));
   l->addRow(box);
 

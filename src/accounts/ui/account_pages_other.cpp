@@ -56,8 +56,8 @@ AccountPages BuildExecutablePages(QWidget* parent) {
   // ParamButton: the message variables, each appended to the parameters.
   auto* variables = form::Button(l->parentWidget(), "ParamButton", QObject::tr("Variables"), false);
   auto* menu = form::Named(new QMenu(variables), "ParamMenu");
-  for (const char* variable : {"%%From%%", "%%To%%", "%%Subject%%", "%%Date%%",
-                               "%%Message-Id%%", "%%MessageFile%%"})
+  for (const char* variable :
+       {"%%From%%", "%%To%%", "%%Subject%%", "%%Date%%", "%%Message-Id%%", "%%MessageFile%%"})
     menu->addAction(QString::fromLatin1(variable));
   variables->setMenu(menu);
   l->addRow(variables);
@@ -72,10 +72,14 @@ AccountPages BuildExecutablePages(QWidget* parent) {
   CheckRow(l, "ExecutableAVScanning", QObject::tr("Antivirus scanning"));
   AddBlackWhitePage(p.control, "BWExecSheet", "ExecBW");
   p.rows = {
-      Text("AliasExecEdit", common::Alias),   Name("DescExecEdit"),
-      Text("CopyForwardEdit", exec::CopyForward), Text("ApplicationEdit", exec::Application),
-      Text("ParameterEdit", exec::Parameters), Text("ExecPass", exec::ExecPassword),
-      Choice("ExecType", exec::ExecType, 3),  Check("ExecutableAVScanning", common::AVScanning),
+      Text("AliasExecEdit", common::Alias),
+      Name("DescExecEdit"),
+      Text("CopyForwardEdit", exec::CopyForward),
+      Text("ApplicationEdit", exec::Application),
+      Text("ParameterEdit", exec::Parameters),
+      Text("ExecPass", exec::ExecPassword),
+      Choice("ExecType", exec::ExecType, 3),
+      Check("ExecutableAVScanning", common::AVScanning),
       BlackWhiteActive("ExecBW"),
   };
   p.rules = [](const TAccountBinder& b, QWidget* root) {

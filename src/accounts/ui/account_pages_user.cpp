@@ -162,10 +162,10 @@ std::vector<AccountBinding> UserRows() {
   };
   // The three parts of RespondWith.
   using Part = std::string records::RespondWithParts::*;
-  for (const auto& [name, part] : {std::pair<const char*, Part>{"RespondWithEdit",
-                                                                &records::RespondWithParts::file},
-                                   {"RespondPeriodFrom", &records::RespondWithParts::from},
-                                   {"RespondPeriodTo", &records::RespondWithParts::to}}) {
+  for (const auto& [name, part] :
+       {std::pair<const char*, Part>{"RespondWithEdit", &records::RespondWithParts::file},
+        {"RespondPeriodFrom", &records::RespondWithParts::from},
+        {"RespondPeriodTo", &records::RespondWithParts::to}}) {
     t.push_back(rows::Custom(
         name,
         [part](const AccountRecord& r) -> BoundValue {
@@ -209,14 +209,14 @@ void BuildUserPage(QTabWidget* control) {
   auto* type = Combo(p, "AccountType",
                      {QObject::tr("POP3"), QObject::tr("IMAP"), QObject::tr("IMAP & POP3")});
   l->addRow(form::Label(p, QObject::tr("Type:"), type), type);
-  auto* rights = Combo(p, "UserType",
-                       {QObject::tr("Standard"), QObject::tr("Domain Administrator"),
-                        QObject::tr("Administrator")});
+  auto* rights = Combo(
+      p, "UserType",
+      {QObject::tr("Standard"), QObject::tr("Domain Administrator"), QObject::tr("Administrator")});
   l->addRow(form::Label(p, QObject::tr("Permissions:"), rights), rights);
-  auto* state = Combo(p, "AccountDisabled",
-                      {QObject::tr("Enabled"), QObject::tr("Disabled (Login)"),
-                       QObject::tr("Disabled (Login, Receive)"),
-                       QObject::tr("Disabled (Tarpitting)")});
+  auto* state =
+      Combo(p, "AccountDisabled",
+            {QObject::tr("Enabled"), QObject::tr("Disabled (Login)"),
+             QObject::tr("Disabled (Login, Receive)"), QObject::tr("Disabled (Tarpitting)")});
   l->addRow(form::Label(p, QObject::tr("State:"), state), state);
 }
 
@@ -276,11 +276,10 @@ void BuildMiscellaneousPage(QTabWidget* control) {
   l->addRow(form::ButtonRow(
       {form::Button(p, "SpamAdminUsers", QObject::tr("Spam Mailboxes..."), false)}, {}));
   auto* list = form::Named(new QListWidget(p), "ServicesAccessList");
-  for (const QString& item :
-       {QObject::tr("SMTP"), QObject::tr("POP3/IMAP"), QObject::tr("Web Mail"),
-        QObject::tr("Antivirus-Scanning"), QObject::tr("Anti-Spam"),
-        QObject::tr("Challenge Response"), QObject::tr("Instant Messaging"),
-        QObject::tr("GroupWare")}) {
+  for (const QString& item : {QObject::tr("SMTP"), QObject::tr("POP3/IMAP"),
+                              QObject::tr("Web Mail"), QObject::tr("Antivirus-Scanning"),
+                              QObject::tr("Anti-Spam"), QObject::tr("Challenge Response"),
+                              QObject::tr("Instant Messaging"), QObject::tr("GroupWare")}) {
     auto* entry = new QListWidgetItem(item, list);
     entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
     entry->setCheckState(Qt::Unchecked);
@@ -301,10 +300,10 @@ void BuildResponderPage(QTabWidget* control) {
   Row(l, p, "RespondWithEdit", QObject::tr("Responder file:"));
   Row(l, p, "RespondPeriodFrom", QObject::tr("Respond from date:"));
   Row(l, p, "RespondPeriodTo", QObject::tr("Respond to date:"));
-  l->addRow(form::ButtonRow(
-      {form::Button(p, "RespondButView", QObject::tr("Responder File..."), false),
-       form::Button(p, "NoRespondFor", QObject::tr("No Responder For..."), false)},
-      {}));
+  l->addRow(
+      form::ButtonRow({form::Button(p, "RespondButView", QObject::tr("Responder File..."), false),
+                       form::Button(p, "NoRespondFor", QObject::tr("No Responder For..."), false)},
+                      {}));
 }
 
 void UserRules(const TAccountBinder& b, QWidget* root) {
@@ -319,8 +318,8 @@ void UserRules(const TAccountBinder& b, QWidget* root) {
   const bool respond = b.Index("RespondBox") > 0;
   Enable(root, {"ReplyFromEdit"}, respond);
   Enable(root,
-         {"RespondPeriodValue", "ReplyOnlyBox", "RespondWithEdit", "RespondButView",
-          "NoRespondFor", "RespondPeriodFrom", "RespondPeriodTo"},
+         {"RespondPeriodValue", "ReplyOnlyBox", "RespondWithEdit", "RespondButView", "NoRespondFor",
+          "RespondPeriodFrom", "RespondPeriodTo"},
          respond);
   const bool valid = b.Checked("AccountValid");
   Enable(root, {"ValidTill"}, valid);

@@ -37,14 +37,13 @@ AccountBinding Text(std::string control, TextField field) {
 }
 
 AccountBinding Check(std::string control, BoolField field, bool inverted) {
-  return {std::move(control), -1,
-          [field, inverted](const AccountRecord& r) -> BoundValue {
-            return r.Get(field) != inverted;
-          },
-          [field, inverted](AccountRecord& r, const BoundValue& v) {
-            r.Set(field, std::get<bool>(v) != inverted);
-            return Status::Ok();
-          }};
+  return {
+      std::move(control), -1,
+      [field, inverted](const AccountRecord& r) -> BoundValue { return r.Get(field) != inverted; },
+      [field, inverted](AccountRecord& r, const BoundValue& v) {
+        r.Set(field, std::get<bool>(v) != inverted);
+        return Status::Ok();
+      }};
 }
 
 AccountBinding Choice(std::string control, U8Field field, std::vector<std::uint8_t> stored) {

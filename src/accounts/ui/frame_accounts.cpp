@@ -449,9 +449,8 @@ std::vector<TAccountsModel::Node> TFrameAccounts::SelectedAccounts() const {
 bool TFrameAccounts::PasswordAccepted(const std::string& password, const AccountRecord& record) {
   if (!env_.settings) return true;
   const PasswordPolicy policy = PasswordPolicy::FromSettings(env_.settings->Record());
-  if (!policy.enabled ||
-      CheckPassword(policy, password, record.Get(account::user::Mailbox),
-                    record.Get(account::common::Alias)))
+  if (!policy.enabled || CheckPassword(policy, password, record.Get(account::user::Mailbox),
+                                       record.Get(account::common::Alias)))
     return true;
   return env_.prompt &&
          env_.prompt->Message(PromptKind::Question, env_.strings->texts().cMailboxPasswordPolicy,
@@ -524,18 +523,17 @@ void TFrameAccounts::SelectAccount(int domain_number, int item) {
     view_->expand(model_->DomainIndex(row));
     view_->expand(category_index);
     view_->selectionModel()->clearSelection();
-    view_->setCurrentIndex(
-        model_->index(static_cast<int>(at - rows.begin()), 0, category_index));
+    view_->setCurrentIndex(model_->index(static_cast<int>(at - rows.begin()), 0, category_index));
   });
 }
 
 bool TFrameAccounts::OfferSave(bool may_cancel) {
   if (!editor_->Dirty()) return true;
   const PromptAnswer answer =
-      env_.prompt ? env_.prompt->Message(PromptKind::Question, env_.strings->texts().cLeave,
-                                         may_cancel ? PromptButtons::YesNoCancel
-                                                    : PromptButtons::YesNo)
-                  : PromptAnswer::No;
+      env_.prompt
+          ? env_.prompt->Message(PromptKind::Question, env_.strings->texts().cLeave,
+                                 may_cancel ? PromptButtons::YesNoCancel : PromptButtons::YesNo)
+          : PromptAnswer::No;
   if (answer == PromptAnswer::Cancel) return false;
   if (answer == PromptAnswer::Yes) return SaveEditor();
   editor_->MarkSaved();  // the changes are dropped
@@ -550,8 +548,8 @@ bool TFrameAccounts::NewAccount(int kind) {
   // The menu's order: user, mailing list, list server, executable, remote
   // account, static route, notification, catalog.
   constexpr AccountVariant kMenuKinds[] = {
-      AccountVariant::User,        AccountVariant::MailingList,  AccountVariant::ListServer,
-      AccountVariant::Executable,  AccountVariant::Unknown,      AccountVariant::StaticRoute,
+      AccountVariant::User,         AccountVariant::MailingList, AccountVariant::ListServer,
+      AccountVariant::Executable,   AccountVariant::Unknown,     AccountVariant::StaticRoute,
       AccountVariant::Notification, AccountVariant::Catalog};
   if (kind < 0 || kind >= 8) return false;
   const AccountVariant variant = kMenuKinds[kind];
