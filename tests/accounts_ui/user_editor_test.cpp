@@ -347,8 +347,16 @@ TEST_P(UserEditorTest, SeveralSelectedUsersGetOnlyTheChangedControls) {
   bob.Set(user::LimitSize, 1500);
   Store(amy);
   Store(bob);
+  AccountRecord staff = NewAccountRecord(AccountVariant::MailingList);
+  staff.Set(common::Alias, "staff");
+  Store(staff);
   auto frame = Frame();
   Select(*frame, {"amy", "bob"});
+  // A mailing list selected with them keeps its kind and bytes.
+  const QModelIndex lists = frame->model().CategoryIndex(0, 1);
+  frame->view()->expand(lists);
+  frame->view()->selectionModel()->select(frame->model().index(0, 0, lists),
+                                          QItemSelectionModel::Select);
   QWidget* e = frame->editor();
   SetText(e, "MaxMessageSize", "512");
   SetText(e, "ConfirmEdit", "differs");  // no confirmation with several accounts
@@ -357,9 +365,10 @@ TEST_P(UserEditorTest, SeveralSelectedUsersGetOnlyTheChangedControls) {
   amy.Set(user::MaxMessageSize, 512);
   bob.Set(user::MaxMessageSize, 512);
   const std::vector<AccountRecord> stored = Stored();
-  ASSERT_EQ(stored.size(), 2u);
+  ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(Differences(stored[0], amy), "");
   EXPECT_EQ(Differences(stored[1], bob), "");
+  EXPECT_EQ(Differences(stored[2], staff), "");
 }
 
 TEST_P(UserEditorTest, TheCommentDialogEditsTheSecondPartOfTheName) {

@@ -465,8 +465,12 @@ bool TFrameAccounts::SaveEditor() {
   if (edit_item_ < 0) {
     items.push_back(-1);
   } else {
+    // Only accounts of the shown kind take its controls.
+    const TDomain& shown = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
     for (const TAccountsModel::Node& node : SelectedAccounts())
-      if (node.domain_row == edit_row_) items.push_back(node.item);
+      if (node.domain_row == edit_row_ &&
+          VariantOf(shown.users[static_cast<std::size_t>(node.item)].record) == editor_->Variant())
+        items.push_back(node.item);
     if (items.empty()) items.push_back(edit_item_);
   }
   const bool several = items.size() > 1;
