@@ -410,4 +410,22 @@ AccountsTree::Outcome AccountsTree::Paste(int row) {
   return outcome;
 }
 
+std::optional<int> AccountsTree::SaveAccount(int row, int user, const AccountRecord& record) {
+  TDomain& d = domains_[static_cast<std::size_t>(row)];
+  const int position = user < 0 ? -1 : d.users[static_cast<std::size_t>(user)].store_position;
+  const auto saved = ops_.SaveAccount(d.number, record, position);
+  if (!saved) return std::nullopt;
+  if (user < 0) {
+    d.users.emplace_back();
+    user = static_cast<int>(d.users.size()) - 1;
+    ++d.total;
+  }
+  TUser& u = d.users[static_cast<std::size_t>(user)];
+  u.store_position = *saved;
+  u.record = record;
+  u.first_alias = records::FirstAlias(record.Get(account::common::Alias));
+  BuildRows(d);
+  return user;
+}
+
 }  // namespace corvanta

@@ -121,6 +121,13 @@ class AccountsTree {
   // blank. `commit_table` as for DeleteDomain. The caller reloads.
   Outcome MakePrimary(int row, const std::function<bool()>& commit_table);
 
+  // Stores `record` as account `user` (an index into the domain's users) of
+  // the domain at `row`, at its store position; -1 appends a new account.
+  // Returns the account's index in the domain's users, nothing when the
+  // store failed (its error shown already). The loaded account changes only
+  // after the store's success. The caller has run the save checks.
+  std::optional<int> SaveAccount(int row, int user, const AccountRecord& record);
+
   // The clipboard: one account and the contents of the file it owns.
   struct Clipboard {
     AccountRecord record;

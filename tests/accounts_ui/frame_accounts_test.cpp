@@ -136,10 +136,8 @@ TEST_P(FrameAccountsTest, TreeShowsThePreparedInstallationAndTheSelectedRecord) 
   EXPECT_EQ(Texts(*frame, frame->model().CategoryIndex(0, 1)), Strings{"staff@main.com"});
 
   frame->view()->setCurrentIndex(frame->model().index(0, 0, users));
-  EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "HeaderLabel")->text()), "<amy@main.com>");
-  const QString shown = Find<QPlainTextEdit>(frame.get(), "RecordView")->toPlainText();
-  EXPECT_TRUE(shown.contains(QStringLiteral("Alias: amy;a.m"))) << shown.toStdString();
-  EXPECT_TRUE(Find<QPlainTextEdit>(frame.get(), "RecordView")->isReadOnly());
+  EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "UserNamePanel")->text()), "<amy@main.com>");
+  EXPECT_EQ(ToAnsi(Find<QLineEdit>(frame.get(), "AliasEdit")->text()), "amy;a.m");
   EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "NumbUserPanel")->text()), "Accounts: 3");
   frame->view()->setCurrentIndex(frame->model().DomainIndex(1));
   EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "HeaderLabel")->text()), "branch.org");

@@ -21,6 +21,7 @@
 #include "shell/prompt_operation_messages.h"
 #include "shell/ui/config_form.h"
 #include "store/account_db_library.h"
+#include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
 #include "store/storage/directory_mirror.h"
@@ -78,9 +79,10 @@ struct ConsoleOperations {
                     TConsoleStrings& strings)
       : settings(layout, locks),
         store(settings, locks, no_db, channel, mirror),
+        resolver(store),
         link(locks),
         messages(prompt, strings),
-        operations(link, store, channel, messages),
+        operations(link, store, channel, messages, &resolver),
         source(operations, settings) {}
 
   SettingsStore settings;
@@ -88,6 +90,7 @@ struct ConsoleOperations {
   RecordingServiceChannel channel;
   NullDirectoryMirror mirror;
   Store store;
+  AddressResolver resolver;  // the alias and login checks of local mode
   LinkSession link;
   PromptOperationMessages messages;
   Operations operations;

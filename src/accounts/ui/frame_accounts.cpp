@@ -13,11 +13,15 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
 
+#include "accounts/account_save_check.h"
+#include "accounts/password_policy.h"
 #include "accounts/record_text.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
@@ -69,18 +73,23 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
   left->addWidget(view_);
   left->addLayout(paging);
 
-  auto* right = new QWidget(this);
-  header_ = form::Named(new QLabel(right), "HeaderLabel");
-  record_ = form::Named(new QPlainTextEdit(right), "RecordView");
+  right_ = form::Named(new QStackedWidget(this), "AccountsRightSide");
+  auto* shown = new QWidget(right_);
+  header_ = form::Named(new QLabel(shown), "HeaderLabel");
+  record_ = form::Named(new QPlainTextEdit(shown), "RecordView");
   record_->setReadOnly(true);
-  auto* right_layout = new QVBoxLayout(right);
+  auto* right_layout = new QVBoxLayout(shown);
   right_layout->setContentsMargins(0, 0, 0, 0);
   right_layout->addWidget(header_);
   right_layout->addWidget(record_);
+  right_->addWidget(shown);
+  editor_ = new TAccountEditor(env_, right_);
+  right_->addWidget(editor_);
+  connect(editor_, &TAccountEditor::saveRequested, this, [this] { (void)SaveEditor(); });
 
   auto* splitter = form::Named(new QSplitter(this), "AccountsSplitter");
   splitter->addWidget(box);
-  splitter->addWidget(right);
+  splitter->addWidget(right_);
   splitter->setStretchFactor(1, 1);
   if (const int width = options_.Get(opt::AccountsTreeWidth); width > 0)
     splitter->setSizes({width, width * 2});
@@ -199,7 +208,11 @@ void TFrameAccounts::SelectFirst() {
 }
 
 void TFrameAccounts::CurrentChanged() {
+  if (saving_) return;
+  if (editor_->Dirty()) (void)OfferSave(false);
   const QModelIndex current = view_->currentIndex();
+  right_->setCurrentIndex(0);
+  edit_row_ = edit_item_ = -1;
   if (!current.isValid()) {
     header_->clear();
     record_->clear();
@@ -222,6 +235,13 @@ void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
   }
   if (node.level == Level::Account) {
     const TUser& user = d.users[static_cast<std::size_t>(node.item)];
+    if (editor_->Edits(VariantOf(user.record))) {
+      edit_row_ = node.domain_row;
+      edit_item_ = node.item;
+      editor_->Show(user.record, d.name, false);
+      right_->setCurrentWidget(editor_);
+      return;
+    }
     header_->setText(FromAnsi(records::AccountHeaderText(
         user.record.Get(account::common::Name), user.record.Get(account::common::Alias), d.name)));
     record_->setPlainText(FromAnsi(AccountText(user.record)));
@@ -408,6 +428,165 @@ void TFrameAccounts::Find() {
   options_.Set(opt::FindAccountsDomain, search_form_->DomainText());
   tree_.SetFilters(search_form_->AccountText(), search_form_->DomainText());
   Reload();
+}
+
+std::vector<TAccountsModel::Node> TFrameAccounts::SelectedAccounts() const {
+  std::vector<TAccountsModel::Node> nodes;
+  const TAccountsModel::Node current = model_->NodeOf(view_->currentIndex());
+  const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    const TAccountsModel::Node node = model_->NodeOf(*it);
+    if (node.level != Level::Account || node.domain_row != current.domain_row ||
+        node.category == kRemoteAccountsCategory)
+      continue;
+    nodes.push_back(node);
+  }
+  if (nodes.empty() && view_->currentIndex().isValid() && current.level == Level::Account)
+    nodes.push_back(current);
+  return nodes;
+}
+
+bool TFrameAccounts::PasswordAccepted(const std::string& password, const AccountRecord& record) {
+  if (!env_.settings) return true;
+  const PasswordPolicy policy = PasswordPolicy::FromSettings(env_.settings->Record());
+  if (!policy.enabled || CheckPassword(policy, password, record.Get(account::user::Mailbox),
+                                       record.Get(account::common::Alias)))
+    return true;
+  return env_.prompt &&
+         env_.prompt->Message(PromptKind::Question, env_.strings->texts().cMailboxPasswordPolicy,
+                              PromptButtons::YesNoCancel) == PromptAnswer::Yes;
+}
+
+bool TFrameAccounts::SaveEditor() {
+  if (edit_row_ < 0 || !editor_->Dirty()) return false;
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
+  const int number = d.number;
+  std::vector<int> items;
+  if (edit_item_ < 0) {
+    items.push_back(-1);
+  } else {
+    // Only accounts of the shown kind take its controls.
+    const TDomain& shown = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
+    for (const TAccountsModel::Node& node : SelectedAccounts())
+      if (node.domain_row == edit_row_ &&
+          VariantOf(shown.users[static_cast<std::size_t>(node.item)].record) == editor_->Variant())
+        items.push_back(node.item);
+    if (items.empty()) items.push_back(edit_item_);
+  }
+  const bool several = items.size() > 1;
+  int saved_item = edit_item_;
+  for (int item : items) {
+    const TDomain& domain = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
+    const AccountRecord old =
+        item < 0 ? new_record_ : domain.users[static_cast<std::size_t>(item)].record;
+    AccountRecord record = old;
+    if (Status applied = editor_->Apply(record, several); !applied.ok()) {
+      Say(PromptKind::Warning, applied.message());
+      return false;
+    }
+    SaveCheckInput input;
+    input.domain_index = domain.number;
+    input.domain = domain.name;
+    input.old = item < 0 ? nullptr : &old;
+    if (!several) input.confirmation = editor_->Confirmation();
+    input.accept_weak_password = [this, &record](const std::string& password) {
+      return PasswordAccepted(password, record);
+    };
+    const SaveCheck check =
+        PrepareAccountSave(*env_.operations, record, input, env_.strings->texts());
+    if (!check.ok()) {
+      if (!check.message.empty()) Say(PromptKind::Warning, check.message);
+      return false;
+    }
+    const auto saved = tree_.SaveAccount(edit_row_, item, record);
+    if (!saved) return false;
+    if (item == edit_item_ || item < 0) saved_item = *saved;
+  }
+  editor_->MarkSaved();
+  edit_item_ = saved_item;
+  SelectAccount(number, saved_item);
+  return true;
+}
+
+void TFrameAccounts::SelectAccount(int domain_number, int item) {
+  // Selecting rebuilds the view: never inside the view's own signal.
+  QTimer::singleShot(0, this, [this, domain_number, item] {
+    const int row = tree_.RowOfDomain(domain_number);
+    if (row < 0) return;
+    const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
+    if (item < 0 || static_cast<std::size_t>(item) >= d.users.size()) return;
+    const int category = CategoryOfAccount(d.users[static_cast<std::size_t>(item)].record);
+    if (category < 0) return;
+    const auto& rows = d.rows[static_cast<std::size_t>(category)];
+    const auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end()) return;
+    model_->Reset();
+    model_->EnsureLoaded(row);
+    EndProgress();
+    const QModelIndex category_index = model_->CategoryIndex(row, category);
+    view_->expand(model_->DomainIndex(row));
+    view_->expand(category_index);
+    view_->selectionModel()->clearSelection();
+    view_->setCurrentIndex(model_->index(static_cast<int>(at - rows.begin()), 0, category_index));
+  });
+}
+
+bool TFrameAccounts::OfferSave(bool may_cancel) {
+  if (!editor_->Dirty()) return true;
+  const PromptAnswer answer =
+      env_.prompt
+          ? env_.prompt->Message(PromptKind::Question, env_.strings->texts().cLeave,
+                                 may_cancel ? PromptButtons::YesNoCancel : PromptButtons::YesNo)
+          : PromptAnswer::No;
+  if (answer == PromptAnswer::Cancel) return false;
+  if (answer == PromptAnswer::Yes) return SaveEditor();
+  editor_->MarkSaved();  // the changes are dropped
+  return true;
+}
+
+bool TFrameAccounts::CanClose() {
+  return OfferSave(true);
+}
+
+bool TFrameAccounts::NewAccount(int kind) {
+  // The menu's order: user, mailing list, list server, executable, remote
+  // account, static route, notification, catalog.
+  constexpr AccountVariant kMenuKinds[] = {
+      AccountVariant::User,         AccountVariant::MailingList, AccountVariant::ListServer,
+      AccountVariant::Executable,   AccountVariant::Unknown,     AccountVariant::StaticRoute,
+      AccountVariant::Notification, AccountVariant::Catalog};
+  if (kind < 0 || kind >= 8) return false;
+  const AccountVariant variant = kMenuKinds[kind];
+  if (!editor_->Edits(variant)) return false;
+  if (!OfferSave(true)) return true;
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid()) {
+    Say(PromptKind::Warning, env_.strings->texts().cChooseDomain);
+    return true;
+  }
+  const int row = model_->NodeOf(current).domain_row;
+  model_->EnsureLoaded(row);
+  EndProgress();
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
+  PasswordPolicy policy;
+  if (env_.settings) policy = PasswordPolicy::FromSettings(env_.settings->Record());
+  AccountRecord record;
+  bool defaults = false;
+  if (variant == AccountVariant::User && env_.settings &&
+      env_.settings->Record().Get(settings_fields::UseAccountDefaults))
+    defaults = env_.operations->ApplyDefaults(record, {}, d.name);
+  if (defaults) {
+    ApplyInitialValues(record, variant, corvanta::GeneratePassword(policy));
+  } else {
+    record = NewAccountRecord(
+        variant, variant == AccountVariant::User ? corvanta::GeneratePassword(policy) : "");
+  }
+  new_record_ = record;
+  edit_row_ = row;
+  edit_item_ = -1;
+  editor_->Show(record, d.name, true);
+  right_->setCurrentWidget(editor_);
+  return true;
 }
 
 void AddAccountsView(ViewHost& host) {

@@ -2,7 +2,9 @@
 // TFrameAccounts: the accounts panel. On the left the tree of domains,
 // their eight categories and their accounts (a TAccountsModel over
 // AccountsTree) with the paging controls below it; on the right the
-// selected domain or account, read-only.
+// account editor (TAccountEditor) for the selected account or a new one,
+// and the selected domain (and the kinds the editor does not edit yet)
+// read-only.
 //
 // It provides the Accounts menu's commands on the selection (Delete, Cut,
 // Copy, Paste, Make Primary, Find), enables them as the selection allows,
@@ -16,6 +18,7 @@
 
 #include "accounts/accounts_tree.h"
 #include "accounts/ui/account_dialogs.h"
+#include "accounts/ui/account_editor.h"
 #include "accounts/ui/accounts_model.h"
 #include "shell/console_environment.h"
 #include "shell/console_hooks.h"
@@ -26,6 +29,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
 class QSpinBox;
+class QStackedWidget;
 class QTreeView;
 
 namespace corvanta {
@@ -58,7 +62,14 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   // selection.
   void SetCommand(std::string_view name, QAction* action);
 
+  // Checks and stores what the account editor shows, into every selected
+  // account (the last selected first) or as the new account; says why
+  // not. False when nothing was stored or a store failed.
+  bool SaveEditor();
+
   // AccountsViewHooks.
+  bool CanClose() override;
+  bool NewAccount(int kind) override;
   void MarkNeedsReload() override;
   void SettingsChanged() override;
 
@@ -67,6 +78,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   QTreeView* view() { return view_; }
   TAccountDeleteForm* delete_form() { return delete_form_; }
   TAccountSearchForm* search_form() { return search_form_; }
+  TAccountEditor* editor() { return editor_; }
   // Replaces the progress window of long walks (tests).
   void SetProgressOverride(WalkProgress progress) { progress_override_ = std::move(progress); }
 
@@ -76,6 +88,16 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   void EndProgress();
   void CurrentChanged();
   void ShowRecord(const TAccountsModel::Node& node);
+  // The selected account nodes of the current node's domain, the last
+  // selected first (the current one alone when nothing is selected).
+  std::vector<TAccountsModel::Node> SelectedAccounts() const;
+  // Offers to save the editor's changes; false when the administrator
+  // cancelled or the save failed.
+  bool OfferSave(bool may_cancel);
+  // Rebuilds the view and selects account `item` of domain `domain_number`
+  // (after the current event).
+  void SelectAccount(int domain_number, int item);
+  bool PasswordAccepted(const std::string& password, const AccountRecord& record);
   void UpdateCommands();
   // The number of accounts of the current node's domain, once loaded.
   void ShowCount();
@@ -91,6 +113,14 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   QTreeView* view_;
   QLabel* header_;
   QPlainTextEdit* record_;
+  QStackedWidget* right_;
+  TAccountEditor* editor_;
+  // What the editor shows: the domain row and the account (its index in
+  // the domain's users; -1 while a new account is edited).
+  int edit_row_ = -1;
+  int edit_item_ = -1;
+  AccountRecord new_record_;  // a new account's record before its controls
+  bool saving_ = false;
   QSpinBox* show_edit_;
   QSpinBox* position_edit_;
   QLabel* count_label_;

@@ -14,13 +14,13 @@
 #include <map>
 #include <optional>
 
+#include "accounts/account_save_check.h"
 #include "accounts/accounts_tree.h"
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/ctl_texts.h"
 #include "app/ctl/record_printer.h"
 #include "platform/ansi_text.h"
 #include "platform/codepage.h"
-#include "store/addressing/wildcard.h"
 #include "store/records/account_conversions.h"
 #include "store/settings/settings_record.h"
 
@@ -61,16 +61,6 @@ std::optional<Address> SplitAddress(const std::string& utf8) {
   const std::size_t at = ansi.rfind('@');
   if (at == std::string::npos || at == 0 || at + 1 == ansi.size()) return std::nullopt;
   return Address{ansi.substr(0, at), ansi.substr(at + 1)};
-}
-
-// The ";"-separated aliases of an Alias field, trimmed and in lower case.
-std::vector<std::string> AliasList(std::string_view alias_field) {
-  std::vector<std::string> aliases;
-  for (const std::string& item : SplitAll(alias_field, ';')) {
-    std::string alias = LowerAnsi(Trim(item));
-    if (!alias.empty()) aliases.push_back(std::move(alias));
-  }
-  return aliases;
 }
 
 bool HasAlias(std::string_view alias_field, const std::string& wanted) {
@@ -133,77 +123,19 @@ std::optional<FoundAccount> FindAccount(CtlSession& session, const std::string& 
   return found;
 }
 
-// The aliases of `record` an existing account did not have: those no old
-// alias equals or matches as a wildcard (letter case aside), ";"-joined.
-std::string AddedAliases(const AccountRecord& record, const AccountRecord& old) {
-  const std::vector<std::string> before = AliasList(old.Get(account::common::Alias));
-  std::string added;
-  for (const std::string& alias : AliasList(record.Get(account::common::Alias))) {
-    bool known = false;
-    for (const std::string& old_alias : before)
-      known = known || alias == old_alias || WildcardMatch(alias, old_alias);
-    if (known) continue;
-    if (!added.empty()) added += ';';
-    added += alias;
-  }
-  return added;
-}
-
-// The account editor's save, with its checks in its order: the saved forms
-// of alias, mailbox and mailbox path; allowed characters; alias and mailbox
-// filled; no other account with the same mailbox and password; no forward
-// to itself; no alias another account of the domain answers to. `old` is
-// the stored record of an existing account, null for a new one. The exit
-// status.
+// The account editor's save, with its checks (PrepareAccountSave). `old`
+// is the stored record of an existing account, null for a new one. The
+// exit status.
 int Save(CtlSession& session, const FoundAccount& where, AccountRecord& record,
          const AccountRecord* old, int position) {
-  namespace common = account::common;
-  namespace user = account::user;
-  CtlOutput& output = session.Output();
   Operations& ops = session.Ops();
-  const bool is_user = VariantOf(record) == AccountVariant::User;
-  if (Status status = SetWhole(record, "Alias", common::Alias,
-                               records::BlanksToUnderscores(Trim(record.Get(common::Alias))));
-      !status.ok())
-    return output.Fail(status.message());
-  const std::string alias = record.Get(common::Alias);
-  std::string mailbox;
-  if (is_user) {
-    record.Set(user::Mailbox, records::BlanksToUnderscores(Trim(record.Get(user::Mailbox))));
-    const std::string path = records::MailboxPathForSave(record.Get(user::MailBoxPath));
-    if (Status status = SetWhole(record, "MailBoxPath", user::MailBoxPath, path); !status.ok())
-      return output.Fail(status.message());
-    if (Status status = records::CheckMailboxPath(path); !status.ok())
-      return output.Fail(status.message());
-    mailbox = record.Get(user::Mailbox);
-    if (Status status = records::CheckMailboxCharacters(mailbox); !status.ok())
-      return output.Fail(status.message());
-  }
-  if (Status status = records::CheckAliasCharacters(alias); !status.ok())
-    return output.Fail(status.message());
-  if (records::FirstAlias(alias).empty() || (is_user && mailbox.empty()))
-    return output.Fail(Texts().cBeNameAlias);
-
-  if (is_user) {
-    const std::string password = record.Get(user::Password);
-    const bool login_changed = !old || !EqualsNoCase(old->Get(user::Mailbox), mailbox) ||
-                               old->Get(user::Password) != password;
-    if (login_changed && ops.CheckMailboxConflict(mailbox, password, alias, where.domain_index))
-      return output.Fail(Texts().cMailboxPassword);
-    const Status forward =
-        records::CheckForwardNotToSelf(Trim(record.Get(user::ForwardTo)), alias, where.domain);
-    if (!forward.ok()) return output.Fail(forward.message());
-  }
-
-  std::string asked = alias;
-  if (old) {
-    asked =
-        EqualsNoCase(old->Get(common::Alias), alias) ? std::string() : AddedAliases(record, *old);
-  }
-  if (!asked.empty() && !ops.CheckAliasFree(where.domain, asked)) {
-    if (ops.OperationFailed()) return kExitFailed;
-    return output.Fail(Texts().cCheckAliasDuplicity);
-  }
+  SaveCheckInput input;
+  input.domain_index = where.domain_index;
+  input.domain = where.domain;
+  input.old = old;
+  const SaveCheck check = PrepareAccountSave(ops, record, input, Texts());
+  if (check.problem == SaveProblem::OperationFailed) return kExitFailed;
+  if (!check.ok()) return session.Output().Fail(check.message);
   return ops.SaveAccount(where.domain_index, record, position) ? kExitOk : kExitFailed;
 }
 

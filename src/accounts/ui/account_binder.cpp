@@ -1,0 +1,132 @@
+#include "accounts/ui/account_binder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "shell/ui/qt_text.h"
+
+namespace corvanta {
+
+TAccountBinder::TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, QObject* parent)
+    : QObject(parent), rows_(std::move(rows)) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const AccountBinding& row = rows_[i];
+    auto* widget = root->findChild<QWidget*>(QString::fromStdString(row.control));
+    widgets_.push_back(widget);
+    if (!widget) {
+      missing_.push_back(row.control);
+      continue;
+    }
+    const QString name = QString::fromStdString(row.control);
+    const auto touched = [this, i, name] {
+      if (loading_) return;
+      Touch(i);
+      emit changed(name);
+    };
+    // A check list's items share one widget; connect it once.
+    bool first_of_widget = true;
+    for (std::size_t j = 0; j < i; ++j) first_of_widget = first_of_widget && widgets_[j] != widget;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      connect(edit, &QLineEdit::textChanged, this, touched);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+      connect(memo, &QPlainTextEdit::textChanged, this, touched);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      connect(button, &QAbstractButton::toggled, this, touched);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      connect(combo, &QComboBox::currentIndexChanged, this, touched);
+    } else if (auto* list = qobject_cast<QListWidget*>(widget); list && first_of_widget) {
+      connect(list, &QListWidget::itemChanged, this, [this, list, name](QListWidgetItem* item) {
+        if (loading_) return;
+        const int index = list->row(item);
+        for (std::size_t k = 0; k < rows_.size(); ++k)
+          if (widgets_[k] == list && rows_[k].item == index) Touch(k);
+        emit changed(name);
+      });
+    }
+  }
+}
+
+void TAccountBinder::Touch(std::size_t row) {
+  touched_.insert(row);
+}
+
+QWidget* TAccountBinder::Widget(const AccountBinding& row) const {
+  return widgets_[static_cast<std::size_t>(&row - rows_.data())];
+}
+
+const AccountBinding* TAccountBinder::Row(std::string_view control, int item) const {
+  for (const AccountBinding& row : rows_)
+    if (row.control == control && row.item == item) return &row;
+  return nullptr;
+}
+
+void TAccountBinder::Show(const AccountBinding& row, const BoundValue& value) const {
+  QWidget* widget = Widget(row);
+  if (!widget) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(FromAnsi(std::get<std::string>(value)));
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+    memo->setPlainText(FromAnsi(std::get<std::string>(value)));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setChecked(std::get<bool>(value));
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    combo->setCurrentIndex(std::get<int>(value));
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    if (QListWidgetItem* item = list->item(row.item))
+      item->setCheckState(std::get<bool>(value) ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void TAccountBinder::Load(const AccountRecord& record) {
+  loading_ = true;
+  for (const AccountBinding& row : rows_) Show(row, row.read(record));
+  loading_ = false;
+  touched_.clear();
+}
+
+Status TAccountBinder::Save(AccountRecord& record) const {
+  for (std::size_t i : touched_) {
+    const AccountBinding& row = rows_[i];
+    if (Status status = row.write(record, Value(row.control, row.item)); !status.ok())
+      return status;
+  }
+  return Status::Ok();
+}
+
+BoundValue TAccountBinder::Value(std::string_view control, int item) const {
+  const AccountBinding* row = Row(control, item);
+  QWidget* widget = row ? Widget(*row) : nullptr;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return ToAnsi(edit->text());
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return ToAnsi(memo->toPlainText());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->isChecked();
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentIndex();
+  if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    const QListWidgetItem* entry = list->item(item);
+    return entry && entry->checkState() == Qt::Checked;
+  }
+  return std::string();
+}
+
+bool TAccountBinder::Checked(std::string_view control, int item) const {
+  const BoundValue value = Value(control, item);
+  return std::holds_alternative<bool>(value) && std::get<bool>(value);
+}
+
+int TAccountBinder::Index(std::string_view control) const {
+  const BoundValue value = Value(control);
+  return std::holds_alternative<int>(value) ? std::get<int>(value) : -1;
+}
+
+std::string TAccountBinder::Text(std::string_view control) const {
+  const BoundValue value = Value(control);
+  return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+}
+
+void TAccountBinder::SetValue(std::string_view control, const BoundValue& value) {
+  if (const AccountBinding* row = Row(control, -1)) Show(*row, value);
+}
+
+}  // namespace corvanta

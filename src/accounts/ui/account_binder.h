@@ -1,0 +1,88 @@
+#pragma once
+// TAccountBinder: the one piece of code that moves an account record into
+// the controls of an editor page set and back, from a binding table.
+//
+// A row names a control (by its object name; for a check list also the
+// item), how the record reads as what the control shows (a check, a choice
+// index or a text), and how a shown value writes back. The binder finds the
+// controls under the page set, fills them without counting a change, and
+// records which rows the administrator touched since. Save writes the
+// touched rows only: with several accounts selected that is the rule, and
+// with one account it keeps every byte no control changed (converted
+// values such as megabytes are never rounded by an unrelated save).
+
+#include <QObject>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/status.h"
+#include "store/records/account_record.h"
+
+class QWidget;
+
+namespace corvanta {
+
+// Check boxes and radio buttons show a bool, combo boxes an index, edits a
+// Windows-1252 text.
+using BoundValue = std::variant<bool, int, std::string>;
+
+struct AccountBinding {
+  std::string control;
+  int item = -1;  // the item of a check list; -1 for other controls
+  std::function<BoundValue(const AccountRecord&)> read;
+  // Writes a shown value; refuses (record unchanged) with a message.
+  std::function<Status(AccountRecord&, const BoundValue&)> write;
+};
+
+class TAccountBinder : public QObject {
+  Q_OBJECT
+
+ public:
+  // Finds the controls of `rows` under `root`; a row whose control is
+  // missing is a programming error and is reported by Missing().
+  TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, QObject* parent = nullptr);
+
+  // Fills every control from `record`; no change is recorded and the
+  // touched rows are forgotten.
+  void Load(const AccountRecord& record);
+  // Writes the touched rows into `record`, in table order; stops at the
+  // first refused value and returns its message.
+  Status Save(AccountRecord& record) const;
+  bool Loading() const { return loading_; }
+  bool Touched() const { return !touched_.empty(); }
+  void ForgetTouched() { touched_.clear(); }
+
+  // What a bound control shows now.
+  BoundValue Value(std::string_view control, int item = -1) const;
+  bool Checked(std::string_view control, int item = -1) const;
+  int Index(std::string_view control) const;
+  std::string Text(std::string_view control) const;
+  // Shows `value` as if the administrator had entered it (the row becomes
+  // touched and changed() is emitted), for the typing helpers.
+  void SetValue(std::string_view control, const BoundValue& value);
+
+  // Controls named in the table that do not exist under the root.
+  const std::vector<std::string>& Missing() const { return missing_; }
+
+ signals:
+  // A control was changed other than by Load.
+  void changed(const QString& control);
+
+ private:
+  const AccountBinding* Row(std::string_view control, int item) const;
+  QWidget* Widget(const AccountBinding& row) const;
+  void Show(const AccountBinding& row, const BoundValue& value) const;
+  void Touch(std::size_t row);
+
+  std::vector<AccountBinding> rows_;
+  std::vector<QWidget*> widgets_;
+  std::vector<std::string> missing_;
+  std::set<std::size_t> touched_;
+  bool loading_ = false;
+};
+
+}  // namespace corvanta

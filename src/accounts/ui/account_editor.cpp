@@ -1,0 +1,245 @@
+#include "accounts/ui/account_editor.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <span>
+
+#include "accounts/password_policy.h"
+#include "accounts/ui/account_rows.h"
+#include "accounts/ui/comment_form.h"
+#include "accounts/ui/text_editor.h"
+#include "link/operations.h"
+#include "platform/ansi_text.h"
+#include "shell/ui/form_builder.h"
+#include "shell/ui/qt_text.h"
+#include "store/records/account_conversions.h"
+#include "store/settings/settings_record.h"
+
+namespace corvanta {
+namespace {
+
+namespace user = account::user;
+
+// `before` with each field whose value differs in `after` written once:
+// a field several rows write (ListFile by its parts) keeps no bytes of an
+// intermediate value past its text, and a text whose value is unchanged
+// keeps its stored bytes.
+AccountRecord ChangedFieldsOnly(const AccountRecord& before, const AccountRecord& after) {
+  AccountRecord result = before;
+  for (const std::span<const FieldInfo> table :
+       {std::span<const FieldInfo>(kAccountCommonFields), AccountVariantFields(VariantOf(after))}) {
+    for (const FieldInfo& f : table) {
+      if (f.kind == FieldKind::Text) {
+        const TextField text{f.offset, f.width};
+        if (after.Get(text) != before.Get(text)) result.Set(text, after.Get(text));
+        continue;
+      }
+      std::copy_n(after.Span().begin() + static_cast<std::ptrdiff_t>(f.offset), f.width,
+                  result.Span().begin() + static_cast<std::ptrdiff_t>(f.offset));
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* parent)
+    : QWidget(parent), env_(environment) {
+  setObjectName(QStringLiteral("AccountEditor"));
+  header_ = form::Named(new QLabel(this), "UserNamePanel");
+  save_ = form::Button(this, "SaveUserButton", tr("Save"));
+  save_->setEnabled(false);
+  stack_ = form::Named(new QStackedWidget(this), "AccountPages");
+  auto* top = new QHBoxLayout;
+  top->addWidget(header_, 1);
+  top->addWidget(save_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(top);
+  layout->addWidget(stack_, 1);
+  connect(save_, &QPushButton::clicked, this, &TAccountEditor::saveRequested);
+
+  AddKind(AccountVariant::User, BuildUserPages(stack_));
+  AddKind(AccountVariant::MailingList, BuildMailingListPages(stack_));
+  AddKind(AccountVariant::ListServer, BuildListServerPages(stack_));
+  AddKind(AccountVariant::Executable, BuildExecutablePages(stack_));
+  AddKind(AccountVariant::Notification, BuildNotificationPages(stack_));
+  AddKind(AccountVariant::StaticRoute, BuildStaticRoutePages(stack_));
+  AddKind(AccountVariant::Catalog, BuildCatalogPages(stack_));
+  Connect();
+}
+
+void TAccountEditor::AddKind(AccountVariant variant, AccountPages pages) {
+  stack_->addWidget(pages.control);
+  Kind kind{std::move(pages), nullptr};
+  kind.binder = new TAccountBinder(kind.pages.control, kind.pages.rows, this);
+  connect(kind.binder, &TAccountBinder::changed, this, &TAccountEditor::Changed);
+  kinds_.emplace(variant, std::move(kind));
+}
+
+bool TAccountEditor::Edits(AccountVariant variant) const {
+  return kinds_.count(variant) != 0;
+}
+
+TAccountBinder* TAccountEditor::binder() const {
+  const auto it = kinds_.find(variant_);
+  return it == kinds_.end() ? nullptr : it->second.binder;
+}
+
+void TAccountEditor::Connect() {
+  for (auto& [variant, kind] : kinds_) {
+    for (const auto& [button, edit] : kind.pages.file_views) {
+      auto* push = kind.pages.control->findChild<QPushButton*>(QString::fromStdString(button));
+      connect(push, &QPushButton::clicked, this, [this, edit = edit] {
+        const std::string text = binder()->Text(edit);
+        OpenAccountFile(Trim(text.substr(0, text.find(';'))));
+      });
+    }
+  }
+  // MembersButton: a list without a member file gets the usual one first.
+  QWidget* list_pages = kinds_.at(AccountVariant::MailingList).pages.control;
+  connect(list_pages->findChild<QPushButton*>(QStringLiteral("MembersButton")),
+          &QPushButton::clicked, this, [this] {
+            TAccountBinder* b = binder();
+            const std::string first = records::FirstAlias(b->Text("AliasMailEdit"));
+            if (Trim(b->Text("ListFileEdit")).empty() && !first.empty())
+              b->SetValue("ListFileEdit", records::MembersFileForAlias(domain_, first));
+            OpenAccountFile(Trim(b->Text("ListFileEdit")));
+          });
+
+  QWidget* user_pages = kinds_.at(AccountVariant::User).pages.control;
+  const auto button = [user_pages](const char* name) {
+    return user_pages->findChild<QPushButton*>(QString::fromLatin1(name));
+  };
+  // Typing a password empties the confirmation, which then has to be typed
+  // again; copying it there would make the confirmation check meaningless.
+  auto* pass = user_pages->findChild<QLineEdit*>(QStringLiteral("PassEdit"));
+  connect(pass, &QLineEdit::textEdited, this, [user_pages] {
+    user_pages->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))->clear();
+  });
+  auto* confirm = user_pages->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"));
+  connect(confirm, &QLineEdit::textChanged, this,
+          [this] { Changed(QStringLiteral("ConfirmEdit")); });
+  connect(button("CommentButton"), &QPushButton::clicked, this, &TAccountEditor::EditComment);
+  connect(button("GenPassButton"), &QPushButton::clicked, this, &TAccountEditor::GeneratePassword);
+  connect(button("NoRespondFor"), &QPushButton::clicked, this,
+          [this] { OpenAccountFile(MailboxFolder() + "norespond.dat"); });
+  connect(button("SpamAdminUsers"), &QPushButton::clicked, this,
+          [this] { OpenAccountFile(MailboxFolder() + "spamadmin.dat"); });
+  connect(button("RespondButView"), &QPushButton::clicked, this, [this] {
+    TAccountBinder* b = binder();
+    if (Trim(b->Text("RespondWithEdit")).empty())
+      b->SetValue("RespondWithEdit",
+                  records::ResponderFileForAlias(records::FirstAlias(b->Text("AliasEdit"))));
+    const std::string name = Trim(b->Text("RespondWithEdit"));
+    OpenAccountFile(env_.operations->Layout().ResolveDomainFile(domain_, "autoresp\\", name),
+                    "variables.dat");
+  });
+}
+
+void TAccountEditor::Show(const AccountRecord& record, const std::string& domain, bool is_new) {
+  variant_ = VariantOf(record);
+  Kind& kind = kinds_.at(variant_);
+  domain_ = domain;
+  is_new_ = is_new;
+  const records::NameAndComment name = records::GetNameComment(record);
+  comment_ = name.comment;
+  comment_changed_ = false;
+  filling_ = true;
+  stack_->setCurrentWidget(kind.pages.control);
+  kind.binder->Load(record);
+  if (variant_ == AccountVariant::User)
+    kind.pages.control->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))
+        ->setText(FromAnsi(record.Get(user::Password)));
+  header_->setText(
+      FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
+  kind.pages.rules(*kind.binder, kind.pages.control);
+  filling_ = false;
+  SetDirty(is_new);
+}
+
+void TAccountEditor::Changed(const QString& control) {
+  if (filling_) return;
+  Kind& kind = kinds_.at(variant_);
+  if (is_new_ && control == QString::fromStdString(kind.pages.alias_control)) {
+    const std::string first = records::FirstAlias(kind.binder->Text(kind.pages.alias_control));
+    header_->setText(FromAnsi("<" + first + "@" + domain_ + ">"));
+    filling_ = true;  // the helpers' own changes are part of this one
+    if (kind.pages.new_alias_typed) kind.pages.new_alias_typed(*kind.binder, domain_, first);
+    filling_ = false;
+  }
+  kind.pages.rules(*kind.binder, kind.pages.control);
+  SetDirty(true);
+}
+
+void TAccountEditor::SetDirty(bool dirty) {
+  dirty_ = dirty;
+  save_->setEnabled(dirty);
+}
+
+void TAccountEditor::MarkSaved() {
+  is_new_ = false;
+  comment_changed_ = false;
+  kinds_.at(variant_).binder->ForgetTouched();
+  SetDirty(false);
+}
+
+Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
+  const Kind& kind = kinds_.at(variant_);
+  AccountRecord changed = record;
+  SetVariant(changed, variant_);
+  if (Status status = kind.binder->Save(changed); !status.ok()) return status;
+  if (comment_changed_ && !several) {
+    if (Status status = records::SetNameComment(changed, records::GetNameComment(changed).name,
+                                                rows::CommentPart(comment_));
+        !status.ok())
+      return status;
+  }
+  record = ChangedFieldsOnly(record, changed);
+  return Status::Ok();
+}
+
+std::optional<std::string> TAccountEditor::Confirmation() const {
+  if (variant_ != AccountVariant::User) return std::nullopt;
+  return ToAnsi(kinds_.at(variant_)
+                    .pages.control->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))
+                    ->text());
+}
+
+void TAccountEditor::EditComment() {
+  auto* form = findChild<TCommentForm*>();
+  if (!form) form = new TCommentForm(this);
+  const auto text = form->Run(header_->text(), comment_);
+  if (!text || *text == comment_) return;
+  comment_ = *text;
+  comment_changed_ = true;
+  SetDirty(true);
+}
+
+void TAccountEditor::GeneratePassword() {
+  PasswordPolicy policy;
+  if (env_.settings) policy = PasswordPolicy::FromSettings(env_.settings->Record());
+  const std::string password = corvanta::GeneratePassword(policy);
+  TAccountBinder* b = binder();
+  b->SetValue("PassEdit", password);
+  kinds_.at(variant_)
+      .pages.control->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))
+      ->setText(FromAnsi(password));
+}
+
+std::string TAccountEditor::MailboxFolder() const {
+  return env_.operations->Layout().MailboxFolder(Trim(binder()->Text("MailBoxPathEdit")), false,
+                                                 {});
+}
+
+void TAccountEditor::OpenAccountFile(const std::string& path, std::string_view example) {
+  if (Trim(path).empty()) return;
+  (void)OpenFileEditor(env_, file_memory_, this, path, example, false, false, false);
+}
+
+}  // namespace corvanta

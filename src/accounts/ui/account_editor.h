@@ -1,0 +1,90 @@
+#pragma once
+// TAccountEditor: the right-hand side of the accounts panel while an
+// account is selected or a new one is made. It shows the page control of
+// the account's kind over a copy of its record, keeps the header
+// (UserNamePanel) and the "Save" button (SaveUserButton), marks itself
+// dirty on every change the administrator makes, applies the enabling
+// rules and the typing helpers of a new account, and moves the changed
+// controls back into a record. Checking and storing are the panel's
+// (TFrameAccounts::SaveEditor), which knows the selection.
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "accounts/ui/account_binder.h"
+#include "accounts/ui/account_pages.h"
+#include "accounts/ui/text_editor.h"
+#include "shell/console_environment.h"
+#include "store/records/account_record.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace corvanta {
+
+class TAccountEditor final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TAccountEditor(const ConsoleEnvironment& environment, QWidget* parent = nullptr);
+
+  // Whether the editor has pages for `variant`.
+  bool Edits(AccountVariant variant) const;
+  // Shows `record` (of a kind Edits() accepts) of the domain `domain`.
+  // `is_new` turns the typing helpers on.
+  void Show(const AccountRecord& record, const std::string& domain, bool is_new);
+
+  // Moves the changed controls into `record` (and, unless `several`
+  // accounts are saved, a changed comment) and marks it as the shown kind.
+  // Refused values leave the record as it was and return their message.
+  Status Apply(AccountRecord& record, bool several) const;
+  // The password confirmation of a user; nothing for the other kinds.
+  std::optional<std::string> Confirmation() const;
+
+  bool Dirty() const { return dirty_; }
+  bool IsNew() const { return is_new_; }
+  AccountVariant Variant() const { return variant_; }
+  // After a successful save: not dirty, not new, "Save" disabled.
+  void MarkSaved();
+
+  TAccountBinder* binder() const;
+  QLabel* header() const { return header_; }
+
+ signals:
+  // "Save" was pressed.
+  void saveRequested();
+
+ private:
+  struct Kind {
+    AccountPages pages;
+    TAccountBinder* binder = nullptr;
+  };
+  void AddKind(AccountVariant variant, AccountPages pages);
+  void Changed(const QString& control);
+  void SetDirty(bool dirty);
+  void EditComment();
+  void GeneratePassword();
+  void OpenAccountFile(const std::string& path, std::string_view example = {});
+  std::string MailboxFolder() const;
+  void Connect();
+
+  ConsoleEnvironment env_;
+  EditorMemory file_memory_;  // the text editor windows' size memory
+  QLabel* header_;
+  QPushButton* save_;
+  QStackedWidget* stack_;
+  std::map<AccountVariant, Kind> kinds_;
+  AccountVariant variant_ = AccountVariant::Unknown;
+  std::string domain_;
+  std::string comment_;
+  bool comment_changed_ = false;
+  bool is_new_ = false;
+  bool dirty_ = false;
+  bool filling_ = false;
+};
+
+}  // namespace corvanta
