@@ -74,6 +74,19 @@ TEST_F(TextEditorTest, ExamplePaneAndBar) {
   EXPECT_EQ(Open(""), nullptr);
 }
 
+// The editor is a window of its own, which the system would place anywhere:
+// it opens over the middle of the window it was opened from.
+TEST_F(TextEditorTest, OpensCentredOverItsParent) {
+  QWidget parent;
+  parent.setGeometry(100, 100, 1000, 800);
+  parent.show();
+  TEditForm* editor = OpenFileEditor(env, memory, &parent, "centred.dat", {}, false, false, false);
+  ASSERT_NE(editor, nullptr);
+  const QPoint offset = editor->frameGeometry().center() - parent.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+  EXPECT_TRUE(CloseAndDelete(editor));
+}
+
 TEST_F(TextEditorTest, ClosingAsksAboutChanges) {
   home.Write("config/rbl.dat", "one\r\n");
   TEditForm* editor = Open("rbl.dat");

@@ -184,6 +184,10 @@ void TEditForm::UpdateCaption() {
 
 void TEditForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  if (!placed_) {
+    placed_ = true;
+    form::CentreOnParent(this);
+  }
   modified_ = false;
   UpdateCaption();
 }

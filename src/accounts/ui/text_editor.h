@@ -83,6 +83,7 @@ class TEditForm : public QMainWindow {
   bool remote_ = false;
   bool delete_on_close_ = false;
   bool modified_ = false;
+  bool placed_ = false;  // centred over the parent at the first show
   bool saved_ = false;
   bool has_example_ = false;
 };

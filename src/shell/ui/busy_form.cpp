@@ -32,10 +32,7 @@ TBusyForm::TBusyForm(QWidget* parent) : QDialog(parent) {
 void TBusyForm::ShowWaiting(const QString& server) {
   label_->setText(tr("Waiting for %1 to answer...\nCancel closes the connection.").arg(server));
   adjustSize();
-  if (parentWidget() != nullptr) {
-    const QRect area = parentWidget()->window()->frameGeometry();
-    move(area.center() - rect().center());
-  }
+  form::CentreOnParent(this);
   show();
   raise();
 }

@@ -119,4 +119,10 @@ void RestoreColumnWidths(QTreeWidget* list, std::string_view widths) {
   }
 }
 
+void CentreOnParent(QWidget* window) {
+  if (window == nullptr || window->parentWidget() == nullptr) return;
+  const QRect area = window->parentWidget()->window()->frameGeometry();
+  window->move(area.center() - window->rect().center());
+}
+
 }  // namespace corvanta::form

@@ -68,6 +68,10 @@ QBoxLayout* ButtonColumn(std::initializer_list<QWidget*> buttons);
 // The focus moves through `widgets` in this order.
 void TabOrder(std::initializer_list<QWidget*> widgets);
 
+// Places a window that is not a dialog (Qt centres those itself) over the
+// middle of its parent's window; nothing without a parent.
+void CentreOnParent(QWidget* window);
+
 // A list view: a tree without roots, one row per entry, whole rows
 // selected, the last column stretching to the list's width.
 QTreeWidget* ListView(QWidget* parent, std::string_view name, const QStringList& headers);
