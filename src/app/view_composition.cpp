@@ -6,6 +6,7 @@
 
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "policies/ui/content_filter_form.h"
 #include "services/ui/services_view.h"
 
 namespace corvanta {
@@ -19,6 +20,7 @@ void ComposeViews(ViewHost& host) {
   AddServicesView(host);
 
   // Message policies (src/policies/ui/).
+  AddContentFilterView(host);
 
   // Other services (src/other/ui/).
 }
