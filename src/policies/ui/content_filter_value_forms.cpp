@@ -223,7 +223,8 @@ bool EditNumberCondition(QWidget* parent, Prompt& prompt, ContentConditionRecord
       const double number = text.toDouble(&ok);
       // Sizes and scores are range-checked before they are scaled.
       ok = ok && std::fabs(number) < 21474836.0;
-      if (ok) value = static_cast<std::int32_t>(number * 100);
+      // Hundredths are rounded: 0.29 is stored as 29, not 28.
+      if (ok) value = static_cast<std::int32_t>(std::lround(number * 100));
     } else {
       const qlonglong number = text.toLongLong(&ok);
       const qlonglong limit = kind == NumberCondition::SizeKb ? 2147483647 / 1024 : 2147483647;
