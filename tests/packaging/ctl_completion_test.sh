@@ -47,6 +47,8 @@ expect "corvanta-ctl --home /srv/mail re" remote resolve
 expect "corvanta-ctl settings " get set
 expect "corvanta-ctl account " list get add set delete find
 expect "corvanta-ctl password " generate check
+expect "corvanta-ctl filter " list export import
+expect "corvanta-ctl filter import x --o" --overwrite
 expect "corvanta-ctl password check x --a" --address
 expect "corvanta-ctl account add x@example.com --k" --kind
 expect "corvanta-ctl account add x@example.com --kind " \

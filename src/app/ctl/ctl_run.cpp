@@ -23,6 +23,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
     {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
     {"service", RunService},   {"web", RunWeb},           {"ftp", RunFtp},
+    {"filter", RunFilter},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -89,6 +90,8 @@ void PrintUsage(std::ostream& out) {
          "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"
          "  password generate [--count N] | check PASSWORD [--address ADDRESS]\n"
          "                                            passwords by the installation's policy\n"
+         "  filter list | export FILE [INDEX...] | import FILE [--overwrite]\n"
+         "                                            the content filters and their exchange file\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"

@@ -305,7 +305,15 @@ inline constexpr char kDefaultToolbarText[] =
   X(PRead, "READ")                                                                                 \
   X(PWrite, "WRITE")                                                                               \
   X(PDelete, "DELETE")                                                                             \
-  X(cShellIconError, "Cannot create shell icon.")
+  X(cShellIconError, "Cannot create shell icon.")                                                  \
+  X(cContentFilterExported, "Content Filter export finished.")                                     \
+  X(cContentFilterImported, "Content Filter import finished.")                                     \
+  X(cContentFilterSameID,                                                                          \
+    "There is already a content filter with the same ID and title '%s'.\r\nDo you want to "        \
+    "overwrite it?")                                                                               \
+  X(cContentFilterDamaged,                                                                         \
+    "content.dat ends in %s bytes that are no whole filter. They are kept at the end of the "      \
+    "file.")
 
 // One variable per message, named by its identifier, holding its current
 // text (the English text until a language file replaces it).
