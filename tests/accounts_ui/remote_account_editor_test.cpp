@@ -213,6 +213,25 @@ TEST_P(RemoteAccountEditorTest, ANewAccountNeedsServerForwardAndSchedule) {
   EXPECT_EQ(ops().ReadRemoteAccount(0).record->Get(ra::Username), "joe");
 }
 
+TEST_P(RemoteAccountEditorTest, ConnectNowAsksThePop3ServiceForThatAccount) {
+  AddDomain("example.com");
+  RemoteAccountRecord other = Prepared();
+  other.Set(ra::RemoteName, "other");
+  ASSERT_TRUE(ops().WriteRemoteAccount(other, 0));
+  ASSERT_TRUE(ops().WriteRemoteAccount(Prepared(), 1));
+  auto& channel = server ? server->Installation().channel : local.channel;
+  channel.messages.clear();
+  auto frame = Frame();
+  SelectRemote(*frame, "collector");
+  Find<QPushButton>(frame->editor(), "RemoteCheckNowButton")->click();
+  using Message = RecordingServiceChannel::Message;
+  EXPECT_EQ(channel.messages, (std::vector<Message>{{ServiceKind::POP3, 1280, 1, 0}}));
+  // A new account has nothing to collect yet.
+  frame->view()->setCurrentIndex(frame->model().DomainIndex(0));
+  ASSERT_TRUE(frame->NewAccount(4));
+  EXPECT_FALSE(Enabled(frame->editor(), "RemoteCheckNowButton"));
+}
+
 TEST_P(RemoteAccountEditorTest, RefusedCountsKeepTheEdits) {
   AddDomain("example.com");
   ASSERT_TRUE(ops().WriteRemoteAccount(Prepared(), 0));

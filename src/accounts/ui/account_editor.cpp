@@ -78,6 +78,8 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
   connect(remote_binder_, &TAccountBinder::changed, this, &TAccountEditor::RemoteChanged);
   connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("ScheduleButton")),
           &QPushButton::clicked, this, &TAccountEditor::EditRemoteSchedule);
+  connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("RemoteCheckNowButton")),
+          &QPushButton::clicked, this, &TAccountEditor::connectNowRequested);
   Connect();
 }
 
@@ -183,6 +185,8 @@ void TAccountEditor::ShowRemote(const RemoteAccountRecord& record, bool is_new) 
   remote_binder_->Load(record);
   header_->setText(FromAnsi(record.Get(remote_account::RemoteName)));
   remote_pages_.rules(*remote_binder_, remote_pages_.control);
+  // A new account has no index the server could collect by.
+  pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, !is_new);
   filling_ = false;
   SetDirty(is_new);
 }
@@ -237,6 +241,7 @@ void TAccountEditor::MarkSaved() {
   comment_changed_ = false;
   schedule_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
+  pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
   SetDirty(false);
 }
 

@@ -66,6 +66,8 @@ class TAccountEditor final : public QWidget {
  signals:
   // "Save" was pressed.
   void saveRequested();
+  // "Connect Now" was pressed for the shown (stored) remote account.
+  void connectNowRequested();
 
  private:
   struct Kind {

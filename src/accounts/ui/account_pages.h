@@ -39,7 +39,7 @@ struct AccountPages {
 
 // The remote account's pages (RemoteAccountControl) over a
 // RemoteAccountRecord. The schedule is no control of the table: the editor
-// handles ScheduleButton itself.
+// handles ScheduleButton and RemoteCheckNowButton itself.
 struct RemoteAccountPages {
   QTabWidget* control = nullptr;
   std::vector<RemoteAccountBinding> rows;

@@ -40,7 +40,8 @@ RemoteAccountPages BuildRemoteAccountPages(QWidget* parent) {
   EditRow(l, "PasswordEdit", QObject::tr("Password:"), true);
   CheckRow(l, "APOPBox", QObject::tr("APOP"));
   EditRow(l, "RemoteForward", QObject::tr("Forward to:"));
-  ButtonsRow(l, {{"ScheduleButton", QObject::tr("Schedule...")}});
+  ButtonsRow(l, {{"ScheduleButton", QObject::tr("Schedule...")},
+                 {"RemoteCheckNowButton", QObject::tr("Connect Now")}});
   ComboRow(l, "RemoteSSL", QObject::tr("TLS/SSL:"),
            {QObject::tr("Detect TLS/SSL"), QObject::tr("Direct TLS/SSL"),
             QObject::tr("Disable TLS/SSL")});

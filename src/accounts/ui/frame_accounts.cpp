@@ -87,6 +87,7 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
   editor_ = new TAccountEditor(env_, right_);
   right_->addWidget(editor_);
   connect(editor_, &TAccountEditor::saveRequested, this, [this] { (void)SaveEditor(); });
+  connect(editor_, &TAccountEditor::connectNowRequested, this, &TFrameAccounts::ConnectNow);
 
   auto* splitter = form::Named(new QSplitter(this), "AccountsSplitter");
   splitter->addWidget(box);
@@ -537,6 +538,18 @@ bool TFrameAccounts::SaveRemoteEditor() {
   edit_remote_ = *saved;
   SelectRemoteAccount(*saved);
   return true;
+}
+
+void TFrameAccounts::ConnectNow() {
+  if (edit_remote_ < 0) return;
+  // Message 1280 with an index: the POP3 service collects the remote
+  // account at that index now. Posting is quiet; a service that does not
+  // run simply collects at its next start.
+  constexpr std::uint8_t kPop3Service = 1;
+  constexpr std::int32_t kCollectMessage = 1280;
+  (void)env_.operations->PostServiceMessage(
+      kPop3Service, kCollectMessage,
+      tree_.RemoteAccounts()[static_cast<std::size_t>(edit_remote_)].index, 0);
 }
 
 void TFrameAccounts::SelectRemoteAccount(int item) {

@@ -100,6 +100,8 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   bool PasswordAccepted(const std::string& password, const AccountRecord& record);
   // SaveEditor for a remote account.
   bool SaveRemoteEditor();
+  // Asks the server to collect the shown remote account now.
+  void ConnectNow();
   // Selects the remote account `item` of RemoteAccounts() (after the
   // current event).
   void SelectRemoteAccount(int item);
