@@ -264,6 +264,23 @@ AccountsTree::Outcome AccountsTree::DeleteRemoteAccount(int index) {
   return outcome;
 }
 
+std::optional<int> AccountsTree::SaveRemoteAccount(int item, const RemoteAccountRecord& record,
+                                                   int domain_number) {
+  const bool is_new = item < 0;
+  const int index =
+      is_new ? ops_.ReadRemoteAccount(0).count : remote_[static_cast<std::size_t>(item)].index;
+  if (!ops_.WriteRemoteAccount(record, index)) return std::nullopt;
+  if (is_new) {
+    remote_.push_back({index, record, domain_number});
+    item = static_cast<int>(remote_.size()) - 1;
+  } else {
+    remote_[static_cast<std::size_t>(item)].record = record;
+  }
+  for (TDomain& d : domains_)
+    if (d.loaded) BuildRows(d);
+  return item;
+}
+
 AccountsTree::Outcome AccountsTree::DeleteDomain(int row, bool delete_folder,
                                                  const std::function<bool()>& commit_table) {
   Outcome outcome;

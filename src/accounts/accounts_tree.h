@@ -128,6 +128,14 @@ class AccountsTree {
   // after the store's success. The caller has run the save checks.
   std::optional<int> SaveAccount(int row, int user, const AccountRecord& record);
 
+  // Stores `record` as the remote account `item` of RemoteAccounts(); -1
+  // adds a new one at the end of the server's list. `domain_number` is the
+  // owning domain's. Returns the account's item, nothing when the store
+  // failed (its error shown already). The caller has prepared the record
+  // (PrepareRemoteAccountSave).
+  std::optional<int> SaveRemoteAccount(int item, const RemoteAccountRecord& record,
+                                       int domain_number);
+
   // The clipboard: one account and the contents of the file it owns.
   struct Clipboard {
     AccountRecord record;

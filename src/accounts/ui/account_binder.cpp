@@ -12,15 +12,27 @@ namespace corvanta {
 
 TAccountBinder::TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, QObject* parent)
     : QObject(parent), rows_(std::move(rows)) {
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const AccountBinding& row = rows_[i];
-    auto* widget = root->findChild<QWidget*>(QString::fromStdString(row.control));
+  for (const AccountBinding& row : rows_) controls_.push_back({row.control, row.item});
+  Attach(root);
+}
+
+TAccountBinder::TAccountBinder(QWidget* root, std::vector<RemoteAccountBinding> rows,
+                               QObject* parent)
+    : QObject(parent), remote_rows_(std::move(rows)) {
+  for (const RemoteAccountBinding& row : remote_rows_) controls_.push_back({row.control, row.item});
+  Attach(root);
+}
+
+void TAccountBinder::Attach(QWidget* root) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const Control& row = controls_[i];
+    auto* widget = root->findChild<QWidget*>(QString::fromStdString(row.name));
     widgets_.push_back(widget);
     if (!widget) {
-      missing_.push_back(row.control);
+      missing_.push_back(row.name);
       continue;
     }
-    const QString name = QString::fromStdString(row.control);
+    const QString name = QString::fromStdString(row.name);
     const auto touched = [this, i, name] {
       if (loading_) return;
       Touch(i);
@@ -41,8 +53,8 @@ TAccountBinder::TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, 
       connect(list, &QListWidget::itemChanged, this, [this, list, name](QListWidgetItem* item) {
         if (loading_) return;
         const int index = list->row(item);
-        for (std::size_t k = 0; k < rows_.size(); ++k)
-          if (widgets_[k] == list && rows_[k].item == index) Touch(k);
+        for (std::size_t k = 0; k < controls_.size(); ++k)
+          if (widgets_[k] == list && controls_[k].item == index) Touch(k);
         emit changed(name);
       });
     }
@@ -53,18 +65,14 @@ void TAccountBinder::Touch(std::size_t row) {
   touched_.insert(row);
 }
 
-QWidget* TAccountBinder::Widget(const AccountBinding& row) const {
-  return widgets_[static_cast<std::size_t>(&row - rows_.data())];
+int TAccountBinder::Row(std::string_view control, int item) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i].name == control && controls_[i].item == item) return static_cast<int>(i);
+  return -1;
 }
 
-const AccountBinding* TAccountBinder::Row(std::string_view control, int item) const {
-  for (const AccountBinding& row : rows_)
-    if (row.control == control && row.item == item) return &row;
-  return nullptr;
-}
-
-void TAccountBinder::Show(const AccountBinding& row, const BoundValue& value) const {
-  QWidget* widget = Widget(row);
+void TAccountBinder::Show(std::size_t row, const BoundValue& value) const {
+  QWidget* widget = widgets_[row];
   if (!widget) return;
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(FromAnsi(std::get<std::string>(value)));
@@ -75,30 +83,51 @@ void TAccountBinder::Show(const AccountBinding& row, const BoundValue& value) co
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     combo->setCurrentIndex(std::get<int>(value));
   } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-    if (QListWidgetItem* item = list->item(row.item))
+    if (QListWidgetItem* item = list->item(controls_[row].item))
       item->setCheckState(std::get<bool>(value) ? Qt::Checked : Qt::Unchecked);
   }
 }
 
-void TAccountBinder::Load(const AccountRecord& record) {
+template <class Record>
+void TAccountBinder::LoadRows(const std::vector<RecordBinding<Record>>& rows,
+                              const Record& record) {
   loading_ = true;
-  for (const AccountBinding& row : rows_) Show(row, row.read(record));
+  for (std::size_t i = 0; i < rows.size(); ++i) Show(i, rows[i].read(record));
   loading_ = false;
   touched_.clear();
 }
 
-Status TAccountBinder::Save(AccountRecord& record) const {
+template <class Record>
+Status TAccountBinder::SaveRows(const std::vector<RecordBinding<Record>>& rows,
+                                Record& record) const {
+  if (rows.size() != controls_.size()) return Status::Ok();  // a table of the other record type
   for (std::size_t i : touched_) {
-    const AccountBinding& row = rows_[i];
+    const RecordBinding<Record>& row = rows[i];
     if (Status status = row.write(record, Value(row.control, row.item)); !status.ok())
       return status;
   }
   return Status::Ok();
 }
 
+void TAccountBinder::Load(const AccountRecord& record) {
+  LoadRows(rows_, record);
+}
+
+void TAccountBinder::Load(const RemoteAccountRecord& record) {
+  LoadRows(remote_rows_, record);
+}
+
+Status TAccountBinder::Save(AccountRecord& record) const {
+  return SaveRows(rows_, record);
+}
+
+Status TAccountBinder::Save(RemoteAccountRecord& record) const {
+  return SaveRows(remote_rows_, record);
+}
+
 BoundValue TAccountBinder::Value(std::string_view control, int item) const {
-  const AccountBinding* row = Row(control, item);
-  QWidget* widget = row ? Widget(*row) : nullptr;
+  const int row = Row(control, item);
+  QWidget* widget = row < 0 ? nullptr : widgets_[static_cast<std::size_t>(row)];
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return ToAnsi(edit->text());
   if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) return ToAnsi(memo->toPlainText());
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->isChecked();
@@ -126,7 +155,7 @@ std::string TAccountBinder::Text(std::string_view control) const {
 }
 
 void TAccountBinder::SetValue(std::string_view control, const BoundValue& value) {
-  if (const AccountBinding* row = Row(control, -1)) Show(*row, value);
+  if (const int row = Row(control, -1); row >= 0) Show(static_cast<std::size_t>(row), value);
 }
 
 }  // namespace corvanta

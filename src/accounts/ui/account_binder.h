@@ -21,6 +21,7 @@
 
 #include "platform/status.h"
 #include "store/records/account_record.h"
+#include "store/records/remote_account_record.h"
 
 class QWidget;
 
@@ -30,13 +31,18 @@ namespace corvanta {
 // Windows-1252 text.
 using BoundValue = std::variant<bool, int, std::string>;
 
-struct AccountBinding {
+// One row of a binding table over a `Record` (an account or a remote
+// account record).
+template <class Record>
+struct RecordBinding {
   std::string control;
   int item = -1;  // the item of a check list; -1 for other controls
-  std::function<BoundValue(const AccountRecord&)> read;
+  std::function<BoundValue(const Record&)> read;
   // Writes a shown value; refuses (record unchanged) with a message.
-  std::function<Status(AccountRecord&, const BoundValue&)> write;
+  std::function<Status(Record&, const BoundValue&)> write;
 };
+using AccountBinding = RecordBinding<AccountRecord>;
+using RemoteAccountBinding = RecordBinding<RemoteAccountRecord>;
 
 class TAccountBinder : public QObject {
   Q_OBJECT
@@ -45,13 +51,17 @@ class TAccountBinder : public QObject {
   // Finds the controls of `rows` under `root`; a row whose control is
   // missing is a programming error and is reported by Missing().
   TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, QObject* parent = nullptr);
+  TAccountBinder(QWidget* root, std::vector<RemoteAccountBinding> rows, QObject* parent = nullptr);
 
   // Fills every control from `record`; no change is recorded and the
   // touched rows are forgotten.
+  // A binder reads and writes only the record type of its table.
   void Load(const AccountRecord& record);
+  void Load(const RemoteAccountRecord& record);
   // Writes the touched rows into `record`, in table order; stops at the
   // first refused value and returns its message.
   Status Save(AccountRecord& record) const;
+  Status Save(RemoteAccountRecord& record) const;
   bool Loading() const { return loading_; }
   bool Touched() const { return !touched_.empty(); }
   void ForgetTouched() { touched_.clear(); }
@@ -73,12 +83,23 @@ class TAccountBinder : public QObject {
   void changed(const QString& control);
 
  private:
-  const AccountBinding* Row(std::string_view control, int item) const;
-  QWidget* Widget(const AccountBinding& row) const;
-  void Show(const AccountBinding& row, const BoundValue& value) const;
+  struct Control {
+    std::string name;
+    int item = -1;
+  };
+  void Attach(QWidget* root);
+  template <class Record>
+  void LoadRows(const std::vector<RecordBinding<Record>>& rows, const Record& record);
+  template <class Record>
+  Status SaveRows(const std::vector<RecordBinding<Record>>& rows, Record& record) const;
+  // The row of `control` (and `item`), or -1.
+  int Row(std::string_view control, int item) const;
+  void Show(std::size_t row, const BoundValue& value) const;
   void Touch(std::size_t row);
 
+  std::vector<Control> controls_;  // the table's controls, in table order
   std::vector<AccountBinding> rows_;
+  std::vector<RemoteAccountBinding> remote_rows_;
   std::vector<QWidget*> widgets_;
   std::vector<std::string> missing_;
   std::set<std::size_t> touched_;

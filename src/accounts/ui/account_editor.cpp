@@ -12,6 +12,7 @@
 #include "accounts/password_policy.h"
 #include "accounts/ui/account_rows.h"
 #include "accounts/ui/comment_form.h"
+#include "accounts/ui/schedule_form.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
@@ -71,6 +72,14 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
   AddKind(AccountVariant::Notification, BuildNotificationPages(stack_));
   AddKind(AccountVariant::StaticRoute, BuildStaticRoutePages(stack_));
   AddKind(AccountVariant::Catalog, BuildCatalogPages(stack_));
+  remote_pages_ = BuildRemoteAccountPages(stack_);
+  stack_->addWidget(remote_pages_.control);
+  remote_binder_ = new TAccountBinder(remote_pages_.control, remote_pages_.rows, this);
+  connect(remote_binder_, &TAccountBinder::changed, this, &TAccountEditor::RemoteChanged);
+  connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("ScheduleButton")),
+          &QPushButton::clicked, this, &TAccountEditor::EditRemoteSchedule);
+  connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("RemoteCheckNowButton")),
+          &QPushButton::clicked, this, &TAccountEditor::connectNowRequested);
   Connect();
 }
 
@@ -87,6 +96,7 @@ bool TAccountEditor::Edits(AccountVariant variant) const {
 }
 
 TAccountBinder* TAccountEditor::binder() const {
+  if (remote_) return remote_binder_;
   const auto it = kinds_.find(variant_);
   return it == kinds_.end() ? nullptr : it->second.binder;
 }
@@ -143,6 +153,7 @@ void TAccountEditor::Connect() {
 }
 
 void TAccountEditor::Show(const AccountRecord& record, const std::string& domain, bool is_new) {
+  remote_ = false;
   variant_ = VariantOf(record);
   Kind& kind = kinds_.at(variant_);
   domain_ = domain;
@@ -161,6 +172,49 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   kind.pages.rules(*kind.binder, kind.pages.control);
   filling_ = false;
   SetDirty(is_new);
+}
+
+void TAccountEditor::ShowRemote(const RemoteAccountRecord& record, bool is_new) {
+  remote_ = true;
+  variant_ = AccountVariant::Unknown;
+  is_new_ = is_new;
+  schedule_ = GetSchedule(record);
+  schedule_changed_ = false;
+  filling_ = true;
+  stack_->setCurrentWidget(remote_pages_.control);
+  remote_binder_->Load(record);
+  header_->setText(FromAnsi(record.Get(remote_account::RemoteName)));
+  remote_pages_.rules(*remote_binder_, remote_pages_.control);
+  // A new account has no index the server could collect by.
+  pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, !is_new);
+  filling_ = false;
+  SetDirty(is_new);
+}
+
+void TAccountEditor::RemoteChanged() {
+  if (filling_) return;
+  remote_pages_.rules(*remote_binder_, remote_pages_.control);
+  SetDirty(true);
+}
+
+void TAccountEditor::EditRemoteSchedule() {
+  if (!env_.prompt) return;
+  bool dial = false;
+  if (env_.settings) {
+    const SettingsRecord& settings = env_.settings->Record();
+    dial = settings.Get(settings_fields::DialUp) || settings.Get(settings_fields::DialOnDemand);
+  }
+  if (!EditSchedule(this, *env_.prompt, schedule_, dial)) return;
+  schedule_changed_ = true;
+  SetDirty(true);
+}
+
+Status TAccountEditor::ApplyRemote(RemoteAccountRecord& record) const {
+  RemoteAccountRecord changed = record;
+  if (Status status = remote_binder_->Save(changed); !status.ok()) return status;
+  if (schedule_changed_) SetSchedule(changed, schedule_);
+  record = changed;
+  return Status::Ok();
 }
 
 void TAccountEditor::Changed(const QString& control) {
@@ -185,7 +239,9 @@ void TAccountEditor::SetDirty(bool dirty) {
 void TAccountEditor::MarkSaved() {
   is_new_ = false;
   comment_changed_ = false;
-  kinds_.at(variant_).binder->ForgetTouched();
+  schedule_changed_ = false;
+  if (TAccountBinder* b = binder()) b->ForgetTouched();
+  pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
   SetDirty(false);
 }
 

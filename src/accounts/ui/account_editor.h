@@ -19,6 +19,7 @@
 #include "accounts/ui/text_editor.h"
 #include "shell/console_environment.h"
 #include "store/records/account_record.h"
+#include "store/records/remote_account_record.h"
 
 class QLabel;
 class QPushButton;
@@ -42,6 +43,14 @@ class TAccountEditor final : public QWidget {
   // accounts are saved, a changed comment) and marks it as the shown kind.
   // Refused values leave the record as it was and return their message.
   Status Apply(AccountRecord& record, bool several) const;
+  // A remote account: its pages over `record`. `is_new` only marks the
+  // editor dirty from the start.
+  void ShowRemote(const RemoteAccountRecord& record, bool is_new);
+  bool ShowsRemote() const { return remote_; }
+  // Moves the changed controls and a schedule changed with ScheduleButton
+  // into `record`; refused values leave it as it was.
+  Status ApplyRemote(RemoteAccountRecord& record) const;
+
   // The password confirmation of a user; nothing for the other kinds.
   std::optional<std::string> Confirmation() const;
 
@@ -57,6 +66,8 @@ class TAccountEditor final : public QWidget {
  signals:
   // "Save" was pressed.
   void saveRequested();
+  // "Connect Now" was pressed for the shown (stored) remote account.
+  void connectNowRequested();
 
  private:
   struct Kind {
@@ -65,6 +76,8 @@ class TAccountEditor final : public QWidget {
   };
   void AddKind(AccountVariant variant, AccountPages pages);
   void Changed(const QString& control);
+  void RemoteChanged();
+  void EditRemoteSchedule();
   void SetDirty(bool dirty);
   void EditComment();
   void GeneratePassword();
@@ -78,6 +91,11 @@ class TAccountEditor final : public QWidget {
   QPushButton* save_;
   QStackedWidget* stack_;
   std::map<AccountVariant, Kind> kinds_;
+  RemoteAccountPages remote_pages_;
+  TAccountBinder* remote_binder_ = nullptr;
+  ScheduleBlock schedule_;  // the shown remote account's schedule
+  bool schedule_changed_ = false;
+  bool remote_ = false;  // a remote account is shown
   AccountVariant variant_ = AccountVariant::Unknown;
   std::string domain_;
   std::string comment_;

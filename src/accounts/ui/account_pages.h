@@ -37,6 +37,15 @@ struct AccountPages {
       new_alias_typed;
 };
 
+// The remote account's pages (RemoteAccountControl) over a
+// RemoteAccountRecord. The schedule is no control of the table: the editor
+// handles ScheduleButton and RemoteCheckNowButton itself.
+struct RemoteAccountPages {
+  QTabWidget* control = nullptr;
+  std::vector<RemoteAccountBinding> rows;
+  std::function<void(const TAccountBinder&, QWidget* root)> rules;
+};
+
 AccountPages BuildUserPages(QWidget* parent);
 AccountPages BuildMailingListPages(QWidget* parent);
 AccountPages BuildListServerPages(QWidget* parent);
@@ -44,6 +53,7 @@ AccountPages BuildExecutablePages(QWidget* parent);
 AccountPages BuildNotificationPages(QWidget* parent);
 AccountPages BuildStaticRoutePages(QWidget* parent);
 AccountPages BuildCatalogPages(QWidget* parent);
+RemoteAccountPages BuildRemoteAccountPages(QWidget* parent);
 
 namespace pages {
 

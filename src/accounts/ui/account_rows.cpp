@@ -22,11 +22,11 @@ Status NumberRefused(const std::string& control) {
   return Status::Error("Please, check the number in " + control + ".");
 }
 
-AccountBinding Text(std::string control, TextField field) {
+template <class Record>
+RecordBinding<Record> Text(std::string control, TextField field) {
   std::string name = control;
-  return {std::move(control), -1,
-          [field](const AccountRecord& r) -> BoundValue { return r.Get(field); },
-          [field, name](AccountRecord& r, const BoundValue& v) {
+  return {std::move(control), -1, [field](const Record& r) -> BoundValue { return r.Get(field); },
+          [field, name](Record& r, const BoundValue& v) {
             const std::string& text = std::get<std::string>(v);
             if (text.size() > field.Capacity())
               return Status::Error(name + " holds at most " + std::to_string(field.Capacity()) +
@@ -36,23 +36,24 @@ AccountBinding Text(std::string control, TextField field) {
           }};
 }
 
-AccountBinding Check(std::string control, BoolField field, bool inverted) {
-  return {
-      std::move(control), -1,
-      [field, inverted](const AccountRecord& r) -> BoundValue { return r.Get(field) != inverted; },
-      [field, inverted](AccountRecord& r, const BoundValue& v) {
-        r.Set(field, std::get<bool>(v) != inverted);
-        return Status::Ok();
-      }};
+template <class Record>
+RecordBinding<Record> Check(std::string control, BoolField field, bool inverted) {
+  return {std::move(control), -1,
+          [field, inverted](const Record& r) -> BoundValue { return r.Get(field) != inverted; },
+          [field, inverted](Record& r, const BoundValue& v) {
+            r.Set(field, std::get<bool>(v) != inverted);
+            return Status::Ok();
+          }};
 }
 
-AccountBinding Choice(std::string control, U8Field field, std::vector<std::uint8_t> stored) {
+template <class Record>
+RecordBinding<Record> Choice(std::string control, U8Field field, std::vector<std::uint8_t> stored) {
   return {std::move(control), -1,
-          [field, stored](const AccountRecord& r) -> BoundValue {
+          [field, stored](const Record& r) -> BoundValue {
             const auto at = std::find(stored.begin(), stored.end(), r.Get(field));
             return at == stored.end() ? -1 : static_cast<int>(at - stored.begin());
           },
-          [field, stored](AccountRecord& r, const BoundValue& v) {
+          [field, stored](Record& r, const BoundValue& v) {
             const int index = std::get<int>(v);
             if (index >= 0 && index < static_cast<int>(stored.size()))
               r.Set(field, stored[static_cast<std::size_t>(index)]);
@@ -60,16 +61,18 @@ AccountBinding Choice(std::string control, U8Field field, std::vector<std::uint8
           }};
 }
 
-AccountBinding Choice(std::string control, U8Field field, int count) {
+template <class Record>
+RecordBinding<Record> Choice(std::string control, U8Field field, int count) {
   std::vector<std::uint8_t> stored;
   for (int i = 0; i < count; ++i) stored.push_back(static_cast<std::uint8_t>(i));
-  return Choice(std::move(control), field, std::move(stored));
+  return Choice<Record>(std::move(control), field, std::move(stored));
 }
 
-AccountBinding Radio(std::string control, U8Field field, std::uint8_t value) {
+template <class Record>
+RecordBinding<Record> Radio(std::string control, U8Field field, std::uint8_t value) {
   return {std::move(control), -1,
-          [field, value](const AccountRecord& r) -> BoundValue { return r.Get(field) == value; },
-          [field, value](AccountRecord& r, const BoundValue& v) {
+          [field, value](const Record& r) -> BoundValue { return r.Get(field) == value; },
+          [field, value](Record& r, const BoundValue& v) {
             if (std::get<bool>(v)) r.Set(field, value);
             return Status::Ok();
           }};
@@ -113,11 +116,6 @@ AccountBinding Name(std::string control) {
       });
 }
 
-AccountBinding Custom(std::string control, std::function<BoundValue(const AccountRecord&)> read,
-                      std::function<Status(AccountRecord&, const BoundValue&)> write) {
-  return {std::move(control), -1, std::move(read), std::move(write)};
-}
-
 const std::string& TextOf(const BoundValue& value) {
   return std::get<std::string>(value);
 }
@@ -133,5 +131,15 @@ AccountBinding BlackWhiteActive(std::string control) {
             return Status::Ok();
           }};
 }
+
+#define CORVANTA_ROW_MAKERS(Record)                                                               \
+  template RecordBinding<Record> Text<Record>(std::string, TextField);                            \
+  template RecordBinding<Record> Check<Record>(std::string, BoolField, bool);                     \
+  template RecordBinding<Record> Choice<Record>(std::string, U8Field, std::vector<std::uint8_t>); \
+  template RecordBinding<Record> Choice<Record>(std::string, U8Field, int);                       \
+  template RecordBinding<Record> Radio<Record>(std::string, U8Field, std::uint8_t);
+CORVANTA_ROW_MAKERS(AccountRecord)
+CORVANTA_ROW_MAKERS(RemoteAccountRecord)
+#undef CORVANTA_ROW_MAKERS
 
 }  // namespace corvanta::rows

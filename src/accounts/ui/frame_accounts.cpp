@@ -23,6 +23,7 @@
 #include "accounts/account_save_check.h"
 #include "accounts/password_policy.h"
 #include "accounts/record_text.h"
+#include "accounts/remote_account_save.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
@@ -86,6 +87,7 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
   editor_ = new TAccountEditor(env_, right_);
   right_->addWidget(editor_);
   connect(editor_, &TAccountEditor::saveRequested, this, [this] { (void)SaveEditor(); });
+  connect(editor_, &TAccountEditor::connectNowRequested, this, &TFrameAccounts::ConnectNow);
 
   auto* splitter = form::Named(new QSplitter(this), "AccountsSplitter");
   splitter->addWidget(box);
@@ -212,7 +214,7 @@ void TFrameAccounts::CurrentChanged() {
   if (editor_->Dirty()) (void)OfferSave(false);
   const QModelIndex current = view_->currentIndex();
   right_->setCurrentIndex(0);
-  edit_row_ = edit_item_ = -1;
+  edit_row_ = edit_item_ = edit_remote_ = -1;
   if (!current.isValid()) {
     header_->clear();
     record_->clear();
@@ -229,8 +231,10 @@ void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
   ShowCount();
   if (node.level == Level::Account && node.category == kRemoteAccountsCategory) {
     const TRemoteAccount& r = tree_.RemoteAccounts()[static_cast<std::size_t>(node.item)];
-    header_->setText(FromAnsi(r.record.Get(remote_account::RemoteName)));
-    record_->setPlainText(FromAnsi(RemoteAccountText(r.record)));
+    edit_row_ = node.domain_row;
+    edit_remote_ = node.item;
+    editor_->ShowRemote(r.record, false);
+    right_->setCurrentWidget(editor_);
     return;
   }
   if (node.level == Level::Account) {
@@ -459,6 +463,7 @@ bool TFrameAccounts::PasswordAccepted(const std::string& password, const Account
 
 bool TFrameAccounts::SaveEditor() {
   if (edit_row_ < 0 || !editor_->Dirty()) return false;
+  if (editor_->ShowsRemote()) return SaveRemoteEditor();
   const TDomain& d = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
   const int number = d.number;
   std::vector<int> items;
@@ -508,6 +513,65 @@ bool TFrameAccounts::SaveEditor() {
   return true;
 }
 
+bool TFrameAccounts::SaveRemoteEditor() {
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
+  const bool is_new = edit_remote_ < 0;
+  RemoteAccountRecord record =
+      is_new ? NewRemoteAccountRecord()
+             : tree_.RemoteAccounts()[static_cast<std::size_t>(edit_remote_)].record;
+  if (Status applied = editor_->ApplyRemote(record); !applied.ok()) {
+    Say(PromptKind::Warning, applied.message());
+    return false;
+  }
+  std::vector<std::string> stems;
+  for (const TRemoteAccount& r : tree_.RemoteAccounts())
+    stems.push_back(r.record.Get(remote_account::FileStem));
+  if (Status prepared =
+          PrepareRemoteAccountSave(*env_.operations, record, d.name, d.number, is_new, stems);
+      !prepared.ok()) {
+    if (!prepared.message().empty()) Say(PromptKind::Error, prepared.message());
+    return false;
+  }
+  const auto saved = tree_.SaveRemoteAccount(edit_remote_, record, d.number);
+  if (!saved) return false;
+  editor_->MarkSaved();
+  edit_remote_ = *saved;
+  SelectRemoteAccount(*saved);
+  return true;
+}
+
+void TFrameAccounts::ConnectNow() {
+  if (edit_remote_ < 0) return;
+  // Message 1280 with an index: the POP3 service collects the remote
+  // account at that index now. Posting is quiet; a service that does not
+  // run simply collects at its next start.
+  constexpr std::uint8_t kPop3Service = 1;
+  constexpr std::int32_t kCollectMessage = 1280;
+  (void)env_.operations->PostServiceMessage(
+      kPop3Service, kCollectMessage,
+      tree_.RemoteAccounts()[static_cast<std::size_t>(edit_remote_)].index, 0);
+}
+
+void TFrameAccounts::SelectRemoteAccount(int item) {
+  QTimer::singleShot(0, this, [this, item] {
+    if (item < 0 || static_cast<std::size_t>(item) >= tree_.RemoteAccounts().size()) return;
+    const int row =
+        tree_.RowOfDomain(tree_.RemoteAccounts()[static_cast<std::size_t>(item)].domain_number);
+    if (row < 0) return;
+    model_->Reset();
+    model_->EnsureLoaded(row);
+    EndProgress();
+    const auto& rows = tree_.Domains()[static_cast<std::size_t>(row)].rows[kRemoteAccountsCategory];
+    const auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end()) return;
+    const QModelIndex category_index = model_->CategoryIndex(row, kRemoteAccountsCategory);
+    view_->expand(model_->DomainIndex(row));
+    view_->expand(category_index);
+    view_->selectionModel()->clearSelection();
+    view_->setCurrentIndex(model_->index(static_cast<int>(at - rows.begin()), 0, category_index));
+  });
+}
+
 void TFrameAccounts::SelectAccount(int domain_number, int item) {
   // Selecting rebuilds the view: never inside the view's own signal.
   QTimer::singleShot(0, this, [this, domain_number, item] {
@@ -555,9 +619,10 @@ bool TFrameAccounts::NewAccount(int kind) {
       AccountVariant::User,         AccountVariant::MailingList, AccountVariant::ListServer,
       AccountVariant::Executable,   AccountVariant::Unknown,     AccountVariant::StaticRoute,
       AccountVariant::Notification, AccountVariant::Catalog};
+  constexpr int kRemoteKind = 4;
   if (kind < 0 || kind >= 8) return false;
   const AccountVariant variant = kMenuKinds[kind];
-  if (!editor_->Edits(variant)) return false;
+  if (kind != kRemoteKind && !editor_->Edits(variant)) return false;
   if (!OfferSave(true)) return true;
   const QModelIndex current = view_->currentIndex();
   if (!current.isValid()) {
@@ -565,6 +630,14 @@ bool TFrameAccounts::NewAccount(int kind) {
     return true;
   }
   const int row = model_->NodeOf(current).domain_row;
+  if (kind == kRemoteKind) {
+    edit_row_ = row;
+    edit_item_ = -1;
+    edit_remote_ = -1;
+    editor_->ShowRemote(NewRemoteAccountRecord(), true);
+    right_->setCurrentWidget(editor_);
+    return true;
+  }
   model_->EnsureLoaded(row);
   EndProgress();
   const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
@@ -583,7 +656,7 @@ bool TFrameAccounts::NewAccount(int kind) {
   }
   new_record_ = record;
   edit_row_ = row;
-  edit_item_ = -1;
+  edit_item_ = edit_remote_ = -1;
   editor_->Show(record, d.name, true);
   right_->setCurrentWidget(editor_);
   return true;

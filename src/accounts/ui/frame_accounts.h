@@ -98,6 +98,13 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   // (after the current event).
   void SelectAccount(int domain_number, int item);
   bool PasswordAccepted(const std::string& password, const AccountRecord& record);
+  // SaveEditor for a remote account.
+  bool SaveRemoteEditor();
+  // Asks the server to collect the shown remote account now.
+  void ConnectNow();
+  // Selects the remote account `item` of RemoteAccounts() (after the
+  // current event).
+  void SelectRemoteAccount(int item);
   void UpdateCommands();
   // The number of accounts of the current node's domain, once loaded.
   void ShowCount();
@@ -120,6 +127,9 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   int edit_row_ = -1;
   int edit_item_ = -1;
   AccountRecord new_record_;  // a new account's record before its controls
+  // While a remote account is edited: its item in RemoteAccounts() (-1 for
+  // a new one; edit_row_ is then its domain's row).
+  int edit_remote_ = -1;
   bool saving_ = false;
   QSpinBox* show_edit_;
   QSpinBox* position_edit_;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "accounts/remote_account_save.h"
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/ctl_texts.h"
 #include "app/ctl/record_printer.h"
@@ -106,27 +107,16 @@ int Add(CtlSession& session, Arguments fields) {
   if (domain_index < 0) return output.Fail("there is no domain for the remote account");
   const std::string& domain = domains[static_cast<std::size_t>(domain_index)];
 
-  // The account editor's check: a server, a forward address, and a schedule
-  // of its own or the global one.
-  const ServerPaths& paths = session.Layout().Paths;
-  const FileRead schedule_file = ops.ReadServerFile(paths.ConfigDir + "schedule.cfg");
-  if (schedule_file.outcome == FileReadOutcome::Failed) return kExitFailed;
-  const ScheduleBlock global =
-      ScheduleBlock::FromBytes(schedule_file.ok() ? schedule_file.data : Bytes());
-  if (Status status = records::CheckRemoteAccountComplete(record, global); !status.ok())
-    return output.Fail(status.message());
-
-  // A fresh stem for its list files, shared with no other account.
+  // The account editor's checks and fields, with a fresh stem for its list
+  // files shared with no other account.
   const int count = ops.ReadRemoteAccount(0).count;
   std::vector<std::string> stems;
   for (int i = 0; i < count; ++i)
     if (const RemoteAccountRead read = ops.ReadRemoteAccount(i); read.record)
       stems.push_back(read.record->Get(f::FileStem));
-  const auto stem = records::PickFileStem(paths.ConfigDir + domain + "\\", domain,
-                                          record.Get(f::RemoteName), stems);
-  if (!stem) return output.Fail(stem.reason());
-  record.Set(f::FileStem, *stem);
-  records::PrepareRemoteAccountForSave(record, domain, domain_index);
+  if (Status status = PrepareRemoteAccountSave(ops, record, domain, domain_index, true, stems);
+      !status.ok())
+    return status.message().empty() ? kExitFailed : output.Fail(status.message());
   return ops.WriteRemoteAccount(record, count) ? kExitOk : kExitFailed;
 }
 

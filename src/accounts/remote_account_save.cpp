@@ -1,0 +1,28 @@
+#include "accounts/remote_account_save.h"
+
+#include "link/operations.h"
+#include "store/records/remote_account_conversions.h"
+
+namespace corvanta {
+
+Status PrepareRemoteAccountSave(Operations& ops, RemoteAccountRecord& record,
+                                const std::string& domain, int domain_index, bool is_new,
+                                std::span<const std::string> stems_in_use) {
+  const ServerPaths& paths = ops.Layout().Paths;
+  const FileRead schedule_file = ops.ReadServerFile(paths.ConfigDir + "schedule.cfg");
+  if (schedule_file.outcome == FileReadOutcome::Failed) return Status::Error("");
+  const ScheduleBlock global =
+      ScheduleBlock::FromBytes(schedule_file.ok() ? schedule_file.data : Bytes());
+  if (Status status = records::CheckRemoteAccountComplete(record, global); !status.ok())
+    return status;
+  if (is_new) {
+    const auto stem = records::PickFileStem(paths.ConfigDir + domain + "\\", domain,
+                                            record.Get(remote_account::RemoteName), stems_in_use);
+    if (!stem) return Status::Error(stem.reason());
+    record.Set(remote_account::FileStem, *stem);
+  }
+  records::PrepareRemoteAccountForSave(record, domain, domain_index);
+  return Status::Ok();
+}
+
+}  // namespace corvanta
