@@ -14,7 +14,7 @@ TCommandClientThread::TCommandClientThread(WorkerThread& worker, TCustomWinSocke
                                            std::recursive_mutex& files_lock,
                                            const LinkCipher& cipher,
                                            const std::atomic<bool>& cancel,
-                                           std::vector<std::string_view> request,
+                                           std::span<const std::string_view> request,
                                            const ExchangeSettings& settings,
                                            std::function<void()> on_finish)
     : worker_(worker),
@@ -22,7 +22,7 @@ TCommandClientThread::TCommandClientThread(WorkerThread& worker, TCustomWinSocke
       files_lock_(files_lock),
       cancel_(cancel),
       cipher_(cipher),
-      request_(std::move(request)),
+      request_(request),
       settings_(settings),
       decoder_(cipher) {
   decoder_.SetCompression(settings_.compression);

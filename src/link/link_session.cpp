@@ -148,10 +148,10 @@ Status LinkSession::ProxyExchange(std::string_view host, std::uint16_t port) {
 }
 
 std::optional<Bytes> LinkSession::Exchange(std::string_view request, std::size_t reply_limit) {
-  return Exchange(std::vector<std::string_view>{request}, reply_limit);
+  return Exchange(std::span(&request, 1), reply_limit);
 }
 
-std::optional<Bytes> LinkSession::Exchange(std::vector<std::string_view> parts,
+std::optional<Bytes> LinkSession::Exchange(std::span<const std::string_view> parts,
                                            std::size_t reply_limit) {
   const bool compress = compression_on_;  // one setting for the request and its reply
   ExchangeSettings settings;
@@ -163,7 +163,7 @@ std::optional<Bytes> LinkSession::Exchange(std::vector<std::string_view> parts,
   std::optional<Bytes> reply;
   {
     TCommandClientThread exchange(worker_, socket_, locks_.Get(StoreLock::Files), cipher_, cancel_,
-                                  std::move(parts), settings, Hooks.WakeEvents);
+                                  parts, settings, Hooks.WakeEvents);
     BusyWatch busy(Hooks, Limits.busy_after);
     exchange.Wait(busy.ProcessEvents(), Limits.event_slice);
     if (exchange.Refused()) {
@@ -212,7 +212,8 @@ bool LinkSession::UploadFile(std::string_view server_path, std::string_view data
   }
   const auto header = BuildUploadFileHeader(server_path, delete_file, content.size());
   if (!header) return false;
-  const auto reply = Exchange({header->View(), content}, kResultCodeSize);
+  const std::string_view parts[] = {header->View(), content};
+  const auto reply = Exchange(parts, kResultCodeSize);
   return reply && ResultCodeOf(*reply) == 0;
 }
 

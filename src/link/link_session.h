@@ -118,7 +118,7 @@ class LinkSession {
                                 std::size_t reply_limit = kMaxCommandBuffer);
   // The same for a request made of `parts` one after the other (a header
   // and a large content), never joined into one copy.
-  std::optional<Bytes> Exchange(std::vector<std::string_view> parts,
+  std::optional<Bytes> Exchange(std::span<const std::string_view> parts,
                                 std::size_t reply_limit = kMaxCommandBuffer);
 
   // CmdUploadFile: writes (or, with `delete_file`, deletes) the file at the encoded

@@ -221,7 +221,6 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
     // Swapped, not assigned: an empty string assigned keeps the old buffer.
     Bytes().swap(state.reply_content);
-    state.reserve_memory = nullptr;
     if (sent == FrameWriteResult::Refused) {
       end = "reply could not be framed";
       break;
@@ -236,6 +235,8 @@ void RunAdminSession(ServerConnection& connection, SessionState& state,
     }
   }
 
+  // It refers to the last command's share, which ended with that command.
+  state.reserve_memory = nullptr;
   if (state.cursor.IsOpen()) {
     std::lock_guard lock(installation.CommandLock());
     installation.GetStore().EndAccounts(state.cursor);
