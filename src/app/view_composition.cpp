@@ -4,6 +4,7 @@
 
 #include "app/view_composition.h"
 
+#include "accounts/ui/database_settings_form.h"
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
 #include "other/ui/ftp_service_view.h"
@@ -21,6 +22,7 @@ void ComposeViews(ViewHost& host) {
   // Domains and accounts (src/accounts/ui/).
   AddAccountsView(host);
   AddListFileView(host);
+  AddDatabaseSettingsView(host);
 
   // Services and monitoring (src/services/ui/).
   AddServicesView(host);

@@ -106,6 +106,10 @@ class Operations {
   // The console's folders (remotely they stand for the server's, encoded
   // on the way out).
   const ServerLayout& Layout() { return store_.Layout(); }
+  // The local installation's store, for work the administration link does
+  // not carry (the account database's tables and conversions); views check
+  // RemoteMode() first.
+  Store& LocalStore() { return store_; }
   void SetRemoteMode(bool on);
   bool OperationFailed() const { return operation_failed_; }
   // What the last failed local routine said went wrong (the file and the

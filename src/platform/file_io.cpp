@@ -79,6 +79,8 @@ FileContent ReadOpenedFile(int fd, std::size_t max_bytes, const std::string& sho
 
 namespace {
 
+thread_local DeferredFileSync* deferred_sync = nullptr;
+
 Status WritePiecesAt(int folder, const std::string& name, const FilePieces& produce,
                      FileSecrecy secrecy, const std::string& native) {
   std::string temp;
@@ -89,9 +91,10 @@ Status WritePiecesAt(int folder, const std::string& name, const FilePieces& prod
 
   mode_t mode = secrecy == FileSecrecy::Secret ? 0600 : 0644;
   struct stat existing;
-  if (secrecy == FileSecrecy::Normal &&
-      ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(existing.st_mode))
+  const bool replaces = ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  // A new file written in a DeferredFileSync scope is flushed by its Finish.
+  const bool deferred = deferred_sync != nullptr && !replaces;
+  if (secrecy == FileSecrecy::Normal && replaces && S_ISREG(existing.st_mode))
     mode = existing.st_mode & 07777;
   else if (secrecy == FileSecrecy::Normal) {
     const mode_t mask = ::umask(0);
@@ -100,7 +103,7 @@ Status WritePiecesAt(int folder, const std::string& name, const FilePieces& prod
   }
 
   const bool written = produce([fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
-                       ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+                       ::fchmod(fd, mode) == 0 && (deferred || ::fsync(fd) == 0);
   const std::string failure = written ? std::string() : ErrnoText("Cannot write", native);
   if (::close(fd) != 0 || !written) {
     ::unlinkat(folder, temp.c_str(), 0);
@@ -112,11 +115,54 @@ Status WritePiecesAt(int folder, const std::string& name, const FilePieces& prod
     ::unlinkat(folder, temp.c_str(), 0);
     return Status::Error(StatusCode::IoError, message);
   }
-  ::fsync(folder);
+  if (deferred)
+    deferred_sync->Remember(folder);
+  else
+    ::fsync(folder);
   return Status::Ok();
 }
 
 }  // namespace
+
+DeferredFileSync::DeferredFileSync() {
+  if (deferred_sync != nullptr) return;
+  deferred_sync = this;
+  active_ = true;
+}
+
+DeferredFileSync::~DeferredFileSync() {
+  (void)Finish();
+}
+
+void DeferredFileSync::Remember(int folder_fd) {
+  struct stat folder;
+  if (::fstat(folder_fd, &folder) != 0) {
+    ::sync();  // cannot tell the file system: flush them all now
+    return;
+  }
+  const auto device = static_cast<std::uint64_t>(folder.st_dev);
+  for (const auto& known : file_systems_)
+    if (known.first == device) return;
+  const int kept = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) {
+    ::sync();
+    return;
+  }
+  file_systems_.emplace_back(device, kept);
+}
+
+bool DeferredFileSync::Finish() {
+  if (!active_) return true;
+  active_ = false;
+  deferred_sync = nullptr;
+  bool ok = true;
+  for (const auto& [device, fd] : file_systems_) {
+    if (::syncfs(fd) != 0) ok = false;
+    ::close(fd);
+  }
+  file_systems_.clear();
+  return ok;
+}
 
 Status WriteFileAtomicPieces(std::string_view path, const FilePieces& produce,
                              FileSecrecy secrecy) {

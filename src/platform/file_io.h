@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -44,6 +45,32 @@ enum class FileSecrecy { Normal, Secret };  // Secret files are created with mod
 // secret); an existing file keeps its mode unless the write is secret.
 Status WriteFileAtomic(std::string_view path, std::string_view data,
                        FileSecrecy secrecy = FileSecrecy::Normal);
+
+// Within the lifetime of a DeferredFileSync, whole-file writes on this
+// thread that create a new file skip their own flushes; Finish() then
+// flushes each file system written to once. A batch of a thousand new files
+// (an import writes a filter's condition, action and header files, then the
+// list that names them) thus waits for the disk once instead of per file.
+// Files that already exist are still flushed before they are replaced, so a
+// crash before Finish can leave only a new file short, one that nothing
+// names yet. Scopes do not nest: an inner one does nothing.
+class DeferredFileSync {
+ public:
+  DeferredFileSync();
+  ~DeferredFileSync();  // finishes when Finish was not called
+  DeferredFileSync(const DeferredFileSync&) = delete;
+  DeferredFileSync& operator=(const DeferredFileSync&) = delete;
+
+  // Flushes what the deferred writes left; false when a flush failed (the
+  // files may not be on disk).
+  [[nodiscard]] bool Finish();
+  // Called by the writes: keeps `folder_fd`'s file system to be flushed.
+  void Remember(int folder_fd);
+
+ private:
+  bool active_ = false;
+  std::vector<std::pair<std::uint64_t, int>> file_systems_;  // device -> an open folder on it
+};
 
 // The same for `name` in the open folder `folder_fd`; `shown` names the
 // file in errors.

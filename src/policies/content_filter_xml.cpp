@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/file_io.h"
 #include "shell/text_case.h"
 #include "shell/xml/xml_escape.h"
 #include "shell/xml/xml_object.h"
@@ -328,6 +329,9 @@ ImportSummary ImportFilters(ContentFilterStore& store, const std::vector<Importe
     by_id.try_emplace(list->records[i].Get(f::Id), i);
   std::vector<ContentFilterRecord> replaced;
   bool written_ok = true;
+  // Every file written below is new; the list that names them is written
+  // after one flush of them all.
+  DeferredFileSync batch;
   for (const ImportedFilter& filter : filters) {
     const std::uint32_t id = filter.record.Get(f::Id);
     std::optional<std::size_t> position;
@@ -367,6 +371,7 @@ ImportSummary ImportFilters(ContentFilterStore& store, const std::vector<Importe
       ++summary.added;
     }
   }
+  if (!batch.Finish()) return summary;
   if (summary.added + summary.replaced > 0 && !store.WriteFilterList(*list)) return summary;
   // The replaced filters' files go once the list names the new ones.
   for (const ContentFilterRecord& old : replaced) store.DeleteFilterFiles(old);

@@ -19,7 +19,10 @@ namespace corvanta {
 
 // The four captions every message box uses.
 enum class PromptKind { Error, Warning, Information, Question };
-enum class PromptButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo is a Yes/No question whose default button is No: a delete
+// question under "Use safe delete confirmation" (SafeConfirm), where Enter
+// must not remove anything.
+enum class PromptButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 std::string_view PromptCaption(PromptKind kind);  // "Error", "Warning", ...
@@ -28,7 +31,7 @@ class Prompt {
  public:
   virtual ~Prompt() = default;
   // A task-modal message box. Closing the box without a button answers
-  // Cancel for YesNoCancel, No for YesNo and Ok for Ok.
+  // Cancel for YesNoCancel, No for either Yes/No and Ok for Ok.
   virtual PromptAnswer Message(PromptKind kind, std::string_view text,
                                PromptButtons buttons = PromptButtons::Ok) = 0;
   // File dialogs: the chosen file, or nothing when cancelled. `filter` is in
@@ -41,6 +44,12 @@ class Prompt {
   virtual std::optional<std::string> InputText(std::string_view caption, std::string_view label,
                                                std::string_view initial) = 0;
 };
+
+// The buttons of a delete question: with "Use safe delete confirmation"
+// (`safe_confirm`) No is the default.
+inline PromptButtons DeleteQuestionButtons(bool safe_confirm) {
+  return safe_confirm ? PromptButtons::YesNoDefaultNo : PromptButtons::YesNo;
+}
 
 // Replaces each "%s" of `format`, in order, by the next argument; "%%" gives
 // "%". Surplus "%s" stay empty.

@@ -3,9 +3,11 @@
 // rules, and new accounts of every kind; locally and against an admind.
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 #include "accounts_ui/account_editor_fixture.h"
@@ -364,6 +366,81 @@ TEST_P(KindEditorsTest, EnablingRulesOfTheOtherKinds) {
   EXPECT_FALSE(Enabled(e, "ListServPassword"));
   SetCheck(e, "ModeratedListServer", true);
   EXPECT_TRUE(Enabled(e, "ListServPassword"));
+}
+
+// Runs `step` on the next modal dialog once it shows.
+void OnNextDialog(std::function<void(QWidget*)> step) {
+  QTimer::singleShot(0, [step] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    step(dialog);
+  });
+}
+
+// In the filter editor: checks the "All messages" condition and presses OK,
+// or presses Cancel.
+void ChooseAllMessages(QWidget* dialog) {
+  EXPECT_TRUE(KindEditorsTest::Find<QWidget>(dialog, "TitleEdit")->isHidden());
+  KindEditorsTest::Find<QListWidget>(dialog, "ConditionListBox")
+      ->item(33)
+      ->setCheckState(Qt::Checked);
+  KindEditorsTest::Find<QPushButton>(dialog, "OKButton")->click();
+}
+void CancelDialog(QWidget* dialog) {
+  KindEditorsTest::Find<QPushButton>(dialog, "CancelButton")->click();
+}
+
+TEST_P(KindEditorsTest, FiltersButtonsEditTheAccountsOwnConditionFile) {
+  AddDomain("example.com");
+  AccountRecord note = NewAccountRecord(AccountVariant::Notification);
+  note.Set(common::Alias, "note");
+  Store(note);
+  AccountRecord route = NewAccountRecord(AccountVariant::StaticRoute);
+  route.Set(common::Alias, "route");
+  route.Set(route::FilterFile, "example.com\\kept.sr");
+  Store(route);
+  const std::string config = ops().Layout().Paths.ConfigDir;
+  const auto file = [&](const std::string& name) {
+    const FileRead read = ops().ReadServerFile(config + name);
+    return read.outcome == FileReadOutcome::Read ? std::optional<std::string>(read.data)
+                                                 : std::nullopt;
+  };
+  std::string all_messages(524, '\0');
+  all_messages[0] = 1;  // AND
+  all_messages[1] = 3;  // All messages
+  all_messages[3] = 8;  // list of strings
+
+  auto frame = Frame();
+  Select(*frame, {"note"}, 6);
+  QWidget* e = frame->editor();
+  EXPECT_FALSE(Enabled(e, "SMSFilterButton"));
+  SetCheck(e, "SMSFilterRadio", true);
+  ASSERT_TRUE(Enabled(e, "SMSFilterButton"));
+  Save(*frame);
+  // Cancel leaves no file and no name behind.
+  OnNextDialog(CancelDialog);
+  Find<QPushButton>(e, "SMSFilterButton")->click();
+  EXPECT_FALSE(frame->editor()->Dirty());
+  EXPECT_FALSE(file("example.com\\00000.sms"));
+  // OK writes the new file at once; saving the account remembers its name.
+  OnNextDialog(ChooseAllMessages);
+  Find<QPushButton>(e, "SMSFilterButton")->click();
+  EXPECT_EQ(file("example.com\\00000.sms"), all_messages);
+  EXPECT_TRUE(frame->editor()->Dirty());
+  Save(*frame);
+  EXPECT_EQ(Stored()[0].Get(notify::FilterFile), "example.com\\00000.sms");
+
+  // A route with a file edits that file; its name stays.
+  Select(*frame, {"route"}, 5);
+  SetCheck(e, "ExternalFilterRadio", true);
+  EXPECT_FALSE(Enabled(e, "FiltersShowButton"));
+  SetCheck(e, "DefaultFilterRadio", true);
+  OnNextDialog(ChooseAllMessages);
+  Find<QPushButton>(e, "FiltersShowButton")->click();
+  EXPECT_EQ(file("example.com\\kept.sr"), all_messages);
+  Save(*frame);
+  EXPECT_EQ(Stored()[1].Get(route::FilterFile), "example.com\\kept.sr");
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KindEditorsTest, ::testing::Values(false, true), EditorModeName);

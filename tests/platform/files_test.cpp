@@ -11,8 +11,9 @@ namespace {
 
 TEST(WinPath, AbsoluteNames) {
   const std::pair<const char*, bool> cases[] = {
-      {"C:\\mail\\", true},        {"c:relative", true},   {"\\\\server\\share", true},
-      {"/var/lib/corvanta", true}, {"\\root-relative", true}, {"users\\x.dat", false},
+      {"C:\\mail\\", true},        {"c:relative", true},
+      {"\\\\server\\share", true}, {"/var/lib/corvanta", true},
+      {"\\root-relative", true},   {"users\\x.dat", false},
       {"welcome.txt", false},      {"", false},
   };
   for (const auto& [name, absolute] : cases) EXPECT_EQ(IsAbsoluteName(name), absolute) << name;
@@ -70,6 +71,33 @@ TEST(FileIo, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
   ASSERT_EQ(::stat((dir.Native() + "/settings.cfg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u) << "an existing file keeps its mode";
   EXPECT_EQ(ListFolder(dir.Folder()).size(), 1u);
+}
+
+TEST(FileIo, DeferredSyncScopeWritesNewAndReplacedFilesWhole) {
+  testing::TempDir dir;
+  dir.Write("old.cfg", "old");
+  ::chmod((dir.Native() + "/old.cfg").c_str(), 0640);
+  {
+    DeferredFileSync batch;
+    DeferredFileSync inner;  // a nested scope leaves the outer one in charge
+    ASSERT_TRUE(inner.Finish());
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(WriteFileAtomic(dir.Folder() + "new" + std::to_string(i) + ".cf",
+                                  std::string(100 + i, 'x'))
+                      .ok());
+    ASSERT_TRUE(WriteFileAtomic(dir.Folder() + "old.cfg", "replaced").ok());
+    ASSERT_TRUE(WriteFileAtomic(dir.Folder() + "key.dat", "s", FileSecrecy::Secret).ok());
+    EXPECT_TRUE(batch.Finish());
+    EXPECT_TRUE(batch.Finish()) << "a second Finish has nothing left to do";
+  }
+  EXPECT_EQ(dir.Read("new2.cf"), std::string(102, 'x'));
+  EXPECT_EQ(dir.Read("old.cfg"), "replaced");
+  struct stat st;
+  ASSERT_EQ(::stat((dir.Native() + "/old.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_EQ(::stat((dir.Native() + "/key.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ListFolder(dir.Folder()).size(), 5u) << "no temporary file is left";
 }
 
 TEST(FileIo, SecretFilesAreOwnerOnly) {

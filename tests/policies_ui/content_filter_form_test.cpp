@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "policies_ui/filter_ui_fixture.h"
 
 namespace corvanta {
@@ -65,6 +67,42 @@ TEST_P(FilterPageTest, AFilterMadeInTheEditorIsWrittenWithItsFiles) {
   Click(page.get(), "DeleteButton");
   EXPECT_FALSE(Exists("00001.cf"));
   EXPECT_EQ(FileBytes("content.dat"), std::string(expected.View()));
+}
+
+// Settings whose only use here is "Use safe delete confirmation".
+class SafeConfirmSettings final : public SettingsSource {
+ public:
+  bool Load() override { return true; }
+  bool Save() override { return true; }
+  SettingsRecord& Record() override { return record; }
+  int DomainCount() override { return 0; }
+  Delivery PostServiceMessage(std::uint8_t, std::int32_t, std::int32_t, std::int32_t) override {
+    return {};
+  }
+  SettingsRecord record;
+};
+
+TEST_P(FilterPageTest, TheDeleteKeyAsksWithNoAsDefaultUnderSafeConfirmation) {
+  AddInEditor("First");
+  AddInEditor("Second");
+  SafeConfirmSettings settings;
+  settings.record.Set(settings_fields::SafeConfirm, true);
+  env.settings = &settings;
+  Filters()->setCurrentRow(1);
+  prompt.QueueAnswer(PromptAnswer::No);
+  QTest::keyClick(Filters(), Qt::Key_Delete);
+  ASSERT_FALSE(prompt.shown().empty());
+  EXPECT_EQ(prompt.shown().back().buttons, PromptButtons::YesNoDefaultNo);
+  EXPECT_EQ(Filters()->count(), 2) << "No keeps the filter";
+
+  settings.record.Set(settings_fields::SafeConfirm, false);
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  QTest::keyClick(Filters(), Qt::Key_Delete);
+  EXPECT_EQ(prompt.shown().back().buttons, PromptButtons::YesNo);
+  ASSERT_EQ(Filters()->count(), 1);
+  EXPECT_EQ(Filters()->item(0)->text(), "First");
+  EXPECT_EQ(Filters()->currentRow(), 0) << "the last filter is selected after the last is gone";
+  env.settings = nullptr;
 }
 
 TEST_P(FilterPageTest, EditingKeepsBytesNoControlCovers) {

@@ -15,6 +15,7 @@ PromptAnswer ScriptedPrompt::Message(PromptKind kind, std::string_view text,
     case PromptButtons::YesNoCancel:
       return PromptAnswer::Cancel;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
       return PromptAnswer::No;
     case PromptButtons::Ok:
       break;

@@ -47,6 +47,25 @@ AccountRecord ChangedFieldsOnly(const AccountRecord& before, const AccountRecord
   return result;
 }
 
+// The FilterFile of a notification or static route; "" for other kinds.
+std::string OwnFilterFile(const AccountRecord& record) {
+  switch (VariantOf(record)) {
+    case AccountVariant::Notification:
+      return record.Get(account::notification::FilterFile);
+    case AccountVariant::StaticRoute:
+      return record.Get(account::static_route::FilterFile);
+    default:
+      return {};
+  }
+}
+
+void SetOwnFilterFile(AccountRecord& record, const std::string& name) {
+  if (VariantOf(record) == AccountVariant::Notification)
+    record.Set(account::notification::FilterFile, name);
+  else if (VariantOf(record) == AccountVariant::StaticRoute)
+    record.Set(account::static_route::FilterFile, name);
+}
+
 }  // namespace
 
 TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* parent)
@@ -122,6 +141,13 @@ void TAccountEditor::Connect() {
             OpenAccountFile(Trim(b->Text("ListFileEdit")));
           });
 
+  for (const auto& [variant, button_name] :
+       {std::pair{AccountVariant::Notification, "SMSFilterButton"},
+        std::pair{AccountVariant::StaticRoute, "FiltersShowButton"}})
+    connect(
+        kinds_.at(variant).pages.control->findChild<QPushButton*>(QString::fromLatin1(button_name)),
+        &QPushButton::clicked, this, &TAccountEditor::EditOwnFilter);
+
   QWidget* user_pages = kinds_.at(AccountVariant::User).pages.control;
   const auto button = [user_pages](const char* name) {
     return user_pages->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -161,6 +187,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   const records::NameAndComment name = records::GetNameComment(record);
   comment_ = name.comment;
   comment_changed_ = false;
+  filter_file_ = OwnFilterFile(record);
+  filter_file_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -239,6 +267,7 @@ void TAccountEditor::SetDirty(bool dirty) {
 void TAccountEditor::MarkSaved() {
   is_new_ = false;
   comment_changed_ = false;
+  filter_file_changed_ = false;
   schedule_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
   pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
@@ -256,6 +285,7 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
         !status.ok())
       return status;
   }
+  if (filter_file_changed_ && !several) SetOwnFilterFile(changed, filter_file_);
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
 }

@@ -81,6 +81,7 @@ class TAccountEditor final : public QWidget {
   void SetDirty(bool dirty);
   void EditComment();
   void GeneratePassword();
+  void EditOwnFilter();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   std::string MailboxFolder() const;
   void Connect();
@@ -100,6 +101,10 @@ class TAccountEditor final : public QWidget {
   std::string domain_;
   std::string comment_;
   bool comment_changed_ = false;
+  // A notification's or static route's FilterFile; changed when the
+  // "Filters..." button gave it a new file.
+  std::string filter_file_;
+  bool filter_file_changed_ = false;
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;

@@ -103,6 +103,7 @@ AccountPages BuildNotificationPages(QWidget* parent) {
   RadioRow(l, "SMSNoneRadio", QObject::tr("None"));
   RadioRow(l, "SMSFilterRadio", QObject::tr("Filter"));
   CheckRow(l, "SMSSendBox", QObject::tr("Send"));
+  ButtonsRow(l, {{"SMSFilterButton", QObject::tr("Filters...")}});
   CheckRow(l, "NotifyIM", QObject::tr("Instant messaging notification"));
   l = AddPage(p.control, "NotificationOtherSheet", QObject::tr("Other"));
   CheckRow(l, "SMSIntoSubject", QObject::tr("Insert into subject"));
@@ -158,7 +159,7 @@ AccountPages BuildNotificationPages(QWidget* parent) {
       BlackWhiteActive("NotifyBW"),
   };
   p.rules = [](const TAccountBinder& b, QWidget* root) {
-    Enable(root, {"SMSSendBox"}, b.Checked("SMSFilterRadio"));
+    Enable(root, {"SMSSendBox", "SMSFilterButton"}, b.Checked("SMSFilterRadio"));
   };
   p.alias_control = "SMSAliasEdit";
   p.file_views = {{"TextFileEditShowButton", "TextFileNEdit"}};
@@ -182,6 +183,7 @@ AccountPages BuildStaticRoutePages(QWidget* parent) {
   RadioRow(l, "DefaultFilterRadio", QObject::tr("Filter"));
   RadioRow(l, "ExternalFilterRadio", QObject::tr("External"));
   RadioRow(l, "RouteAll", QObject::tr("All"));
+  ButtonsRow(l, {{"FiltersShowButton", QObject::tr("Filters...")}});
   EditRow(l, "ExternalFilterEdit", QObject::tr("External filter:"));
   ComboRow(l, "StaticExecType", QObject::tr("Type:"),
            {QObject::tr("Executable"), QObject::tr("StdCall DLL"), QObject::tr("Cdecl DLL")});
@@ -208,6 +210,7 @@ AccountPages BuildStaticRoutePages(QWidget* parent) {
     Enable(root, {"SRValueEdit"}, action >= 0 && action <= 2);
     const bool external = b.Checked("ExternalFilterRadio");
     Enable(root, {"ExternalFilterEdit", "StaticExecType"}, external);
+    Enable(root, {"FiltersShowButton"}, b.Checked("DefaultFilterRadio"));
   };
   p.alias_control = "SRAliasEdit";
   return p;

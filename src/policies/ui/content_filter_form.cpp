@@ -223,11 +223,22 @@ void TContentFilterForm::EditButtonClick() {
   Reload(row);
 }
 
+// The list leaves the Delete key to its page: it deletes like the button.
+void TContentFilterForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    if (delete_->isEnabled()) DeleteButtonClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TContentFilterForm::DeleteButtonClick() {
   const int row = filters_->currentRow();
   if (row < 0) return;
+  const bool safe =
+      environment_.settings && environment_.settings->Record().Get(settings_fields::SafeConfirm);
   if (environment_.prompt->Message(PromptKind::Question, environment_.strings->texts().cDelete,
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
+                                   DeleteQuestionButtons(safe)) != PromptAnswer::Yes)
     return;
   if (!store_.DeleteFilter(static_cast<std::size_t>(row))) ShowFileError();
   Reload(row);

@@ -69,6 +69,9 @@ class TContentFilterForm : public QWidget {
   void ImportButtonClick();
   void CFBypassButClick();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void UpdateButtons();
   bool FiltersActive() const;

@@ -104,6 +104,18 @@ bool TConfigForm::ClaimButton(std::string_view button, std::function<void()> act
   return true;
 }
 
+bool TConfigForm::ReloadKeepingEdits(std::initializer_list<std::string_view> changed_fields) {
+  std::vector<PendingEdit> edits;
+  if (apply_button_->isEnabled()) edits = binder_->PendingEdits();
+  std::erase_if(edits, [&](const PendingEdit& edit) {
+    return std::find(changed_fields.begin(), changed_fields.end(), edit.row->field) !=
+           changed_fields.end();
+  });
+  if (!FullReload()) return false;
+  if (!edits.empty()) binder_->Restore(edits);
+  return true;
+}
+
 void TConfigForm::SettingsButtonClicked(const QString& button) {
   auto it = button_actions_.find(ToAnsi(button));
   if (it != button_actions_.end() && it->second) {

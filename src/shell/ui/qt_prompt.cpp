@@ -48,9 +48,11 @@ PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptBut
   }
   QMessageBox::StandardButtons standard = QMessageBox::Ok;
   QMessageBox::StandardButton escape = QMessageBox::Ok;
-  if (buttons == PromptButtons::YesNo) {
+  QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+  if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo) {
     standard = QMessageBox::Yes | QMessageBox::No;
     escape = QMessageBox::No;
+    if (buttons == PromptButtons::YesNoDefaultNo) default_button = QMessageBox::No;
   } else if (buttons == PromptButtons::YesNoCancel) {
     standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     escape = QMessageBox::Cancel;
@@ -60,6 +62,7 @@ PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptBut
   QWidget* parent = BoxParent();
   QMessageBox box(icon, FromAnsi(PromptCaption(kind)), message, standard, parent);
   box.setEscapeButton(escape);
+  if (default_button != QMessageBox::NoButton) box.setDefaultButton(default_button);
   box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   switch (box.exec()) {
     case QMessageBox::Yes:
@@ -73,9 +76,16 @@ PromptAnswer QtPrompt::Message(PromptKind kind, std::string_view text, PromptBut
     default:
       break;
   }
-  return buttons == PromptButtons::YesNoCancel ? PromptAnswer::Cancel
-         : buttons == PromptButtons::YesNo     ? PromptAnswer::No
-                                               : PromptAnswer::Ok;
+  switch (buttons) {
+    case PromptButtons::YesNoCancel:
+      return PromptAnswer::Cancel;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
+      return PromptAnswer::No;
+    case PromptButtons::Ok:
+      break;
+  }
+  return PromptAnswer::Ok;
 }
 
 std::optional<std::string> QtPrompt::OpenFileName(std::string_view title, std::string_view filter,

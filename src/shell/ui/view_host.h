@@ -12,6 +12,7 @@
 // children of window()).
 
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "shell/console_environment.h"
@@ -56,6 +57,12 @@ class ViewHost {
   virtual void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks) = 0;
   // The view's data changed: the window offers Apply.
   virtual void ConfigChange() = 0;
+  // Reads the settings and every view's data again after a view changed the
+  // installation itself (a storage conversion saved "settings.cfg"). The
+  // user's unapplied edits stay in their controls, except those of
+  // `changed_fields` (settings field names), which show the new values.
+  // False when the reload failed (the window said why).
+  virtual bool ReloadKeepingEdits(std::initializer_list<std::string_view> changed_fields) = 0;
 
   // ---- Commands
   // Gives a menu item that waits for a view (OpenFileItem, CutItem,

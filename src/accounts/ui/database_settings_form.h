@@ -1,0 +1,74 @@
+#pragma once
+// The account database: the dialog behind "Database Settings..."
+// (DBODBCSettings) and the two conversions of the storage panel, "Convert to
+// ODBC..." (ConvertToODBCBut) and "Convert to File System..."
+// (ConvertToQuormBut).
+//
+// The dialog edits the connection text "DSN;username;password"
+// (AccountDBConnection; OK puts it into the settings record and Apply saves
+// it), tests it, and creates or drops the tables through the account
+// database library of the local installation. The administration link has
+// no database commands, so against a server only the text is edited.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "shell/console_environment.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace corvanta {
+
+class AccountDbLibrary;
+class Store;
+class ViewHost;
+
+class TDatabaseSettingsForm : public QDialog {
+  Q_OBJECT
+ public:
+  // `converted` runs after a conversion offered by "Create Tables" moved
+  // the accounts into the database (the window reloads).
+  TDatabaseSettingsForm(const ConsoleEnvironment& environment, QWidget* parent,
+                        std::function<void()> converted = {});
+
+  // Shows the dialog on the settings' connection text; true when OK stored
+  // a changed text in the record.
+  bool Run();
+
+  void TestButtonClick();
+  void CreateTablesButtonClick();
+  void DropTablesButtonClick();
+
+ private:
+  // The edited connection text ("" for the shown placeholder).
+  std::string Connection() const;
+  // Runs `operation` on the library connected with the edited text; the
+  // store's own connection is restored afterwards. False with `why` set
+  // when the library or the connection failed.
+  using DatabaseOperation = std::function<bool(AccountDbLibrary& db)>;
+  bool WithEditedConnection(const DatabaseOperation& operation, std::string& why);
+  void Say(PromptKind kind, const std::string& text);
+
+  ConsoleEnvironment env_;
+  std::function<void()> converted_;
+  QLineEdit* connection_;
+  QPushButton* test_;
+  QPushButton* create_;
+  QPushButton* drop_;
+  QLabel* remote_note_;
+};
+
+// Moves the local installation's domains and accounts into the account
+// database (`to_database`) or back to the files, after "Are you sure?", with
+// a progress dialog whose Cancel leaves everything as it was (`ask` false:
+// the caller has asked already). True when the storage changed (the
+// settings file now says so; the window must reload).
+bool RunStorageConversion(const ConsoleEnvironment& environment, QWidget* parent, bool to_database,
+                          bool ask = true);
+
+void AddDatabaseSettingsView(ViewHost& host);
+
+}  // namespace corvanta
