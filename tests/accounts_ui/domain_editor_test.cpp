@@ -355,6 +355,61 @@ TEST_P(DomainEditorTest, SeveralDomainsTakeOnlyTheChangedControl) {
   EXPECT_EQ(TableBytes(), table);
 }
 
+TEST_P(DomainEditorTest, EnablingFollowsTypeNumberAndSettings) {
+  if (GetParam()) GTEST_SKIP() << "nothing is stored: the local run covers it";
+  const struct {
+    int number;
+    std::uint8_t type;
+    bool expiration;
+    std::vector<const char*> enabled, disabled;
+  } cases[] = {
+      {1,
+       2,
+       true,
+       {"DomainToEdit", "DomainExpires", "DomainNotifyEdit"},
+       {"AdminForwardEdit", "DefaultAlias", "DomainUnknownUsersType", "InfoToAdminBox",
+        "ForwardToEdit"}},
+      {0,
+       2,
+       true,
+       {"AdminForwardEdit", "DefaultAlias", "DomainToEdit"},
+       {"DomainUnknownUsersType", "InfoToAdminBox"}},
+      {1,
+       0,
+       true,
+       {"AdminForwardEdit", "DomainUnknownUsersType", "ForwardToEdit"},
+       {"DomainToEdit"}},
+      {1,
+       0,
+       false,
+       {},
+       {"DomainExpires", "DomainExpiresEdit", "DomainNotifyBefore", "DomainNotifyEdit",
+        "DomainDeleteWhenExpires"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number * 10 + c.type);
+    local.settings.Record().Set(settings_fields::UseDomainExpiration, c.expiration);
+    TDomainEditor editor(env);
+    DomainRecord r = Prepared();
+    r.Set(d::DomainType, c.type);
+    r.Set(d::UnknownUsersType, std::uint8_t{1});
+    r.Set(d::DomainExpires, true);
+    editor.Show(r, "example.com", "", c.number, false, 3);
+    for (const char* name : c.enabled) EXPECT_TRUE(Enabled(&editor, name)) << name;
+    for (const char* name : c.disabled) EXPECT_FALSE(Enabled(&editor, name)) << name;
+    EXPECT_FALSE(editor.Dirty());
+    EXPECT_EQ(ToAnsi(Find<QLabel>(&editor, "DomNumbUserPanel")->text()), "3");
+  }
+  // The settings panel's switch reaches an open editor without a change.
+  TDomainEditor editor(env);
+  editor.Show(Prepared(), "example.com", "", 1, false, std::nullopt);
+  editor.SetGlobalEnabled("DomainExpiresEdit", true);
+  EXPECT_TRUE(Enabled(&editor, "DomainExpiresEdit"));
+  editor.SetGlobalEnabled("DomainExpiresEdit", false);
+  EXPECT_FALSE(Enabled(&editor, "DomainExpiresEdit"));
+  EXPECT_FALSE(editor.Dirty());
+}
+
 // Answers the modal dialog of type Form, after `act` ran on it.
 template <class Form>
 void Answer(std::function<void(Form*)> act) {
