@@ -485,6 +485,30 @@ TEST_P(DomainEditorTest, RightsDialogWritesTheRightsLine) {
   EXPECT_TRUE(prompt.shown().empty());
 }
 
+TEST_P(DomainEditorTest, UserRightsButtonOpensTheMailboxRightsFile) {
+  AddDomain("example.com");
+  AccountRecord bob = User("bob");
+  bob.Set(account::user::MailBoxPath, "example.com\\bob\\");
+  Store(bob);
+  const std::string mail =
+      server ? server->Installation().layout.Paths.MailDir : layout.Paths.MailDir;
+  ASSERT_TRUE(EnsureFolder(mail + "example.com\\bob\\"));
+  ASSERT_TRUE(WriteFileAtomic(mail + "example.com\\bob\\domain.dat", "example.com\r\n").ok());
+  auto frame = Frame();
+  Select(*frame, {"bob"});
+  QWidget* editor = frame->editor();
+  EXPECT_FALSE(Enabled(editor, "DomainIndexButton"));
+  SetIndex(editor, "UserType", 1);
+  ASSERT_TRUE(Enabled(editor, "DomainIndexButton"));
+  Answer<TDomainAdminForm>([](TDomainAdminForm* form) {
+    SetCheck(form, "Catalog", true);
+    Find<QPushButton>(form, "OKButton")->click();
+  });
+  Find<QPushButton>(editor, "DomainIndexButton")->click();
+  EXPECT_EQ(Bytes(mail + "example.com\\bob\\domain.dat"), "RIGHTS=UMLC\r\nexample.com\r\n");
+  EXPECT_TRUE(prompt.shown().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, DomainEditorTest, ::testing::Bool(), EditorModeName);
 
 }  // namespace
