@@ -4,6 +4,7 @@
 // dialogs; locally and against an admind, by the bytes of domain.cfg,
 // domains.cfg, tags.dat and domain.dat.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "accounts/domain_save.h"
 #include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/domain_editor.h"
+#include "accounts/ui/text_buffer_edit.h"
+#include "accounts/ui/text_editor.h"
 #include "accounts_ui/account_editor_fixture.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
@@ -467,7 +470,7 @@ TEST_P(DomainEditorTest, RightsDialogWritesTheRightsLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
     ASSERT_TRUE(WriteFileAtomic(file, c.before).ok());
-    TDomainAdminForm form(ops(), nullptr);
+    TDomainAdminForm form(env, nullptr);
     Answer<TDomainAdminForm>([&c](TDomainAdminForm* f) {
       std::string checked;
       const char* boxes[] = {"User",   "List",    "ListServ", "Remote",
@@ -482,6 +485,39 @@ TEST_P(DomainEditorTest, RightsDialogWritesTheRightsLine) {
     EXPECT_TRUE(form.Run(shown_path));
     EXPECT_EQ(Bytes(file), c.after);
   }
+  EXPECT_TRUE(prompt.shown().empty());
+}
+
+TEST_P(DomainEditorTest, AdvancedWritesFirstAndReadsTheEditorsSave) {
+  ASSERT_TRUE(EnsureFolder(Config()));
+  const std::string file = Config() + "domain.dat";
+  ASSERT_TRUE(WriteFileAtomic(file, "example.com\r\n").ok());
+  std::string written_first;
+  Answer<TDomainAdminForm>([this, &written_first, file](TDomainAdminForm* form) {
+    QTimer::singleShot(0, [this, &written_first, file] {
+      auto* editor = qobject_cast<TEditForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      written_first = Bytes(file);
+      Find<TextBufferEdit>(editor, "TextMemo")
+          ->setPlainText(QStringLiteral("RIGHTS=C\nexample.com"));
+      Find<QAction>(editor, "SaveItem")->trigger();
+      editor->close();
+    });
+    SetCheck(form, "Exec", true);
+    Find<QPushButton>(form, "AdvancedButton")->click();
+    // The boxes show what the editor saved.
+    std::string checked;
+    const char* boxes[] = {"User",   "List",    "ListServ", "Remote",
+                           "Static", "Catalog", "Notify",   "Exec"};
+    for (int i = 0; i < 8; ++i)
+      if (Find<QCheckBox>(form, boxes[i])->isChecked()) checked += "UMLRSCNE"[i];
+    EXPECT_EQ(checked, "C");
+    Find<QPushButton>(form, "CancelButton")->click();
+  });
+  TDomainAdminForm form(env, nullptr);
+  EXPECT_FALSE(form.Run(ops().Layout().Paths.ConfigDir + "domain.dat"));
+  EXPECT_EQ(written_first, "RIGHTS=UMLE\r\nexample.com\r\n");
+  EXPECT_EQ(Bytes(file).rfind("RIGHTS=C\r\nexample.com", 0), 0u);
   EXPECT_TRUE(prompt.shown().empty());
 }
 

@@ -142,7 +142,7 @@ void TAccountEditor::Connect() {
   // user the one MailBoxPathEdit names).
   connect(button("DomainIndexButton"), &QPushButton::clicked, this, [this] {
     auto* form = findChild<TDomainAdminForm*>();
-    if (!form) form = new TDomainAdminForm(*env_.operations, this);
+    if (!form) form = new TDomainAdminForm(env_, this);
     (void)form->Run(MailboxFolder() + "domain.dat");
   });
   connect(button("NoRespondFor"), &QPushButton::clicked, this,

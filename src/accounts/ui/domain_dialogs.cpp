@@ -91,8 +91,8 @@ bool THeaderFooterForm::Write() {
   return ops_.WriteServerFile(path_, ComposeHeaderFooterTags(tags));
 }
 
-TDomainAdminForm::TDomainAdminForm(Operations& operations, QWidget* parent)
-    : QDialog(parent), ops_(operations) {
+TDomainAdminForm::TDomainAdminForm(const ConsoleEnvironment& environment, QWidget* parent)
+    : QDialog(parent), env_(environment) {
   setObjectName(QStringLiteral("TDomainAdminForm"));
   setWindowTitle(tr("Domain Admin Rights"));
   auto* layout = new QVBoxLayout(this);
@@ -105,17 +105,30 @@ TDomainAdminForm::TDomainAdminForm(Operations& operations, QWidget* parent)
     rights_[i] = form::CheckBox(this, names[i], captions[i]);
     layout->addWidget(rights_[i]);
   }
+  auto* advanced = form::Button(this, "AdvancedButton", tr("&Advanced..."), false);
+  connect(advanced, &QPushButton::clicked, this, &TDomainAdminForm::Advanced);
+  layout->addWidget(advanced);
   AddButtons(this, layout, &TDomainAdminForm::Write);
 }
 
 bool TDomainAdminForm::Run(const std::string& path) {
   path_ = path;
-  text_ = ReadOrEmpty(ops_, path);
+  Read();
+  return exec() == QDialog::Accepted;
+}
+
+void TDomainAdminForm::Read() {
+  text_ = ReadOrEmpty(*env_.operations, path_);
   const std::string letters = DomainAdminRights(text_);
   for (int i = 0; i < 8; ++i)
     rights_[i]->setChecked(letters.find(kRightsLetters[static_cast<std::size_t>(i)]) !=
                            std::string::npos);
-  return exec() == QDialog::Accepted;
+}
+
+void TDomainAdminForm::Advanced() {
+  if (!Write()) return;
+  TEditForm* editor = OpenFileEditor(env_, memory_, this, path_, "domain.dat", true, false, false);
+  if (editor && RunEditorModal(editor)) Read();
 }
 
 bool TDomainAdminForm::Write() {
@@ -123,7 +136,7 @@ bool TDomainAdminForm::Write() {
   for (int i = 0; i < 8; ++i)
     if (rights_[i]->isChecked()) letters += kRightsLetters[static_cast<std::size_t>(i)];
   const std::string text = WithDomainAdminRights(text_, letters);
-  if (!ops_.WriteServerFile(path_, text)) return false;
+  if (!env_.operations->WriteServerFile(path_, text)) return false;
   text_ = text;
   return true;
 }

@@ -10,12 +10,16 @@
 //
 // TDomainAdminForm ("Domain Admin Rights"): a "domain.dat": the account
 // kinds a domain administrator may manage (User, List, ListServ, Remote,
-// Static, Catalog, Notify, Exec).
+// Static, Catalog, Notify, Exec). AdvancedButton writes the rights, opens
+// the file in the text editor and reads the rights again when a change
+// was saved there.
 
 #include <QDialog>
 #include <string>
 
 #include "accounts/domain_files.h"
+#include "accounts/ui/text_editor.h"
+#include "shell/console_environment.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -46,15 +50,18 @@ class TDomainAdminForm final : public QDialog {
   Q_OBJECT
 
  public:
-  TDomainAdminForm(Operations& operations, QWidget* parent);
+  TDomainAdminForm(const ConsoleEnvironment& environment, QWidget* parent);
   // Shows the rights of the file at `path`; on OK writes them. True when
   // they were written.
   bool Run(const std::string& path);
 
  private:
   bool Write();
+  void Read();
+  void Advanced();
 
-  Operations& ops_;
+  ConsoleEnvironment env_;
+  EditorMemory memory_;
   std::string path_;
   std::string text_;  // the file as read
   QCheckBox* rights_[8];
