@@ -296,6 +296,23 @@ TEST_P(DomainEditorTest, NewDomainIsAddedRenamedAndBound) {
   EXPECT_EQ(RecordDifferences(*StoredRecord("renamed.example"), expected), "");
 }
 
+TEST_P(DomainEditorTest, AnInstallationWithoutDomainsStartsANewOne) {
+  auto frame = Frame();
+  EXPECT_TRUE(frame->domain_editor()->IsNew());
+  EXPECT_TRUE(frame->domain_editor()->isVisibleTo(frame.get()));
+  SetText(Editor(*frame), "DomainNameEdit", "first.example");
+  // The first domain is the primary one: it needs an administrator.
+  SaveDomain(*frame);
+  EXPECT_EQ(Warnings(), std::vector<std::string>{strings.texts().cPostMasterError});
+  SetText(Editor(*frame), "AdminForwardEdit", "admin@first.example");
+  SaveDomain(*frame);
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(Nodes(*frame), std::vector<std::string>{"first.example"});
+  EXPECT_EQ(frame->domain_editor()->Number(), 0);
+  EXPECT_EQ(TableBytes().substr(0, 14), std::string("\x0d"
+                                                    "first.example"));
+}
+
 TEST_P(DomainEditorTest, NewDomainThatCannotBeWrittenLeavesNoTrace) {
   AddDomain("example.com");
   StoreRecord(0, Prepared());

@@ -157,7 +157,10 @@ void TFrameAccounts::SetCommand(std::string_view name, QAction* action) {
 }
 
 void TFrameAccounts::Enter() {
-  if (!tree_.Loaded()) Reload();
+  if (tree_.Loaded()) return;
+  Reload();
+  // An installation without a domain starts with making one.
+  if (env_.operations->Domains().Count() == 0) (void)NewDomain();
 }
 
 void TFrameAccounts::MarkNeedsReload() {

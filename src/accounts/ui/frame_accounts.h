@@ -46,7 +46,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
                  QWidget* parent = nullptr);
 
   // The panel was entered: loads the tree the first time and after a
-  // reload was asked for.
+  // reload was asked for; without any domain a new domain is started.
   void Enter();
   // Rebuilds the tree from the store (cancelling an account search keeps
   // what was found so far).
