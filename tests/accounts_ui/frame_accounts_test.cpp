@@ -140,7 +140,7 @@ TEST_P(FrameAccountsTest, TreeShowsThePreparedInstallationAndTheSelectedRecord) 
   EXPECT_EQ(ToAnsi(Find<QLineEdit>(frame.get(), "AliasEdit")->text()), "amy;a.m");
   EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "NumbUserPanel")->text()), "Accounts: 3");
   frame->view()->setCurrentIndex(frame->model().DomainIndex(1));
-  EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "HeaderLabel")->text()), "branch.org");
+  EXPECT_EQ(ToAnsi(Find<QLabel>(frame.get(), "DomainLabelPanel")->text()), "branch.org");
   EXPECT_TRUE(prompt.shown().empty());
 }
 

@@ -23,6 +23,12 @@ TAccountBinder::TAccountBinder(QWidget* root, std::vector<RemoteAccountBinding> 
   Attach(root);
 }
 
+TAccountBinder::TAccountBinder(QWidget* root, std::vector<DomainBinding> rows, QObject* parent)
+    : QObject(parent), domain_rows_(std::move(rows)) {
+  for (const DomainBinding& row : domain_rows_) controls_.push_back({row.control, row.item});
+  Attach(root);
+}
+
 void TAccountBinder::Attach(QWidget* root) {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const Control& row = controls_[i];
@@ -117,12 +123,20 @@ void TAccountBinder::Load(const RemoteAccountRecord& record) {
   LoadRows(remote_rows_, record);
 }
 
+void TAccountBinder::Load(const DomainRecord& record) {
+  LoadRows(domain_rows_, record);
+}
+
 Status TAccountBinder::Save(AccountRecord& record) const {
   return SaveRows(rows_, record);
 }
 
 Status TAccountBinder::Save(RemoteAccountRecord& record) const {
   return SaveRows(remote_rows_, record);
+}
+
+Status TAccountBinder::Save(DomainRecord& record) const {
+  return SaveRows(domain_rows_, record);
 }
 
 BoundValue TAccountBinder::Value(std::string_view control, int item) const {

@@ -21,6 +21,7 @@
 
 #include "platform/status.h"
 #include "store/records/account_record.h"
+#include "store/records/domain_record.h"
 #include "store/records/remote_account_record.h"
 
 class QWidget;
@@ -31,8 +32,8 @@ namespace corvanta {
 // Windows-1252 text.
 using BoundValue = std::variant<bool, int, std::string>;
 
-// One row of a binding table over a `Record` (an account or a remote
-// account record).
+// One row of a binding table over a `Record` (an account, a remote
+// account or a domain record).
 template <class Record>
 struct RecordBinding {
   std::string control;
@@ -43,6 +44,7 @@ struct RecordBinding {
 };
 using AccountBinding = RecordBinding<AccountRecord>;
 using RemoteAccountBinding = RecordBinding<RemoteAccountRecord>;
+using DomainBinding = RecordBinding<DomainRecord>;
 
 class TAccountBinder : public QObject {
   Q_OBJECT
@@ -52,16 +54,19 @@ class TAccountBinder : public QObject {
   // missing is a programming error and is reported by Missing().
   TAccountBinder(QWidget* root, std::vector<AccountBinding> rows, QObject* parent = nullptr);
   TAccountBinder(QWidget* root, std::vector<RemoteAccountBinding> rows, QObject* parent = nullptr);
+  TAccountBinder(QWidget* root, std::vector<DomainBinding> rows, QObject* parent = nullptr);
 
   // Fills every control from `record`; no change is recorded and the
   // touched rows are forgotten.
   // A binder reads and writes only the record type of its table.
   void Load(const AccountRecord& record);
   void Load(const RemoteAccountRecord& record);
+  void Load(const DomainRecord& record);
   // Writes the touched rows into `record`, in table order; stops at the
   // first refused value and returns its message.
   Status Save(AccountRecord& record) const;
   Status Save(RemoteAccountRecord& record) const;
+  Status Save(DomainRecord& record) const;
   bool Loading() const { return loading_; }
   bool Touched() const { return !touched_.empty(); }
   void ForgetTouched() { touched_.clear(); }
@@ -100,6 +105,7 @@ class TAccountBinder : public QObject {
   std::vector<Control> controls_;  // the table's controls, in table order
   std::vector<AccountBinding> rows_;
   std::vector<RemoteAccountBinding> remote_rows_;
+  std::vector<DomainBinding> domain_rows_;
   std::vector<QWidget*> widgets_;
   std::vector<std::string> missing_;
   std::set<std::size_t> touched_;

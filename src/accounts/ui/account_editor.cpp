@@ -12,6 +12,7 @@
 #include "accounts/password_policy.h"
 #include "accounts/ui/account_rows.h"
 #include "accounts/ui/comment_form.h"
+#include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/schedule_form.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
@@ -163,6 +164,13 @@ void TAccountEditor::Connect() {
           [this] { Changed(QStringLiteral("ConfirmEdit")); });
   connect(button("CommentButton"), &QPushButton::clicked, this, &TAccountEditor::EditComment);
   connect(button("GenPassButton"), &QPushButton::clicked, this, &TAccountEditor::GeneratePassword);
+  // The domain administrator's rights, in the mailbox folder (for a new
+  // user the one MailBoxPathEdit names).
+  connect(button("DomainIndexButton"), &QPushButton::clicked, this, [this] {
+    auto* form = findChild<TDomainAdminForm*>();
+    if (!form) form = new TDomainAdminForm(env_, this);
+    (void)form->Run(MailboxFolder() + "domain.dat");
+  });
   connect(button("NoRespondFor"), &QPushButton::clicked, this,
           [this] { OpenAccountFile(MailboxFolder() + "norespond.dat"); });
   connect(button("SpamAdminUsers"), &QPushButton::clicked, this,

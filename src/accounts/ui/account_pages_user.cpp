@@ -213,6 +213,8 @@ void BuildUserPage(QTabWidget* control) {
       p, "UserType",
       {QObject::tr("Standard"), QObject::tr("Domain Administrator"), QObject::tr("Administrator")});
   l->addRow(form::Label(p, QObject::tr("Permissions:"), rights), rights);
+  l->addRow(
+      form::ButtonRow({form::Button(p, "DomainIndexButton", QObject::tr("Rights..."), false)}, {}));
   auto* state =
       Combo(p, "AccountDisabled",
             {QObject::tr("Enabled"), QObject::tr("Disabled (Login)"),
@@ -329,6 +331,7 @@ void UserRules(const TAccountBinder& b, QWidget* root) {
   Enable(root, {"ValidityWarningEdit", "ValidityFileEdit", "ValidityButtonView"},
          valid && b.Checked("ValidityWarning"));
   Enable(root, {"SpamAdminUsers"}, b.Checked("SpamAdmin"));
+  Enable(root, {"DomainIndexButton"}, b.Index("UserType") == 1);
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ AccountBinding BlackWhiteActive(std::string control) {
   template RecordBinding<Record> Radio<Record>(std::string, U8Field, std::uint8_t);
 CORVANTA_ROW_MAKERS(AccountRecord)
 CORVANTA_ROW_MAKERS(RemoteAccountRecord)
+CORVANTA_ROW_MAKERS(DomainRecord)
 #undef CORVANTA_ROW_MAKERS
 
 }  // namespace corvanta::rows

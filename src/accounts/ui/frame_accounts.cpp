@@ -88,6 +88,10 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
   right_->addWidget(editor_);
   connect(editor_, &TAccountEditor::saveRequested, this, [this] { (void)SaveEditor(); });
   connect(editor_, &TAccountEditor::connectNowRequested, this, &TFrameAccounts::ConnectNow);
+  domain_editor_ = new TDomainEditor(env_, right_);
+  right_->addWidget(domain_editor_);
+  connect(domain_editor_, &TDomainEditor::saveRequested, this,
+          [this] { (void)SaveDomainEditor(); });
 
   auto* splitter = form::Named(new QSplitter(this), "AccountsSplitter");
   splitter->addWidget(box);
@@ -153,7 +157,10 @@ void TFrameAccounts::SetCommand(std::string_view name, QAction* action) {
 }
 
 void TFrameAccounts::Enter() {
-  if (!tree_.Loaded()) Reload();
+  if (tree_.Loaded()) return;
+  Reload();
+  // An installation without a domain starts with making one.
+  if (env_.operations->Domains().Count() == 0) (void)NewDomain();
 }
 
 void TFrameAccounts::MarkNeedsReload() {
@@ -164,6 +171,11 @@ void TFrameAccounts::SettingsChanged() {
   const bool descriptions = tree_.options().show_descriptions;
   ReadOptions();
   if (descriptions != tree_.options().show_descriptions) tree_.MarkNotLoaded();
+  domain_editor_->SettingsChanged();
+}
+
+void TFrameAccounts::SetControlEnabled(std::string_view control, bool enabled) {
+  domain_editor_->SetGlobalEnabled(control, enabled);
 }
 
 WalkProgress TFrameAccounts::Progress(const QString& title) {
@@ -211,7 +223,7 @@ void TFrameAccounts::SelectFirst() {
 
 void TFrameAccounts::CurrentChanged() {
   if (saving_) return;
-  if (editor_->Dirty()) (void)OfferSave(false);
+  if (editor_->Dirty() || domain_editor_->Dirty()) (void)OfferSave(false);
   const QModelIndex current = view_->currentIndex();
   right_->setCurrentIndex(0);
   edit_row_ = edit_item_ = edit_remote_ = -1;
@@ -227,7 +239,6 @@ void TFrameAccounts::CurrentChanged() {
 
 void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
   const TDomain& d = tree_.Domains()[static_cast<std::size_t>(node.domain_row)];
-  Operations& ops = *env_.operations;
   ShowCount();
   if (node.level == Level::Account && node.category == kRemoteAccountsCategory) {
     const TRemoteAccount& r = tree_.RemoteAccounts()[static_cast<std::size_t>(node.item)];
@@ -251,9 +262,27 @@ void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
     record_->setPlainText(FromAnsi(AccountText(user.record)));
     return;
   }
-  header_->setText(FromAnsi(d.name));
+  ShowDomain(node.domain_row);
+}
+
+void TFrameAccounts::ShowDomain(int row) {
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
+  Operations& ops = *env_.operations;
+  ops.SetCreatingDomain(false);
   const auto record = ops.ReadDomainRecord(d.number);
-  record_->setPlainText(record ? FromAnsi(DomainText(*record)) : QString());
+  if (!record) {  // the read showed its error
+    header_->setText(FromAnsi(d.name));
+    record_->clear();
+    return;
+  }
+  const std::string bind = ops.DomainBindList(d.number).value_or(std::string());
+  domain_editor_->Show(*record, d.name, bind, d.number, false,
+                       d.loaded ? std::optional<int>(d.total) : std::nullopt);
+  right_->setCurrentWidget(domain_editor_);
+}
+
+bool TFrameAccounts::DomainEditorShown() const {
+  return right_->currentWidget() == domain_editor_;
 }
 
 void TFrameAccounts::ShowCount() {
@@ -596,15 +625,22 @@ void TFrameAccounts::SelectAccount(int domain_number, int item) {
 }
 
 bool TFrameAccounts::OfferSave(bool may_cancel) {
-  if (!editor_->Dirty()) return true;
+  const bool domain = DomainEditorShown();
+  if (!(domain ? domain_editor_->Dirty() : editor_->Dirty())) return true;
   const PromptAnswer answer =
       env_.prompt
           ? env_.prompt->Message(PromptKind::Question, env_.strings->texts().cLeave,
                                  may_cancel ? PromptButtons::YesNoCancel : PromptButtons::YesNo)
           : PromptAnswer::No;
   if (answer == PromptAnswer::Cancel) return false;
-  if (answer == PromptAnswer::Yes) return SaveEditor();
-  editor_->MarkSaved();  // the changes are dropped
+  if (answer == PromptAnswer::Yes) return domain ? SaveDomainEditor() : SaveEditor();
+  // The changes are dropped.
+  if (domain) {
+    domain_editor_->DropChanges();
+    env_.operations->SetCreatingDomain(false);
+  } else {
+    editor_->MarkSaved();
+  }
   return true;
 }
 
@@ -659,6 +695,123 @@ bool TFrameAccounts::NewAccount(int kind) {
   edit_item_ = edit_remote_ = -1;
   editor_->Show(record, d.name, true);
   right_->setCurrentWidget(editor_);
+  return true;
+}
+
+std::vector<int> TFrameAccounts::SelectedDomains() const {
+  std::vector<int> rows;
+  const QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    const TAccountsModel::Node node = model_->NodeOf(*it);
+    if (node.level != Level::Domain) break;
+    rows.push_back(node.domain_row);
+  }
+  return rows;
+}
+
+void TFrameAccounts::Report(DomainSaveProblem problem) {
+  const TMessageTexts& texts = env_.strings->texts();
+  switch (problem) {
+    case DomainSaveProblem::None:
+    case DomainSaveProblem::StoreFailed:  // the operation said so already
+      break;
+    case DomainSaveProblem::NameEmpty:
+      Say(PromptKind::Warning, texts.cBeName);
+      break;
+    case DomainSaveProblem::NameCharacters:
+      Say(PromptKind::Warning, texts.cInvalidChar);
+      break;
+    case DomainSaveProblem::AdminAddressBlank:
+      Say(PromptKind::Warning, texts.cPostMasterError);
+      break;
+    case DomainSaveProblem::Duplicate:
+      Say(PromptKind::Warning, texts.cCheckDuplicityDomain);
+      break;
+  }
+}
+
+bool TFrameAccounts::SaveDomainEditor() {
+  if (!domain_editor_->Dirty() || saving_) return false;
+  Operations& ops = *env_.operations;
+  struct Target {
+    int number;
+    std::string name;
+  };
+  std::vector<Target> targets;
+  const bool is_new = domain_editor_->IsNew();
+  if (!is_new) {
+    for (int row : SelectedDomains()) {
+      const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
+      targets.push_back({d.number, d.name});
+    }
+  }
+  if (targets.empty()) targets.push_back({domain_editor_->Number(), domain_editor_->StoredName()});
+  // With several domains the name is none of the changed controls.
+  const bool several = targets.size() > 1;
+  int shown = domain_editor_->Number();
+  std::string shown_name = domain_editor_->StoredName();
+  for (const Target& target : targets) {
+    DomainRecord record = new_domain_;
+    if (!is_new) {
+      const auto read = ops.ReadDomainRecord(target.number);
+      if (!read) return false;  // the read showed its error
+      record = *read;
+    }
+    if (Status applied = domain_editor_->Apply(record); !applied.ok()) {
+      Say(PromptKind::Warning, applied.message());
+      return false;
+    }
+    DomainSaveRequest request;
+    request.number = target.number;
+    request.is_new = is_new;
+    request.name = several ? target.name : DomainNameFromEdit(domain_editor_->NameText());
+    request.old_name = target.name;
+    request.record = record;
+    request.bind = domain_editor_->ChangedBind();
+    const DomainSaveResult result =
+        SaveDomain(ops, request, [this] { return CommitDomainTable(); });
+    if (!result.ok()) {
+      Report(result.problem);
+      return false;
+    }
+    if (is_new || target.number == domain_editor_->Number()) {
+      shown = result.number;
+      shown_name = result.name;
+    }
+  }
+  domain_editor_->MarkSaved(shown_name, shown);
+  SelectDomain(shown);
+  return true;
+}
+
+void TFrameAccounts::SelectDomain(int number) {
+  // Selecting rebuilds the view: never inside the view's own signal.
+  QTimer::singleShot(0, this, [this, number] {
+    Reload();
+    const int row = tree_.RowOfDomain(number);
+    if (row < 0) return;
+    view_->selectionModel()->clearSelection();
+    view_->setCurrentIndex(model_->DomainIndex(row));
+  });
+}
+
+bool TFrameAccounts::NewDomain() {
+  if (!OfferSave(true)) return true;
+  tree_.SetFilters({}, {});
+  // Nothing stays current, so any node selected next opens its editor.
+  view_->selectionModel()->clearSelection();
+  view_->setCurrentIndex({});
+  Operations& ops = *env_.operations;
+  DomainRecord record = DefaultDomainRecord();
+  if (env_.settings && env_.settings->Record().Get(settings_fields::UseAccountDefaults)) {
+    DomainRecord defaults = record;
+    if (ops.ApplyDefaults(defaults, {}, {})) record = defaults;
+  }
+  ops.SetCreatingDomain(true);
+  new_domain_ = record;
+  edit_row_ = edit_item_ = edit_remote_ = -1;
+  domain_editor_->Show(record, {}, {}, ops.Domains().Count(), true, std::nullopt);
+  right_->setCurrentWidget(domain_editor_);
   return true;
 }
 

@@ -2,9 +2,9 @@
 // TFrameAccounts: the accounts panel. On the left the tree of domains,
 // their eight categories and their accounts (a TAccountsModel over
 // AccountsTree) with the paging controls below it; on the right the
+// domain editor (TDomainEditor) for the selected domain or a new one, the
 // account editor (TAccountEditor) for the selected account or a new one,
-// and the selected domain (and the kinds the editor does not edit yet)
-// read-only.
+// and the kinds the editor does not edit yet read-only.
 //
 // It provides the Accounts menu's commands on the selection (Delete, Cut,
 // Copy, Paste, Make Primary, Find), enables them as the selection allows,
@@ -17,9 +17,11 @@
 #include <string>
 
 #include "accounts/accounts_tree.h"
+#include "accounts/domain_save.h"
 #include "accounts/ui/account_dialogs.h"
 #include "accounts/ui/account_editor.h"
 #include "accounts/ui/accounts_model.h"
+#include "accounts/ui/domain_editor.h"
 #include "shell/console_environment.h"
 #include "shell/console_hooks.h"
 #include "shell/console_options.h"
@@ -44,7 +46,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
                  QWidget* parent = nullptr);
 
   // The panel was entered: loads the tree the first time and after a
-  // reload was asked for.
+  // reload was asked for; without any domain a new domain is started.
   void Enter();
   // Rebuilds the tree from the store (cancelling an account search keeps
   // what was found so far).
@@ -66,12 +68,19 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   // account (the last selected first) or as the new account; says why
   // not. False when nothing was stored or a store failed.
   bool SaveEditor();
+  // Checks and stores what the domain editor shows: the new domain, the
+  // shown one, or each selected domain (only the changed controls, never
+  // the name); says why not. False when nothing was stored or a store
+  // failed.
+  bool SaveDomainEditor();
 
   // AccountsViewHooks.
   bool CanClose() override;
+  bool NewDomain() override;
   bool NewAccount(int kind) override;
   void MarkNeedsReload() override;
   void SettingsChanged() override;
+  void SetControlEnabled(std::string_view control, bool enabled) override;
 
   AccountsTree& tree() { return tree_; }
   TAccountsModel& model() { return *model_; }
@@ -79,6 +88,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   TAccountDeleteForm* delete_form() { return delete_form_; }
   TAccountSearchForm* search_form() { return search_form_; }
   TAccountEditor* editor() { return editor_; }
+  TDomainEditor* domain_editor() { return domain_editor_; }
   // Replaces the progress window of long walks (tests).
   void SetProgressOverride(WalkProgress progress) { progress_override_ = std::move(progress); }
 
@@ -88,6 +98,16 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   void EndProgress();
   void CurrentChanged();
   void ShowRecord(const TAccountsModel::Node& node);
+  // Opens the domain editor on the domain at `row`.
+  void ShowDomain(int row);
+  bool DomainEditorShown() const;
+  // The selected domain nodes' rows, the last selected first, up to the
+  // first selected node that is no domain node; the current domain alone
+  // when no domain node is selected.
+  std::vector<int> SelectedDomains() const;
+  // Rebuilds the tree and selects domain `number` (after the current
+  // event).
+  void SelectDomain(int number);
   // The selected account nodes of the current node's domain, the last
   // selected first (the current one alone when nothing is selected).
   std::vector<TAccountsModel::Node> SelectedAccounts() const;
@@ -111,6 +131,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   void SelectFirst();
   bool CommitDomainTable();
   void Report(const AccountsTree::Outcome& outcome);
+  void Report(DomainSaveProblem problem);
   void Say(PromptKind kind, const std::string& text);
 
   ConsoleEnvironment env_;
@@ -122,11 +143,13 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   QPlainTextEdit* record_;
   QStackedWidget* right_;
   TAccountEditor* editor_;
+  TDomainEditor* domain_editor_;
   // What the editor shows: the domain row and the account (its index in
   // the domain's users; -1 while a new account is edited).
   int edit_row_ = -1;
   int edit_item_ = -1;
   AccountRecord new_record_;  // a new account's record before its controls
+  DomainRecord new_domain_;   // a new domain's record before its controls
   // While a remote account is edited: its item in RemoteAccounts() (-1 for
   // a new one; edit_row_ is then its domain's row).
   int edit_remote_ = -1;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenuBar>
@@ -264,6 +265,42 @@ void TEditForm::DeleteWorkingFile() {
   // closing and has no one to tell.
   if (delete_on_close_ && !working_path_.empty() && !remote_) (void)RemoveFile(working_path_);
   copy_.reset();  // a remote copy deletes itself
+}
+
+namespace {
+
+// Ends `loop` when the editor is hidden for good, noting whether it saved.
+class EditorCloseWatch final : public QObject {
+ public:
+  EditorCloseWatch(TEditForm* editor, QEventLoop& loop) : editor_(editor), loop_(loop) {
+    editor->installEventFilter(this);
+  }
+  bool saved = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == editor_ && event->type() == QEvent::Hide && !editor_->isVisible()) {
+      saved = editor_->Saved();
+      editor_->removeEventFilter(this);
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  TEditForm* editor_;
+  QEventLoop& loop_;
+};
+
+}  // namespace
+
+bool RunEditorModal(TEditForm* editor) {
+  QEventLoop loop;
+  EditorCloseWatch watch(editor, loop);
+  editor->setWindowModality(Qt::ApplicationModal);
+  editor->show();
+  loop.exec();
+  return watch.saved;
 }
 
 TEditForm* OpenFileEditor(const ConsoleEnvironment& environment, EditorMemory& memory,

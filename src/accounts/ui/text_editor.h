@@ -99,6 +99,11 @@ TEditForm* OpenFileEditor(const ConsoleEnvironment& environment, EditorMemory& m
                           QWidget* parent, std::string_view path, std::string_view example,
                           bool shown_by_caller, bool delete_on_close, bool local_only);
 
+// Shows an editor that OpenFileEditor made with `shown_by_caller` as an
+// application-modal window and waits until it closes; true when a change
+// was saved meanwhile.
+bool RunEditorModal(TEditForm* editor);
+
 // The caption of a display path: remotely "Quorm\config\" or "Quorm\" in
 // front of the rest of a ConfigDir or ProgramDir path; " *" when modified.
 std::string EditorCaption(std::string_view display_path, const ServerPaths& paths, bool remote,

@@ -138,7 +138,8 @@ Status Store::DeleteDomainFiles(int index) {
   const int dir =
       OpenParentFolder(NativePath(*folder + std::string(files::kDomainCfg)), first_name);
   if (dir < 0) {
-    const bool absent = errno == ENOENT;
+    // No folder (or a file where it would be): nothing of the domain's.
+    const bool absent = errno == ENOENT || errno == ENOTDIR;
     ForgetDomainCaches(domain);
     if (absent) return Status::Ok();  // nothing to delete
     return Status::Error(StatusCode::IoError, "Cannot open " + *folder);
