@@ -1,0 +1,122 @@
+#include "other/folder_acl.h"
+
+#include "platform/ansi_text.h"
+#include "platform/file_io.h"
+#include "store/server_layout.h"
+
+namespace corvanta {
+
+namespace {
+
+std::string FolderKey(std::string_view folder) {
+  return LowerAnsi(ReplaceAll(Trim(folder), "/", "\\"));
+}
+
+std::string AddRights(std::string old, std::string_view letters) {
+  for (char c : letters)
+    if (old.find(c) == std::string::npos) old += c;
+  return old;
+}
+
+std::string RemoveRights(std::string_view old, std::string_view letters) {
+  std::string kept;
+  for (char c : old)
+    if (letters.find(c) == std::string_view::npos) kept += c;
+  return kept;
+}
+
+// A path component that stays where it is put.
+bool IsPlainComponent(std::string_view part) {
+  if (part.empty() || part == "." || part == "..") return false;
+  for (unsigned char c : part)
+    if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<FolderRightsEntry> ReadFolderRights(std::string_view text, std::string_view folder) {
+  const std::string marker = ";" + FolderKey(folder) + "=";
+  std::vector<FolderRightsEntry> entries;
+  for (const std::string& raw : SplitTextLines(text)) {
+    const std::string line = LowerAnsi(ReplaceAll(ReplaceAll(raw, ",", ";"), "/", "\\"));
+    const std::size_t at = line.find(marker);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + marker.size();
+    const std::size_t end = line.find(';', from);
+    // The account as written (letter case kept); the line's first item.
+    const std::string account = Trim(raw.substr(0, raw.find(',')));
+    entries.push_back({account, line.substr(from, end == std::string::npos ? end : end - from)});
+  }
+  return entries;
+}
+
+std::string ChangeFolderRights(std::string_view text, std::string_view folder,
+                               std::string_view account, bool remove, std::string_view rights) {
+  std::vector<std::string> lines = SplitTextLines(text);
+  const std::string key = FolderKey(folder);
+  const std::string wanted = Trim(account);
+  bool found = false;
+  for (auto line = lines.begin(); line != lines.end(); ++line) {
+    const std::string_view first = std::string_view(*line).substr(0, line->find(','));
+    if (!EqualsNoCase(Trim(first), wanted)) continue;
+    found = true;
+    std::vector<std::string> items = SplitAll(*line, ',');
+    std::string old;
+    for (auto item = items.begin() + 1; item != items.end();) {
+      const std::size_t equals = item->find('=');
+      if (FolderKey(item->substr(0, equals)) == key) {
+        if (equals != std::string::npos) old = item->substr(equals + 1);
+        item = items.erase(item);
+      } else {
+        ++item;
+      }
+    }
+    if (remove && items.size() == 1) {
+      lines.erase(line);
+      break;
+    }
+    std::string rebuilt = items.front();
+    for (std::size_t i = 1; i < items.size(); ++i) rebuilt += "," + items[i];
+    if (!remove) {
+      std::string now(rights);
+      if (!rights.empty() && rights.front() == '+') now = AddRights(old, rights.substr(1));
+      if (!rights.empty() && rights.front() == '-') now = RemoveRights(old, rights.substr(1));
+      rebuilt += "," + std::string(folder) + "=" + now;
+    }
+    *line = std::move(rebuilt);
+    break;
+  }
+  if (!found && !remove) {
+    std::string now(rights);
+    if (!rights.empty() && (rights.front() == '+' || rights.front() == '-'))
+      now = rights.front() == '+' ? AddRights({}, rights.substr(1)) : std::string();
+    lines.push_back(wanted + "," + std::string(folder) + "=" + now);
+  }
+  std::string out;
+  for (const std::string& line : lines) out.append(line).append("\r\n");
+  return out;
+}
+
+bool SetFolderRights(std::string_view folder, std::string_view account, std::string_view file,
+                     bool remove, std::string_view rights) {
+  const FileContent read = ReadFileBytes(file);
+  if (read.outcome == ReadOutcome::Error) return false;
+  return WriteFileAtomic(file, ChangeFolderRights(read.data, folder, account, remove, rights)).ok();
+}
+
+std::optional<std::string> AclFilePath(const ServerLayout& layout,
+                                       const std::optional<AccountRecord>& account,
+                                       std::string_view address) {
+  if (account)
+    return layout.MailboxFolder(account->Get(account::user::MailBoxPath), false, {}) + "acl.dat";
+  const std::string text = Trim(address);
+  const std::size_t at = text.find('@');
+  if (at == std::string::npos || text.find('@', at + 1) != std::string::npos) return std::nullopt;
+  const std::string local = text.substr(0, at);
+  const std::string domain = text.substr(at + 1);
+  if (!IsPlainComponent(local) || !IsPlainComponent(domain)) return std::nullopt;
+  return layout.Paths.MailDir + domain + "\\" + local + "\\acl.dat";
+}
+
+}  // namespace corvanta
