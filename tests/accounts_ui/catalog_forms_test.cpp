@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "accounts/ui/account_editor.h"
 #include "accounts/ui/catalog_forms.h"
 #include "accounts_ui/editor_fixture.h"
 
@@ -131,6 +132,35 @@ TEST_F(CatalogFormsTest, RemoteFileIsEditedOnTheServer) {
   server->Server().Stop();
   TCatalogForm form(env, Path(), nullptr);
   EXPECT_TRUE(form.ReadOnly());
+}
+
+// CatalogsButton of the catalog editor: a catalog without a file gets a new
+// numbered name, kept only when the dialog ends with OK.
+TEST_F(CatalogFormsTest, CatalogsButtonChoosesANewFileOnlyOnOK) {
+  TAccountEditor editor(env);
+  AccountRecord record;
+  SetVariant(record, AccountVariant::Catalog);
+  editor.Show(record, "a.com", false);
+  ASSERT_FALSE(editor.Dirty());
+  OnNext<TCatalogForm>([](TCatalogForm* form) { Press(form, "CancelButton"); });
+  Press(&editor, "CatalogsButton");
+  EXPECT_FALSE(editor.Dirty());
+  EXPECT_FALSE(FileExists(Path()));
+
+  OnNext<TCatalogForm>([](TCatalogForm* form) {
+    OnNext<TCatalogItemForm>([](TCatalogItemForm* item) {
+      Set(item, "NameEdit", QStringLiteral("docs"));
+      Press(item, "OKButton");
+    });
+    Press(form, "AddButton");
+    Press(form, "OKButton");
+  });
+  Press(&editor, "CatalogsButton");
+  EXPECT_TRUE(editor.Dirty());
+  AccountRecord saved = record;
+  ASSERT_TRUE(editor.Apply(saved, false).ok());
+  EXPECT_EQ(saved.Get(account::catalog::CatalogFile), "a.com\\00001.clg");
+  EXPECT_EQ(ReadCatalogs(Bytes(Path())).size(), 1u);
 }
 
 }  // namespace

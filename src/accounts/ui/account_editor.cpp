@@ -11,6 +11,7 @@
 
 #include "accounts/password_policy.h"
 #include "accounts/ui/account_rows.h"
+#include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
 #include "accounts/ui/schedule_form.h"
 #include "accounts/ui/text_editor.h"
@@ -25,6 +26,7 @@ namespace corvanta {
 namespace {
 
 namespace user = account::user;
+namespace catalog = account::catalog;
 
 // `before` with each field whose value differs in `after` written once:
 // a field several rows write (ListFile by its parts) keeps no bytes of an
@@ -122,6 +124,10 @@ void TAccountEditor::Connect() {
             OpenAccountFile(Trim(b->Text("ListFileEdit")));
           });
 
+  connect(kinds_.at(AccountVariant::Catalog)
+              .pages.control->findChild<QPushButton*>(QStringLiteral("CatalogsButton")),
+          &QPushButton::clicked, this, &TAccountEditor::EditCatalogs);
+
   QWidget* user_pages = kinds_.at(AccountVariant::User).pages.control;
   const auto button = [user_pages](const char* name) {
     return user_pages->findChild<QPushButton*>(QString::fromLatin1(name));
@@ -161,6 +167,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   const records::NameAndComment name = records::GetNameComment(record);
   comment_ = name.comment;
   comment_changed_ = false;
+  catalog_file_ = variant_ == AccountVariant::Catalog ? record.Get(catalog::CatalogFile) : "";
+  catalog_file_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -239,6 +247,7 @@ void TAccountEditor::SetDirty(bool dirty) {
 void TAccountEditor::MarkSaved() {
   is_new_ = false;
   comment_changed_ = false;
+  catalog_file_changed_ = false;
   schedule_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
   pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
@@ -256,8 +265,26 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
         !status.ok())
       return status;
   }
+  if (catalog_file_changed_) changed.Set(catalog::CatalogFile, catalog_file_);
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
+}
+
+void TAccountEditor::EditCatalogs() {
+  if (!env_.operations || !env_.layout || !env_.prompt) return;
+  std::string file = Trim(catalog_file_);
+  const bool fresh = file.empty();
+  if (fresh) {
+    const auto chosen =
+        env_.operations->FindFreeFileName(env_.layout->Paths.ConfigDir + domain_ + "\\", ".clg", 1);
+    if (!chosen) return;
+    file = domain_ + "\\" + chosen->name;
+  }
+  TCatalogForm form(env_, env_.layout->ResolveConfigFile(file), this);
+  if (form.exec() != QDialog::Accepted || !fresh) return;
+  catalog_file_ = file;
+  catalog_file_changed_ = true;
+  SetDirty(true);
 }
 
 std::optional<std::string> TAccountEditor::Confirmation() const {

@@ -81,6 +81,10 @@ class TAccountEditor final : public QWidget {
   void SetDirty(bool dirty);
   void EditComment();
   void GeneratePassword();
+  // CatalogsButton: the catalogs dialog on the catalog's file; an account
+  // without one first gets a new numbered ".clg" name in its domain's
+  // configuration folder, kept only when the dialog ends with OK.
+  void EditCatalogs();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   std::string MailboxFolder() const;
   void Connect();
@@ -100,6 +104,8 @@ class TAccountEditor final : public QWidget {
   std::string domain_;
   std::string comment_;
   bool comment_changed_ = false;
+  std::string catalog_file_;  // a catalog's CatalogFile
+  bool catalog_file_changed_ = false;
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;
