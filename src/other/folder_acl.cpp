@@ -35,6 +35,10 @@ bool IsPlainComponent(std::string_view part) {
 
 }  // namespace
 
+bool IsAclName(std::string_view name) {
+  return !Trim(name).empty() && name.find_first_of(",;=\r\n") == std::string_view::npos;
+}
+
 std::vector<FolderRightsEntry> ReadFolderRights(std::string_view text, std::string_view folder) {
   const std::string marker = ";" + FolderKey(folder) + "=";
   std::vector<FolderRightsEntry> entries;

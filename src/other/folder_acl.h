@@ -24,6 +24,11 @@ struct FolderRightsEntry {
   std::string Rights;
 };
 
+// Whether `name` may stand as an account or folder of a line: not blank and
+// free of the separators ",", ";" and "=" and of line breaks, which would
+// split the entry.
+bool IsAclName(std::string_view name);
+
 // The accounts with rights on `folder`, in file order.
 std::vector<FolderRightsEntry> ReadFolderRights(std::string_view text, std::string_view folder);
 

@@ -106,6 +106,9 @@ TEST_F(SharedFoldersViewTest, AccessControlListOfAnAddressWithoutAccount) {
   Click(&form, "AddButton");
   prompt.QueueAnswer(PromptAnswer::Yes);
   Click(&form, "DeleteButton");
+  Child<QComboBox>(&form, "AccountEdit")->setCurrentText(QStringLiteral("a,b"));
+  Click(&form, "AddButton");  // a separator in the name is refused
+  EXPECT_EQ(prompt.shown().back().kind, PromptKind::Warning);
   Child<QComboBox>(&form, "AccountEdit")->setCurrentText(QStringLiteral("carl"));
   Child<QCheckBox>(&form, "AdministerBox")->setChecked(true);
   Click(&form, "AddButton");

@@ -73,11 +73,6 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// A name of an "acl.dat" line: its separators would split the entry.
-bool IsAclName(std::string_view text) {
-  return !Trim(text).empty() && text.find_first_of(",;=\r\n") == std::string_view::npos;
-}
-
 bool IsRights(std::string_view rights) {
   if (!rights.empty() && (rights.front() == '+' || rights.front() == '-')) rights.remove_prefix(1);
   return rights.find_first_not_of(kFolderRightsLetters) == std::string_view::npos;

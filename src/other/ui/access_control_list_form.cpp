@@ -157,9 +157,16 @@ void TAccessControlListForm::UpdateButtons(bool after_list_change) {
   delete_->setEnabled(!blocked_ && has_entry);
 }
 
+bool TAccessControlListForm::RefuseAccount(const std::string& account) {
+  if (IsAclName(account)) return false;
+  environment_.prompt->Message(PromptKind::Warning,
+                               "The account must not contain \",\", \";\" or \"=\".");
+  return true;
+}
+
 void TAccessControlListForm::AddClick() {
   const std::string account = AccountText();
-  if (blocked_ || account.empty()) return;
+  if (blocked_ || account.empty() || RefuseAccount(account)) return;
   const std::string rights = CheckedRights();
   entries_.push_back({account, rights});
   text_ = ChangeFolderRights(text_, folder_, account, false, rights);
@@ -169,7 +176,7 @@ void TAccessControlListForm::AddClick() {
 void TAccessControlListForm::ReplaceClick() {
   const int current = Current();
   const std::string account = AccountText();
-  if (blocked_ || current < 0 || account.empty()) return;
+  if (blocked_ || current < 0 || account.empty() || RefuseAccount(account)) return;
   const std::string rights = CheckedRights();
   text_ = ChangeFolderRights(text_, folder_, entries_[current].Account, true, {});
   entries_[current] = {account, rights};

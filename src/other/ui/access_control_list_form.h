@@ -48,6 +48,8 @@ class TAccessControlListForm : public QDialog {
   void RightsClick();
   void UpdateButtons(bool after_list_change);
   std::string CheckedRights() const;
+  // Shows why an account name would break its line; true when refused.
+  bool RefuseAccount(const std::string& account);
   std::string AccountText() const;
   int Current() const;
 
