@@ -1,5 +1,7 @@
 #include "other/folder_acl.h"
 
+#include <algorithm>
+
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "store/server_layout.h"
@@ -33,6 +35,42 @@ bool IsPlainComponent(std::string_view part) {
   return true;
 }
 
+std::string_view TrimView(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string NewRights(std::string_view old, std::string_view rights) {
+  if (!rights.empty() && rights.front() == '+')
+    return AddRights(std::string(old), rights.substr(1));
+  if (!rights.empty() && rights.front() == '-') return RemoveRights(old, rights.substr(1));
+  return std::string(rights);
+}
+
+// The account's line without the folder's entry, and with the new one when
+// setting; nothing when removing leaves no entry.
+std::optional<std::string> ChangedLine(std::string_view line, std::string_view folder, bool remove,
+                                       std::string_view rights) {
+  const std::string key = FolderKey(folder);
+  std::vector<std::string> items = SplitAll(line, ',');
+  std::string old;
+  for (auto item = items.begin() + 1; item != items.end();) {
+    const std::size_t equals = item->find('=');
+    if (FolderKey(item->substr(0, equals)) == key) {
+      if (equals != std::string::npos) old = item->substr(equals + 1);
+      item = items.erase(item);
+    } else {
+      ++item;
+    }
+  }
+  if (remove && items.size() == 1) return std::nullopt;
+  std::string rebuilt = items.front();
+  for (std::size_t i = 1; i < items.size(); ++i) rebuilt += "," + items[i];
+  if (!remove) rebuilt += "," + std::string(folder) + "=" + NewRights(old, rights);
+  return rebuilt;
+}
+
 }  // namespace
 
 bool IsAclName(std::string_view name) {
@@ -55,51 +93,34 @@ std::vector<FolderRightsEntry> ReadFolderRights(std::string_view text, std::stri
   return entries;
 }
 
+// Only the account's line is rebuilt; every other byte of the file stays
+// as it is, so a large file costs one scan and one copy.
 std::string ChangeFolderRights(std::string_view text, std::string_view folder,
                                std::string_view account, bool remove, std::string_view rights) {
-  std::vector<std::string> lines = SplitTextLines(text);
-  const std::string key = FolderKey(folder);
-  const std::string wanted = Trim(account);
-  bool found = false;
-  for (auto line = lines.begin(); line != lines.end(); ++line) {
-    const std::string_view first = std::string_view(*line).substr(0, line->find(','));
-    if (!EqualsNoCase(Trim(first), wanted)) continue;
-    found = true;
-    std::vector<std::string> items = SplitAll(*line, ',');
-    std::string old;
-    for (auto item = items.begin() + 1; item != items.end();) {
-      const std::size_t equals = item->find('=');
-      if (FolderKey(item->substr(0, equals)) == key) {
-        if (equals != std::string::npos) old = item->substr(equals + 1);
-        item = items.erase(item);
-      } else {
-        ++item;
-      }
+  const std::string_view wanted = TrimView(account);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = pos;  // a plain loop: find_first_of tests each byte with memchr
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::size_t next = end;
+    if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+    const std::string_view line = text.substr(pos, end - pos);
+    if (EqualsNoCase(TrimView(line.substr(0, line.find(','))), wanted)) {
+      std::string out;
+      out.reserve(text.size() + folder.size() + rights.size() + 16);  // one allocation
+      out.append(text.substr(0, pos));
+      if (const auto changed = ChangedLine(line, folder, remove, rights))
+        out.append(*changed).append(text.substr(end, next - end));
+      out.append(text.substr(next));
+      return out;
     }
-    if (remove && items.size() == 1) {
-      lines.erase(line);
-      break;
-    }
-    std::string rebuilt = items.front();
-    for (std::size_t i = 1; i < items.size(); ++i) rebuilt += "," + items[i];
-    if (!remove) {
-      std::string now(rights);
-      if (!rights.empty() && rights.front() == '+') now = AddRights(old, rights.substr(1));
-      if (!rights.empty() && rights.front() == '-') now = RemoveRights(old, rights.substr(1));
-      rebuilt += "," + std::string(folder) + "=" + now;
-    }
-    *line = std::move(rebuilt);
-    break;
+    pos = next;
   }
-  if (!found && !remove) {
-    std::string now(rights);
-    if (!rights.empty() && (rights.front() == '+' || rights.front() == '-'))
-      now = rights.front() == '+' ? AddRights({}, rights.substr(1)) : std::string();
-    lines.push_back(wanted + "," + std::string(folder) + "=" + now);
-  }
-  std::string out;
-  for (const std::string& line : lines) out.append(line).append("\r\n");
-  return out;
+  std::string out(text);
+  if (remove) return out;
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+  out.append(wanted).append(",").append(folder).append("=").append(NewRights({}, rights));
+  return out + "\r\n";
 }
 
 bool SetFolderRights(std::string_view folder, std::string_view account, std::string_view file,

@@ -37,7 +37,7 @@ std::vector<FolderRightsEntry> ReadFolderRights(std::string_view text, std::stri
 // add their letters to the old rights, "-" removes them, any other rights
 // replace them, and ",folder=rights" is appended to the line (a new line
 // when the account had none). When removing, a line left without entries
-// is dropped. Lines are written back ended by CR LF; other lines unchanged.
+// is dropped. Every other byte stays as it is; a new line ends with CR LF.
 std::string ChangeFolderRights(std::string_view text, std::string_view folder,
                                std::string_view account, bool remove, std::string_view rights);
 

@@ -72,7 +72,10 @@ TEST(FolderAclTest, ChangeCases) {
       {"joe,Team=lrs\r\n", "joe", false, "w", "joe,Team=w\r\n"},
       {"a,x=l\r\njoe,x=l,TEAM=r\r\nb,y=l\r\n", "joe", true, "", "a,x=l\r\njoe,x=l\r\nb,y=l\r\n"},
       // The last entry gone: the line goes.
-      {"a,x=l\njoe,team=r\n", "joe", true, "", "a,x=l\r\n"},
+      {"a,x=l\njoe,team=r\n", "joe", true, "", "a,x=l\n"},
+      // Other lines keep their bytes; a new line follows a last line without break.
+      {"a,x=l\nb", "joe", false, "+l", "a,x=l\nb\r\njoe,Team=l\r\n"},
+      {"a,x=l\njoe,y=w\nb\n", "Joe", false, "r", "a,x=l\njoe,y=w,Team=r\nb\n"},
       {"a,x=l\r\n", "joe", true, "", "a,x=l\r\n"},
   };
   for (const Case& c : cases)
