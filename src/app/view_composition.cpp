@@ -8,6 +8,9 @@
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
 #include "other/ui/ftp_service_view.h"
+#include "other/ui/local_paths_view.h"
+#include "other/ui/proxy_view.h"
+#include "other/ui/shared_folders_view.h"
 #include "other/ui/web_service_view.h"
 #include "policies/ui/content_filter_form.h"
 #include "services/ui/services_view.h"
@@ -32,7 +35,10 @@ void ComposeViews(ViewHost& host) {
 
   // Other services (src/other/ui/).
   AddWebServiceView(host);
+  AddProxyView(host);  // a sheet of the web service panel
   AddFTPServiceView(host);
+  AddLocalPathsView(host);
+  AddSharedFoldersView(host);
 }
 
 }  // namespace corvanta

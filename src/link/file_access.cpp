@@ -7,6 +7,7 @@
 #include "link/server_path.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "store/secret_files.h"
 
 namespace corvanta {
 
@@ -86,7 +87,7 @@ Status FileAccess::Write(std::string_view path, std::string_view data, bool remo
     const std::string folder = ExtractFilePath(path);
     if (!folder.empty() && !EnsureFolder(folder))
       return Status::Error("cannot create the folder " + folder);
-    return WriteFileAtomic(path, data);
+    return WriteFileAtomic(path, data, SecrecyOfServerFile(path));
   }
   const auto encoded = Encoded(path);
   if (!encoded) return Status::Error("no server path for " + std::string(path));

@@ -60,6 +60,10 @@ expect "corvanta-ctl domain list " # nothing after the verb
 expect "corvanta-ctl service " list start stop restart message
 expect "corvanta-ctl web " list get
 expect "corvanta-ctl ftp " list get
+expect "corvanta-ctl paths " set
+expect "corvanta-ctl shared " list add delete
+expect "corvanta-ctl shared add a@b.c Team --m" --mailbox
+expect "corvanta-ctl acl " get set
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number
 

@@ -11,6 +11,7 @@
 
 #include "accounts/password_policy.h"
 #include "accounts/ui/account_rows.h"
+#include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
 #include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/schedule_form.h"
@@ -26,6 +27,7 @@ namespace corvanta {
 namespace {
 
 namespace user = account::user;
+namespace catalog = account::catalog;
 
 // `before` with each field whose value differs in `after` written once:
 // a field several rows write (ListFile by its parts) keeps no bytes of an
@@ -48,23 +50,32 @@ AccountRecord ChangedFieldsOnly(const AccountRecord& before, const AccountRecord
   return result;
 }
 
-// The FilterFile of a notification or static route; "" for other kinds.
-std::string OwnFilterFile(const AccountRecord& record) {
+// The account's own file: the FilterFile of a notification or static route,
+// the CatalogFile of a catalog; "" for other kinds.
+std::string OwnFile(const AccountRecord& record) {
   switch (VariantOf(record)) {
     case AccountVariant::Notification:
       return record.Get(account::notification::FilterFile);
     case AccountVariant::StaticRoute:
       return record.Get(account::static_route::FilterFile);
+    case AccountVariant::Catalog:
+      return record.Get(account::catalog::CatalogFile);
     default:
       return {};
   }
 }
 
-void SetOwnFilterFile(AccountRecord& record, const std::string& name) {
-  if (VariantOf(record) == AccountVariant::Notification)
-    record.Set(account::notification::FilterFile, name);
-  else if (VariantOf(record) == AccountVariant::StaticRoute)
-    record.Set(account::static_route::FilterFile, name);
+void SetOwnFile(AccountRecord& record, const std::string& name) {
+  switch (VariantOf(record)) {
+    case AccountVariant::Notification:
+      return record.Set(account::notification::FilterFile, name);
+    case AccountVariant::StaticRoute:
+      return record.Set(account::static_route::FilterFile, name);
+    case AccountVariant::Catalog:
+      return record.Set(account::catalog::CatalogFile, name);
+    default:
+      return;
+  }
 }
 
 }  // namespace
@@ -148,6 +159,9 @@ void TAccountEditor::Connect() {
     connect(
         kinds_.at(variant).pages.control->findChild<QPushButton*>(QString::fromLatin1(button_name)),
         &QPushButton::clicked, this, &TAccountEditor::EditOwnFilter);
+  connect(kinds_.at(AccountVariant::Catalog)
+              .pages.control->findChild<QPushButton*>(QStringLiteral("CatalogsButton")),
+          &QPushButton::clicked, this, &TAccountEditor::EditCatalogs);
 
   QWidget* user_pages = kinds_.at(AccountVariant::User).pages.control;
   const auto button = [user_pages](const char* name) {
@@ -195,8 +209,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   const records::NameAndComment name = records::GetNameComment(record);
   comment_ = name.comment;
   comment_changed_ = false;
-  filter_file_ = OwnFilterFile(record);
-  filter_file_changed_ = false;
+  own_file_ = OwnFile(record);
+  own_file_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -275,7 +289,7 @@ void TAccountEditor::SetDirty(bool dirty) {
 void TAccountEditor::MarkSaved() {
   is_new_ = false;
   comment_changed_ = false;
-  filter_file_changed_ = false;
+  own_file_changed_ = false;
   schedule_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
   pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
@@ -293,9 +307,26 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
         !status.ok())
       return status;
   }
-  if (filter_file_changed_ && !several) SetOwnFilterFile(changed, filter_file_);
+  if (own_file_changed_ && !several) SetOwnFile(changed, own_file_);
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
+}
+
+void TAccountEditor::EditCatalogs() {
+  if (!env_.operations || !env_.layout || !env_.prompt) return;
+  std::string file = Trim(own_file_);
+  const bool fresh = file.empty();
+  if (fresh) {
+    const auto chosen =
+        env_.operations->FindFreeFileName(env_.layout->Paths.ConfigDir + domain_ + "\\", ".clg", 1);
+    if (!chosen) return;
+    file = domain_ + "\\" + chosen->name;
+  }
+  TCatalogForm form(env_, env_.layout->ResolveConfigFile(file), this);
+  if (form.exec() != QDialog::Accepted || !fresh) return;
+  own_file_ = file;
+  own_file_changed_ = true;
+  SetDirty(true);
 }
 
 std::optional<std::string> TAccountEditor::Confirmation() const {

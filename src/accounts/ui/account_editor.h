@@ -82,6 +82,10 @@ class TAccountEditor final : public QWidget {
   void EditComment();
   void GeneratePassword();
   void EditOwnFilter();
+  // CatalogsButton: the catalogs dialog on the catalog's file; an account
+  // without one first gets a new numbered ".clg" name in its domain's
+  // configuration folder, kept only when the dialog ends with OK.
+  void EditCatalogs();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   std::string MailboxFolder() const;
   void Connect();
@@ -101,10 +105,11 @@ class TAccountEditor final : public QWidget {
   std::string domain_;
   std::string comment_;
   bool comment_changed_ = false;
-  // A notification's or static route's FilterFile; changed when the
-  // "Filters..." button gave it a new file.
-  std::string filter_file_;
-  bool filter_file_changed_ = false;
+  // The account's own file: a notification's or static route's FilterFile,
+  // a catalog's CatalogFile; changed when "Filters..." or "Catalogs..." gave
+  // it a new file.
+  std::string own_file_;
+  bool own_file_changed_ = false;
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;

@@ -31,7 +31,7 @@ void TAccountEditor::EditOwnFilter() {
       env_.prompt->Message(PromptKind::Error, env_.strings->texts().cCommandErr);
   };
 
-  std::string name = Trim(filter_file_);
+  std::string name = Trim(own_file_);
   const bool new_name = name.empty();
   if (new_name) {
     const std::string suffix = variant_ == AccountVariant::Notification ? ".sms" : ".sr";
@@ -53,8 +53,8 @@ void TAccountEditor::EditOwnFilter() {
   if (!store.WriteConditions(path, {content.conditions, content.condition_tail}))
     return file_error();
   if (!new_name) return;
-  filter_file_ = name;
-  filter_file_changed_ = true;
+  own_file_ = name;
+  own_file_changed_ = true;
   SetDirty(true);
 }
 

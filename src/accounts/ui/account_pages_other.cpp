@@ -225,6 +225,9 @@ AccountPages BuildCatalogPages(QWidget* parent) {
   EditRow(l, "CatalogDescription", QObject::tr("Description:"));
   CheckRow(l, "CatalogCommand", QObject::tr("Command in subject"));
   EditRow(l, "CatalogPass", QObject::tr("Password:"), true);
+  // CatalogFile has no control: the editor keeps it (TAccountEditor::EditCatalogs).
+  l->addRow(form::ButtonRow(
+      {form::Button(l->parentWidget(), "CatalogsButton", QObject::tr("Catalogs..."), false)}, {}));
   l = AddPage(p.control, "CatalogOtherSheet", QObject::tr("Other"));
   CheckRow(l, "CatalogGet", QObject::tr("Get"));
   CheckRow(l, "CatalogDir", QObject::tr("Dir"));

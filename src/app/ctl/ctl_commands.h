@@ -49,6 +49,10 @@ int RunDb(CtlSession& session, Arguments args);
 int RunService(CtlSession& session, Arguments args);
 int RunWeb(CtlSession& session, Arguments args);
 int RunFtp(CtlSession& session, Arguments args);
+// "paths set", "shared" and "acl" (ctl_other.cpp).
+int RunPathsSet(CtlSession& session, Arguments args);
+int RunSharedFolders(CtlSession& session, Arguments args);
+int RunFolderAcl(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

@@ -23,7 +23,8 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
     {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
     {"service", RunService},   {"web", RunWeb},           {"ftp", RunFtp},
-    {"filter", RunFilter},
+    {"filter", RunFilter},     {"paths", RunPathsSet},    {"shared", RunSharedFolders},
+    {"acl", RunFolderAcl},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -77,6 +78,10 @@ void PrintUsage(std::ostream& out) {
          "commands:\n"
          "  init DIR [--demo] [--admin-password PW]   create an installation\n"
          "  paths                                     the installation's folders\n"
+         "  paths set FIELD=VALUE...                  the fields of path.cfg (Config, Web,\n"
+         "                                            WebTemp, ServerID, RemoteLogon, AntiSpam,\n"
+         "                                            GroupWare, Forward, Retry, IPBinding,\n"
+         "                                            HostName); all empty deletes the file\n"
          "  settings get [FIELD...] | set FIELD=VALUE...\n"
          "  domain list | add NAME [FIELD=VALUE...] | delete NAME [--with-mail]\n"
          "         | rename OLD NEW | primary NAME | get NAME [FIELD...]\n"
@@ -102,6 +107,12 @@ void PrintUsage(std::ostream& out) {
          "                                            groupware, control)\n"
          "  web list | get [NAME]                     the web sites (webserver.cfg)\n"
          "  ftp list | get NAME                       the FTP sites (ftpserver.cfg)\n"
+         "  shared list | add ACCOUNT FOLDER [DOMAIN] [--mailbox NAME] | delete FOLDER\n"
+         "                                            the shared IMAP folders (sharedimap.dat)\n"
+         "  acl get MAILBOX FOLDER | set MAILBOX FOLDER ACCOUNT RIGHTS\n"
+         "                                            the rights on a folder (the mailbox's\n"
+         "                                            acl.dat); RIGHTS letters of lrswipcda,\n"
+         "                                            +/- to add or remove, \"\" to drop\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"
@@ -124,7 +135,9 @@ int RunCtl(std::span<const std::string> args, const CtlEnvironment& environment,
   }
   const std::string& word = options.command.front();
   const Arguments rest = Arguments(options.command).subspan(1);
-  if (word == "init" || word == "paths") {
+  // "paths" alone lists the folders of a local installation; "paths set"
+  // edits path.cfg in either mode.
+  if (word == "init" || (word == "paths" && (rest.empty() || rest[0] != "set"))) {
     if (options.remote) return output.Usage(word + " works on a local folder only");
     if (word == "init") return RunInit(environment, output, rest);
     return RunPaths(HomeFolder(options, environment), output, rest);

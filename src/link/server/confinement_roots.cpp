@@ -10,6 +10,7 @@
 #include "link/server/confined_path.h"
 #include "platform/beneath_open.h"
 #include "platform/win_path.h"
+#include "store/secret_files.h"
 
 namespace corvanta {
 namespace {
@@ -109,7 +110,7 @@ Status ConfinementRoots::WriteAtomic(std::string_view windows_path, std::string_
     ::close(folder);
     return Status::Error(place->relative + " is not a regular file");
   }
-  Status status = WriteFileAtomicAt(folder, name, data, FileSecrecy::Normal, place->relative);
+  Status status = WriteFileAtomicAt(folder, name, data, SecrecyOfServerFile(name), place->relative);
   ::close(folder);
   return status;
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,12 +32,15 @@ TWebServiceView::TWebServiceView(const ConsoleEnvironment& environment,
   connect(delete_, &QPushButton::clicked, this, &TWebServiceView::DeleteClick);
   connect(file, &QPushButton::clicked, this, &TWebServiceView::SettingsFileClick);
   connect(list_, &QTreeWidget::itemDoubleClicked, this, &TWebServiceView::EditClick);
-  auto* sheet = form::Named(new QWidget(this), "WebServicesSheet");
+  // The proxy page joins these sheets (AddProxyView).
+  auto* pages = form::Named(new QTabWidget(this), "WebServicePages");
+  auto* sheet = form::Named(new QWidget(pages), "WebServicesSheet");
+  pages->addTab(sheet, tr("Web Services"));
   auto* row = new QHBoxLayout(sheet);
   row->addWidget(list_, 1);
   row->addLayout(form::ButtonColumn({add, edit_, delete_, file}));
   auto* column = new QVBoxLayout(this);
-  column->addWidget(sheet);
+  column->addWidget(pages);
 }
 
 std::string TWebServiceView::FilePath() const {
