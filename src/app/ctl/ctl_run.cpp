@@ -23,7 +23,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
     {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
     {"service", RunService},   {"web", RunWeb},           {"ftp", RunFtp},
-    {"filter", RunFilter},
+    {"filter", RunFilter},     {"bwlist", RunBwlist},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -92,6 +92,8 @@ void PrintUsage(std::ostream& out) {
          "                                            passwords by the installation's policy\n"
          "  filter list | export FILE [INDEX...] | import FILE [--overwrite]\n"
          "                                            the content filters and their exchange file\n"
+         "  bwlist list | add LINE [--before N] | delete N  [--domain D | --account A]\n"
+         "                                            a black and white list (filter.dat)\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"
