@@ -82,6 +82,9 @@ class TAccountEditor final : public QWidget {
   void EditComment();
   void GeneratePassword();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
+  // On a user's Black & White page: the window's black and white list
+  // editor on the account's list.
+  void ShowUserBWList();
   std::string MailboxFolder() const;
   void Connect();
 
