@@ -93,6 +93,19 @@ TEST_P(ImapRulesTest, DefaultDeliveryFolder) {
   EXPECT_EQ(dialog->Result(), "Drafts;xy1");
 }
 
+TEST_P(ImapRulesTest, AFailedWriteIsReportedAndKeepsTheDialogOpen) {
+  // A folder where the rules file should be: unreadable (an empty list) and unwritable.
+  ASSERT_TRUE(EnsureFolder(Config() + "john\\rules.dat\\"));
+  Open("");
+  dialog->show();
+  dialog->accept();
+  EXPECT_TRUE(dialog->isVisible());
+  if (IsRemote())
+    EXPECT_FALSE(messages_.errors.empty());
+  else
+    EXPECT_EQ(prompt.shown().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ImapRulesTest, ::testing::Bool(), testing::ModeName);
 
 TEST(ImapRules, FolderListSkipsHiddenFoldersAndTheInbox) {
