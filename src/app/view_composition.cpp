@@ -12,7 +12,7 @@
 #include "other/ui/proxy_view.h"
 #include "other/ui/shared_folders_view.h"
 #include "other/ui/web_service_view.h"
-#include "policies/ui/content_filter_form.h"
+#include "policies/ui/filtering_panel.h"
 #include "services/ui/services_view.h"
 #include "shell/ui/list_form.h"
 
@@ -31,7 +31,7 @@ void ComposeViews(ViewHost& host) {
   AddServicesView(host);
 
   // Message policies (src/policies/ui/).
-  AddContentFilterView(host);
+  AddFilteringView(host);
 
   // Other services (src/other/ui/).
   AddWebServiceView(host);

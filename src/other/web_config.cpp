@@ -431,24 +431,6 @@ std::string WriteWebConfig(const TWebConfig& config) {
   return out;
 }
 
-std::string EscapeCommentMarkers(std::string_view text) {
-  if (text.find('#') == std::string_view::npos && text.find("// ") == std::string_view::npos)
-    return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  // "// " first: StripComments removes "#" comments before it looks for
-  // "// ", so the "#" escape is the outer one.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 3) == "// ") {
-      out += "/// / ";
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return ReplaceAll(out, "#", "##");
-}
-
 std::string WebHostCaption(const TWebConfig& config, std::size_t index) {
   if (index == 0) return "[Default]";
   return index < config.Hosts().size() ? config.Host(index).Name : std::string();

@@ -131,9 +131,6 @@ TWebConfig ReadWebConfig(std::string_view text);
 // The whole file's text.
 std::string WriteWebConfig(const TWebConfig& config);
 
-// The escaping StripComments undoes: "#" doubled, "// " as "/// / ".
-std::string EscapeCommentMarkers(std::string_view text);
-
 // Display name of an entry: "[Default]" for entry 0.
 std::string WebHostCaption(const TWebConfig& config, std::size_t index);
 

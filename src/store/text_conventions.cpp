@@ -79,4 +79,22 @@ std::string SplitItem(std::string_view text, int index, char separator, bool kee
   return keep_blanks ? item : Trim(item);
 }
 
+std::string EscapeCommentMarkers(std::string_view text) {
+  if (text.find('#') == std::string_view::npos && text.find("// ") == std::string_view::npos)
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  // "// " first: StripComments removes "#" comments before it looks for
+  // "// ", so the "#" escape is the outer one.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 3) == "// ") {
+      out += "/// / ";
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return ReplaceAll(out, "#", "##");
+}
+
 }  // namespace corvanta

@@ -19,4 +19,8 @@ std::string StripComments(std::string_view line);
 std::string SplitItem(std::string_view text, int index, char separator, bool keep_blanks = false,
                       bool with_rest = false);
 
+// The escaping StripComments undoes: "#" doubled, "// " as "/// / ", so a
+// value written into a server text file reads back unchanged.
+std::string EscapeCommentMarkers(std::string_view text);
+
 }  // namespace corvanta

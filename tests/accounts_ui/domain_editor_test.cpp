@@ -375,8 +375,11 @@ TEST_P(DomainEditorTest, SeveralDomainsTakeOnlyTheChangedControl) {
   EXPECT_EQ(TableBytes(), table);
 }
 
-TEST_P(DomainEditorTest, EnablingFollowsTypeNumberAndSettings) {
-  if (GetParam()) GTEST_SKIP() << "nothing is stored: the local run covers it";
+// The enabling rules store nothing, so they run on the local installation
+// only.
+class DomainEditorRulesTest : public DomainEditorTest {};
+
+TEST_P(DomainEditorRulesTest, EnablingFollowsTypeNumberAndSettings) {
   const struct {
     int number;
     std::uint8_t type;
@@ -563,6 +566,7 @@ TEST_P(DomainEditorTest, UserRightsButtonOpensTheMailboxRightsFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DomainEditorTest, ::testing::Bool(), EditorModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, DomainEditorRulesTest, ::testing::Values(false), EditorModeName);
 
 }  // namespace
 }  // namespace corvanta::testing

@@ -2,6 +2,7 @@
 // keeps, and damaged files.
 
 #include "other/web_config.h"
+#include "store/text_conventions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "accounts/ui/account_editor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
+#include "policies/bwlist/bw_list_file.h"
+#include "policies/ui/bw_list_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 #include "store/records/account_conversions.h"
@@ -176,6 +179,13 @@ void TAccountEditor::Connect() {
   auto* confirm = user_pages->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"));
   connect(confirm, &QLineEdit::textChanged, this,
           [this] { Changed(QStringLiteral("ConfirmEdit")); });
+  connect(static_cast<QTabWidget*>(user_pages), &QTabWidget::currentChanged, this,
+          &TAccountEditor::ShowUserBWList);
+  connect(user_pages->findChild<QCheckBox*>(QStringLiteral("UserBW")), &QCheckBox::toggled, this,
+          [this] {
+            if (auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel")))
+              bw->UpdateBWButtons();
+          });
   connect(button("CommentButton"), &QPushButton::clicked, this, &TAccountEditor::EditComment);
   connect(button("GenPassButton"), &QPushButton::clicked, this, &TAccountEditor::GeneratePassword);
   // The domain administrator's rights, in the mailbox folder (for a new
@@ -222,6 +232,7 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   kind.pages.rules(*kind.binder, kind.pages.control);
   filling_ = false;
   SetDirty(is_new);
+  ShowUserBWList();
 }
 
 void TAccountEditor::ShowRemote(const RemoteAccountRecord& record, bool is_new) {
@@ -355,6 +366,21 @@ void TAccountEditor::GeneratePassword() {
   kinds_.at(variant_)
       .pages.control->findChild<QLineEdit*>(QStringLiteral("ConfirmEdit"))
       ->setText(FromAnsi(password));
+}
+
+void TAccountEditor::ShowUserBWList() {
+  // The list-file tag of the account-level bypass list.
+  constexpr int kUserBypassTag = 69;
+  if (remote_ || variant_ != AccountVariant::User) return;
+  auto* pages = static_cast<QTabWidget*>(kinds_.at(AccountVariant::User).pages.control);
+  auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
+  if (!bw || !pages->currentWidget() ||
+      pages->currentWidget()->objectName() != QLatin1String("BWUserSheet"))
+    return;
+  auto* active = pages->findChild<QCheckBox*>(QStringLiteral("UserBW"));
+  bw->OpenBWList(bwlist::AccountListPath(MailboxFolder()), kUserBypassTag,
+                 pages->findChild<QWidget*>(QStringLiteral("BWUserArea")),
+                 [active] { return active->isChecked(); });
 }
 
 std::string TAccountEditor::MailboxFolder() const {

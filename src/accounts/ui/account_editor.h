@@ -87,6 +87,9 @@ class TAccountEditor final : public QWidget {
   // configuration folder, kept only when the dialog ends with OK.
   void EditCatalogs();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
+  // On a user's Black & White page: the window's black and white list
+  // editor on the account's list.
+  void ShowUserBWList();
   std::string MailboxFolder() const;
   void Connect();
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/account_rows.h"
@@ -346,6 +347,10 @@ AccountPages BuildUserPages(QWidget* parent) {
   BuildResponderPage(pages.control);
   QFormLayout* bw = pages::AddPage(pages.control, "BWUserSheet", QObject::tr("Black & White"));
   bw->addRow(form::CheckBox(bw->parentWidget(), "UserBW", QObject::tr("Active")));
+  // The account's black and white list is shown here when the page is.
+  auto* bw_area = form::Named(new QWidget(bw->parentWidget()), "BWUserArea");
+  new QVBoxLayout(bw_area);
+  bw->addRow(bw_area);
   pages.rows = UserRows();
   pages.rules = UserRules;
   pages.alias_control = "AliasEdit";

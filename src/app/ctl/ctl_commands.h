@@ -40,6 +40,7 @@ int RunResolve(CtlSession& session, Arguments args);
 int RunFile(CtlSession& session, Arguments args);
 int RunBypass(CtlSession& session, Arguments args);
 int RunFilter(CtlSession& session, Arguments args);
+int RunBwlist(CtlSession& session, Arguments args);
 int RunPassword(CtlSession& session, Arguments args);
 
 // Whether new domains and users start from the account defaults

@@ -19,12 +19,12 @@ struct SessionCommandEntry {
 };
 
 constexpr SessionCommandEntry kSessionCommands[] = {
-    {"settings", RunSettings}, {"domain", RunDomain},     {"account", RunAccount},
-    {"remote", RunRemote},     {"resolve", RunResolve},   {"file", RunFile},
-    {"bypass", RunBypass},     {"password", RunPassword}, {"db", RunDb},
-    {"service", RunService},   {"web", RunWeb},           {"ftp", RunFtp},
-    {"filter", RunFilter},     {"paths", RunPathsSet},    {"shared", RunSharedFolders},
-    {"acl", RunFolderAcl},
+    {"settings", RunSettings},    {"domain", RunDomain},     {"account", RunAccount},
+    {"remote", RunRemote},        {"resolve", RunResolve},   {"file", RunFile},
+    {"bypass", RunBypass},        {"password", RunPassword}, {"db", RunDb},
+    {"service", RunService},      {"web", RunWeb},           {"ftp", RunFtp},
+    {"filter", RunFilter},        {"bwlist", RunBwlist},     {"paths", RunPathsSet},
+    {"shared", RunSharedFolders}, {"acl", RunFolderAcl},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -97,6 +97,8 @@ void PrintUsage(std::ostream& out) {
          "                                            passwords by the installation's policy\n"
          "  filter list | export FILE [INDEX...] | import FILE [--overwrite]\n"
          "                                            the content filters and their exchange file\n"
+         "  bwlist list | add LINE [--before N] | delete N  [--domain D | --account A]\n"
+         "                                            a black and white list (filter.dat)\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"

@@ -96,7 +96,7 @@ TContentFilterForm::TContentFilterForm(const ConsoleEnvironment& environment, QW
       active_switch_(active_switch),
       files_(*environment.operations),
       store_(files_) {
-  form::Named(this, "FilteringPanel");
+  form::Named(this, "ContentFilterPage");
   setWindowTitle(tr("Content Filter"));
   filters_ = form::Named(new QListWidget(this), "Filters");
   add_ = form::Button(this, "AddButton", tr("Add..."));
@@ -318,13 +318,11 @@ void TContentFilterForm::CFBypassButClick() {
     lists->Click(kBypassListTag);
 }
 
-void AddContentFilterView(ViewHost& host) {
-  // The page works through the operations; a window without them has no page.
-  if (!host.environment().operations) return;
+TContentFilterForm* MakeContentFilterPage(ViewHost& host) {
   auto* active = host.window()->findChild<QCheckBox*>(QStringLiteral("ContentFilterActive"));
   auto* view = new TContentFilterForm(host.environment(), host.window(), active);
-  host.RegisterPanel(view, [view] { view->Enter(); });
   host.RegisterDialog(view->Editor());
+  return view;
 }
 
 }  // namespace corvanta

@@ -100,7 +100,8 @@ class TContentFilterForm : public QWidget {
   TContentExportImportForm* exchange_;
 };
 
-// The page for the "FilteringPanel" node.
-void AddContentFilterView(ViewHost& host);
+// The content filter page of the Filtering panel (filtering_panel.h), with
+// its editor registered as a dialog of the window.
+TContentFilterForm* MakeContentFilterPage(ViewHost& host);
 
 }  // namespace corvanta
