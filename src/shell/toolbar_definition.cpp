@@ -74,9 +74,9 @@ std::string FormatToolbarDefinition(const std::vector<ToolbarButtonDef>& buttons
   return text;
 }
 
-std::vector<ToolbarButtonDef> ToolbarDefinitionOrDefault(std::string_view stored) {
-  return ParseToolbarDefinition(TrimAscii(stored).empty() ? std::string_view(kDefaultToolbarText)
-                                                          : stored);
+std::vector<ToolbarButtonDef> ToolbarDefinitionOrDefault(std::string_view stored,
+                                                         std::string_view built_in) {
+  return ParseToolbarDefinition(TrimAscii(stored).empty() ? built_in : stored);
 }
 
 ConsoleFunction ParseConsoleFunction(std::string_view value) {

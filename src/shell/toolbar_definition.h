@@ -32,8 +32,10 @@ std::vector<ToolbarButtonDef> ParseToolbarDefinition(std::string_view text);
 // One line per button: caption ";" image ["|MENUIMAGES"] ";" type ";" value CR LF.
 // A ";" in a caption is written as ",", a line break as a space.
 std::string FormatToolbarDefinition(const std::vector<ToolbarButtonDef>& buttons);
-// The definition in force: the stored text, or the built-in one when empty.
-std::vector<ToolbarButtonDef> ToolbarDefinitionOrDefault(std::string_view stored);
+// The definition in force: the stored text, or `built_in` (the built-in
+// definition, as a language file may have translated it) when empty.
+std::vector<ToolbarButtonDef> ToolbarDefinitionOrDefault(std::string_view stored,
+                                                         std::string_view built_in);
 
 // A function of a "FUNCTION" node or button: a name, optionally followed by
 // an argument in parentheses; the name is compared upper-cased and only the

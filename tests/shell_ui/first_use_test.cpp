@@ -58,7 +58,7 @@ TEST_F(ConsoleFixture, CommandsWithoutTheirViewSaySo) {
   settings.domains = 1;  // the New account items are enabled with a domain
   auto form = Start();
   for (const char* item : {"NewDomainItem", "NewUserItem", "NewCatalogItem", "CutItem",
-                           "DeleteItem", "FindItem", "OpenFileItem", "LoadlanguageItem"}) {
+                           "DeleteItem", "FindItem", "OpenFileItem"}) {
     SCOPED_TRACE(item);
     auto* action = Find<QAction>(form.get(), item);
     ASSERT_NE(action, nullptr);

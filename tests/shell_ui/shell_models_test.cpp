@@ -248,7 +248,8 @@ TEST(InterfaceFileTest, ItemsAndNames) {
 }
 
 TEST(ToolbarDefinitionTest, BuiltInDefinitionParsesAndRoundTrips) {
-  const std::vector<ToolbarButtonDef> buttons = ToolbarDefinitionOrDefault("  ");
+  const std::vector<ToolbarButtonDef> buttons =
+      ToolbarDefinitionOrDefault("  ", kDefaultToolbarText);
   ASSERT_EQ(buttons.size(), 14u);
   EXPECT_TRUE(buttons[0].IsDivider());
   EXPECT_EQ(buttons[0].image, -1);

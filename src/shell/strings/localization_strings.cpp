@@ -49,8 +49,10 @@ std::string TLocalizationStrings::LookupString(std::string_view id) const {
   return entry ? *entry->target : std::string();
 }
 
-void TLocalizationStrings::AssignString(std::string_view id, std::string_view text) {
-  if (const Entry* entry = Find(id)) entry->target->assign(text);
+bool TLocalizationStrings::AssignString(std::string_view id, std::string_view text) {
+  const Entry* entry = Find(id);
+  if (entry) entry->target->assign(text);
+  return entry != nullptr;
 }
 
 void TLocalizationStrings::WriteStrings(TXMLObject& element) const {
@@ -67,14 +69,13 @@ void TLocalizationStrings::WriteStrings(TXMLObject& element) const {
 }
 
 void TLocalizationStrings::ReadStrings(const TXMLObject& element) {
-  for (const auto& child : element.children()) {
-    const std::string id = child->GetAttribute("ID");
-    if (!child->text().empty()) {
-      AssignString(id, UnescapeText(child->text(), true));
-    } else {
-      AssignString(id, child->GetAttribute("VALUE"));
-    }
-  }
+  for (const auto& child : element.children())
+    AssignString(child->GetAttribute("ID"), ItemText(*child));
+}
+
+std::string TLocalizationStrings::ItemText(const TXMLObject& item) {
+  if (!item.text().empty()) return UnescapeText(item.text(), true);
+  return item.GetAttribute("VALUE");
 }
 
 }  // namespace corvanta

@@ -37,8 +37,8 @@ class TLocalizationStrings {
   // letter case; empty when there is none.
   std::string LookupString(std::string_view id) const;
   // Sets the text of the first entry whose identifier equals `id` in any
-  // letter case; an unknown identifier changes nothing.
-  void AssignString(std::string_view id, std::string_view text);
+  // letter case; an unknown identifier changes nothing and gives false.
+  bool AssignString(std::string_view id, std::string_view text);
 
   // Adds one "ITEM" child per entry, in table order, with "ID" (the
   // lower-cased identifier) and the text: as the attribute "VALUE" when it is
@@ -49,6 +49,9 @@ class TLocalizationStrings {
   // text (unescaped, bytes kept) to the identifier in its "ID" when the text
   // is not empty, otherwise its "VALUE" (empty when absent).
   void ReadStrings(const TXMLObject& element);
+  // The text one such child carries: its element text (unescaped, bytes
+  // kept) when not empty, otherwise its "VALUE".
+  static std::string ItemText(const TXMLObject& item);
 
   std::size_t Count() const { return entries_.size(); }
   const std::vector<Entry>& entries() const { return entries_; }

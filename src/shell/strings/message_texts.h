@@ -265,6 +265,12 @@ inline constexpr char kDefaultToolbarText[] =
   X(DefaultToolbar, kDefaultToolbarText)                                                           \
   X(ToolbarDivider, "Divider")                                                                     \
   X(cNotAvailableYet, "This function is not available yet.")                                      \
+  X(cLanguageSkipped,                                                                              \
+    "%s entries of the language file were skipped: they name no window, control, "                 \
+    "message or navigation node, do not fit their control, or are malformed.")                     \
+  X(cLanguageOutsideCodePage,                                                                      \
+    "%s texts cannot be written in Windows-1252 and were written with \"?\" in the "               \
+    "language file: %s")                                                                           \
   X(cFolderNotOpened, "No file manager could be started. The folder is:\r\n%s")                   \
   X(cNavigationFileError,                                                                         \
     "The navigation file cannot be used (%s). The built-in navigation is shown "                  \

@@ -29,6 +29,7 @@
 #include "shell/ui/console_icons.h"
 #include "shell/ui/console_tray.h"
 #include "shell/ui/customize_toolbar_form.h"
+#include "shell/ui/language_windows.h"
 #include "shell/ui/navigation_pane.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/tool_panel.h"
@@ -94,6 +95,7 @@ TConfigForm::TConfigForm(ConsoleEnvironment env, QWidget* parent)
   customize_form_ = new TCustomizeToolbarForm(this);
   RegisterDialog(login_form_);
   RegisterDialog(customize_form_);
+  language_ = new TLanguageWindows(this);
 
   tray_ = new TConsoleTray(this, kApplicationTitle,
                            [this] { Say(PromptKind::Error, "cShellIconError"); });
@@ -378,8 +380,14 @@ void TConfigForm::RunFirstShow() {
   UpdateHelpCommands();
   BuildTree();
   tray_->SetIcon(ConsoleIcon(FixedIcon::Tray));
+  language_load_file_ =
+      ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.LoadStringsFile);
+  language_save_file_ =
+      ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.SaveStringsFile);
+  if (const std::string chosen = options_.Get(f::LanguageFile); !chosen.empty())
+    language_load_file_ = chosen;
+  ApplyLanguage(false);
   if (env_.command_line.export_language) {
-    ExportLanguage();
     Terminate(0);
     return;
   }
@@ -390,7 +398,7 @@ void TConfigForm::RunFirstShow() {
   housekeeping_.ResetCounters();
   UpdateConnectionCommands();
   RestoreTreeState(menu_state_text_, options_.Get(f::SelectedNodeID));
-  tool_panel_->SetDefinition(ToolbarDefinitionOrDefault(toolbar_text_));
+  tool_panel_->SetDefinition(ToolbarDefinitionOrDefault(toolbar_text_, Text("DefaultToolbar")));
   if (env_.command_line.force_connect) connection().OpenConnectionManager();
   timer_.start();
   emit firstShowDone();

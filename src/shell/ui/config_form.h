@@ -56,6 +56,7 @@ namespace corvanta {
 class TConfigLoginForm;
 class TConsoleTray;
 class TCustomizeToolbarForm;
+class TLanguageWindows;
 class TNavigationPane;
 class TRemoteConnection;
 class TSettingsBinder;
@@ -251,7 +252,16 @@ class TConfigForm : public QMainWindow, public ViewHost {
   QString PanelTitles(const std::vector<PendingEdit>& edits) const;
   void UpdateHelpCommands();
   void SetTrayEnabled(bool enabled);
-  void ExportLanguage();
+  // The language step: loads language_load_file_ when set, then (unless
+  // the user chose the file) exports to language_save_file_ when set.
+  void ApplyLanguage(bool chosen_by_user);
+  // Applies a language file to the windows, the message texts and the node
+  // titles; unknown names and malformed entries are counted in one warning.
+  // False when the file cannot be read (nothing changes, nothing is said).
+  bool LoadLanguage(const std::string& path);
+  void ExportLanguage(const std::string& path);
+  // "Load language...": the chosen file is loaded now and at later starts.
+  void ChooseLanguageFile();
   void BuildSettingsPanels();
   void SettingsControlChanged(const QString& control);
   void SettingsButtonClicked(const QString& button);
@@ -324,6 +334,9 @@ class TConfigForm : public QMainWindow, public ViewHost {
   TMainMenu* menu_ = nullptr;
   TToolPanel* tool_panel_ = nullptr;
   TNavigationPane* navigation_ = nullptr;
+  TLanguageWindows* language_ = nullptr;
+  std::string language_load_file_;  // LanguageLoadFile, Windows form
+  std::string language_save_file_;  // LanguageSaveFile, Windows form
   TConsoleTray* tray_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QLabel* title_image_ = nullptr;

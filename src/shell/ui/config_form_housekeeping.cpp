@@ -1,6 +1,6 @@
 // The main window's housekeeping: the once-a-second tick (service states,
 // counters, the server monitor, the splash), the version check on the
-// Internet, and the language export.
+// Internet.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -69,41 +69,6 @@ void TConfigForm::VersionDocumentArrived(const std::optional<std::string>& docum
   if (env_.prompt->Message(PromptKind::Question, question, PromptButtons::YesNoCancel) ==
       PromptAnswer::Yes)
     OpenAddress(release->download);
-}
-
-// ---------------------------------------------------------------------------
-// Language export (the interface texts of the forms are added by the
-// localization step; this writes the message texts and the node titles).
-
-void TConfigForm::ExportLanguage() {
-  // A file named on the command line is a native path; the branding file
-  // names it in the installation's own form.
-  std::string file;
-  if (!env_.command_line.export_file.empty()) {
-    file = FromNativePath(env_.command_line.export_file);
-  } else if (!branding_.SaveStringsFile.empty()) {
-    file = ResolveLanguageFile(env_.layout->Paths.ProgramDir, branding_.SaveStringsFile);
-  } else {
-    file = FromNativePath(env_.program_path + ".lng");
-  }
-  TXMLObject document;
-  TXMLObject& application = document.AddChild("APPLICATION");
-  application.AddChild("FORMS");
-  env_.strings->table().WriteStrings(application.AddChild("STRINGS"));
-  TXMLObject& titles = application.AddChild("MENUITEMS");
-  // Children come before their parent, as language files list them.
-  std::function<void(const std::vector<std::unique_ptr<NavigationNode>>&)> add =
-      [&](const std::vector<std::unique_ptr<NavigationNode>>& nodes) {
-        for (const auto& node : nodes) {
-          add(node->children);
-          TXMLObject& item = titles.AddChild("ITEM");
-          item.AddAttribute("ID", node->ID);
-          item.AddAttribute("TITLE", node->Title);
-        }
-      };
-  add(navigation_->tree().roots());
-  const Status written = document.SaveToFile(file, true);
-  if (!written.ok()) Say(PromptKind::Error, "cCommandErr");
 }
 
 }  // namespace corvanta

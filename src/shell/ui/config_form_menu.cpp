@@ -148,7 +148,8 @@ std::vector<MenuItemDef> TConfigForm::MenuTable() {
        kExclusive},
       {"OptionsMenu", "CustomizeToolbarItem", QT_TR_NOOP("Customize &toolbar..."), "",
        [this] { CustomizeToolbar(); }},
-      {"OptionsMenu", "LoadlanguageItem", QT_TR_NOOP("&Load language..."), "", {}, kDisabled},
+      {"OptionsMenu", "LoadlanguageItem", QT_TR_NOOP("&Load language..."), "",
+       [this] { ChooseLanguageFile(); }},
 
       {"", "HelpMenu", QT_TR_NOOP("&Help"), "", {}, kSubmenu},
       {"HelpMenu", "HelpContentsItem", QT_TR_NOOP("&Contents"), "F1", [this] { OpenManual(); }},

@@ -53,6 +53,10 @@ QLineEdit* NumberEdit(QWidget* parent, std::string_view name, int digits) {
 
 QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy, std::string_view name) {
   auto* label = Named(new QLabel(caption, parent), name);
+  // An unnamed label of a named field is named after it, so language files
+  // reach its caption.
+  if (name.empty() && buddy && !buddy->objectName().isEmpty())
+    label->setObjectName(buddy->objectName() + QStringLiteral("Label"));
   label->setBuddy(buddy);
   return label;
 }

@@ -9,6 +9,10 @@
 //
 // Captions are QStrings (already translated with tr()); names are Latin-1;
 // an empty name leaves the object unnamed.
+//
+// Language files (TLanguageWindows, language_windows.h) reach every named
+// control of every window below the main window with no further code: a
+// form built here is exported and translated as it stands.
 
 #include <QString>
 #include <QStringList>
@@ -49,8 +53,9 @@ QLineEdit* PasswordEdit(QWidget* parent, std::string_view name);
 // A text edit that takes only up to `digits` decimal digits.
 QLineEdit* NumberEdit(QWidget* parent, std::string_view name, int digits);
 
-// A label whose mnemonic ("&Server:") moves the focus to `buddy`; `name`
-// may be empty for a label nobody addresses.
+// A label whose mnemonic ("&Server:") moves the focus to `buddy`. With an
+// empty `name` it is named after a named buddy ("HostEdit" gives
+// "HostEditLabel"), so language files reach it.
 QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy, std::string_view name = {});
 // One row of a form layout: the label (named as given) and the field.
 void LabelledRow(QFormLayout* layout, const QString& caption, QWidget* field,

@@ -1,0 +1,214 @@
+// Language files and the console's windows: which controls an export
+// carries, how a loaded file changes open and later-opened windows, and
+// what does not fit.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "shell/language/language_file.h"
+#include "shell/ui/form_builder.h"
+#include "shell/ui/language_windows.h"
+
+namespace corvanta {
+namespace {
+
+namespace k = language_kind;
+
+const LanguageItem* FindItem(const std::vector<LanguageForm>& forms, const std::string& form,
+                             const std::string& item) {
+  for (const LanguageForm& f : forms)
+    if (f.id == form)
+      for (const LanguageItem& i : f.items)
+        if (i.id == item) return &i;
+  return nullptr;
+}
+
+const LanguageForm* FindForm(const std::vector<LanguageForm>& forms, const std::string& id) {
+  for (const LanguageForm& f : forms)
+    if (f.id == id) return &f;
+  return nullptr;
+}
+
+// A main window with one control of every kind and a dialog below it.
+class LanguageWindowsTest : public ::testing::Test {
+ protected:
+  LanguageWindowsTest() {
+    main.setObjectName(QStringLiteral("MainWindow"));
+    main.setWindowTitle(QStringLiteral("Console"));
+    QMenu* options = main.menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("OptionsMenu"));
+    form::Named(options->addAction(QStringLiteral("&Load language...")), "LoadlanguageItem")
+        ->setStatusTip(QStringLiteral("Loads a language file"));
+    auto* centre = new QWidget(&main);
+    main.setCentralWidget(centre);
+    auto* layout = new QVBoxLayout(centre);
+    tabs = form::Named(new QTabWidget(centre), "PageControl");
+    auto* sheet = form::Named(new QWidget, "GeneralSheet");
+    tabs->addTab(sheet, QStringLiteral("General"));
+    auto* group = form::GroupBox(sheet, "ServerGroup", QStringLiteral("Server"));
+    auto* host = form::Edit(group, "HostEdit");
+    form::Label(group, QStringLiteral("&Host:"), host);
+    form::CheckBox(group, "SSLBox", QStringLiteral("Use SSL"))->setToolTip(QStringLiteral("TLS"));
+    form::Button(group, "EmptyButton", QString())->setToolTip(QStringLiteral("only a hint"));
+    form::Button(group, "SSLBox", QStringLiteral("second of the name"));
+    mode = form::Named(new QComboBox(sheet), "ModeBox");
+    mode->addItems({QStringLiteral("Local"), QStringLiteral("Remote"), QStringLiteral("Both")});
+    mode->setCurrentIndex(2);
+    auto* history = form::Named(new QComboBox(sheet), "HistoryBox");
+    history->setEditable(true);
+    history->addItem(QStringLiteral("mail.example.com"));
+    QStringList headers;
+    for (int i = 0; i < 20; ++i) headers << QStringLiteral("C%1").arg(i);
+    list = form::ListView(sheet, "WideList", headers);
+    layout->addWidget(tabs);
+
+    dialog = new QDialog(&main);
+    dialog->setObjectName(QStringLiteral("ConnectDialog"));
+    dialog->setWindowTitle(QStringLiteral("Connect"));
+    form::Button(dialog, "OKButton", QStringLiteral("OK"));
+    windows = new TLanguageWindows(&main);
+  }
+
+  QMainWindow main;
+  QTabWidget* tabs = nullptr;
+  QComboBox* mode = nullptr;
+  QTreeWidget* list = nullptr;
+  QDialog* dialog = nullptr;
+  TLanguageWindows* windows = nullptr;
+};
+
+TEST_F(LanguageWindowsTest, ExportCarriesEveryWindowAndTranslatableControl) {
+  std::vector<std::string> outside;
+  const std::vector<LanguageForm> forms = windows->Export(&outside);
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(forms[0].id, "MainWindow");  // a plain Qt class goes by its object name
+  EXPECT_EQ(forms[0].caption, "Console");
+  EXPECT_EQ(forms[1].id, "ConnectDialog");
+  EXPECT_TRUE(outside.empty());
+
+  struct Case {
+    std::string id, kind, text, hint;
+  };
+  const std::string columns = [] {
+    std::string text;
+    for (int i = 0; i < 16; ++i) text += "C" + std::to_string(i) + "\r\n";
+    return text;
+  }();
+  const std::vector<Case> cases{
+      {"OptionsMenu", std::string(k::kMenuItem), "&Options", ""},
+      {"LoadlanguageItem", std::string(k::kMenuItem), "&Load language...", "Loads a language file"},
+      {"GeneralSheet", std::string(k::kTabSheet), "General", ""},
+      {"ServerGroup", std::string(k::kGroupBox), "Server", ""},
+      {"HostEditLabel", std::string(k::kLabel), "&Host:", ""},
+      {"SSLBox", std::string(k::kCheckBox), "Use SSL", "TLS"},  // the first of the name
+      {"ModeBox", std::string(k::kComboBox), "Local\r\nRemote\r\nBoth\r\n", ""},
+      {"WideList", std::string(k::kListView), columns, ""},  // 16 of 20 columns
+  };
+  for (const Case& c : cases) {
+    const LanguageItem* item = FindItem(forms, "MainWindow", c.id);
+    ASSERT_NE(item, nullptr) << c.id;
+    EXPECT_EQ(item->kind, c.kind) << c.id;
+    EXPECT_EQ(item->text, c.text) << c.id;
+    EXPECT_EQ(item->hint, c.hint) << c.id;
+  }
+  EXPECT_EQ(FindItem(forms, "MainWindow", "EmptyButton"), nullptr);  // no caption: left out
+  EXPECT_EQ(FindItem(forms, "MainWindow", "HistoryBox"), nullptr);   // the user's entries
+  EXPECT_EQ(FindItem(forms, "MainWindow", "OKButton"), nullptr);     // the dialog's own
+  EXPECT_NE(FindItem(forms, "ConnectDialog", "OKButton"), nullptr);
+
+  // A text the code page cannot hold is named.
+  tabs->setTabText(0, QStringLiteral("General \u2192"));
+  outside.clear();
+  (void)windows->Export(&outside);
+  EXPECT_EQ(outside, std::vector<std::string>{"MainWindow.GeneralSheet"});
+}
+
+TEST_F(LanguageWindowsTest, ApplyReplacesTextsAndCountsWhatDoesNotFit) {
+  std::vector<LanguageForm> forms{
+      {"MainWindow",
+       "Konsole",
+       {{"LoadlanguageItem", std::string(k::kMenuItem), "&Sprache laden...",
+         "L\xe4"
+         "dt"},
+        {"GeneralSheet", std::string(k::kTabSheet), "Allgemein", "Tipp"},
+        {"HostEditLabel", std::string(k::kLabel), "&Server:", ""},
+        {"ModeBox", std::string(k::kComboBox), "Lokal\r\nEntfernt\r\n", ""},
+        {"WideList", std::string(k::kListView), "Erste\r\n\r\nZweite\r\n", ""},
+        {"NoSuchControl", std::string(k::kButton), "x", ""},
+        {"ModeBox", std::string(k::kLabel), "a caption for a combo box", ""},
+        {"ServerGroup", std::string(k::kListView), "not a list", ""}}},
+      {"NoSuchWindow", "waits", {}}};
+  EXPECT_EQ(windows->Apply(forms), 3u);
+
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Konsole"));
+  QAction* load = main.findChild<QAction*>(QStringLiteral("LoadlanguageItem"));
+  EXPECT_EQ(load->text(), QStringLiteral("&Sprache laden..."));
+  EXPECT_EQ(load->statusTip(), QStringLiteral("L\u00e4dt"));
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Allgemein"));
+  EXPECT_EQ(tabs->tabToolTip(0), QStringLiteral("Tipp"));
+  EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("HostEditLabel"))->text(),
+            QStringLiteral("&Server:"));
+  // The first entries change, the rest and the selection stay.
+  EXPECT_EQ(mode->itemText(0), QStringLiteral("Lokal"));
+  EXPECT_EQ(mode->itemText(1), QStringLiteral("Entfernt"));
+  EXPECT_EQ(mode->itemText(2), QStringLiteral("Both"));
+  EXPECT_EQ(mode->currentIndex(), 2);
+  // The empty caption is dropped: the second piece goes to the second column.
+  EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Erste"));
+  EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Zweite"));
+  EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("C2"));
+
+  // More captions than columns: those that fit apply, the item counts.
+  std::string many;
+  for (int i = 0; i < 21; ++i) many += "N" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(
+      windows->Apply({{"MainWindow", "", {{"WideList", std::string(k::kListView), many, ""}}}}),
+      1u);
+  EXPECT_EQ(list->headerItem()->text(19), QStringLiteral("N19"));
+  EXPECT_EQ(main.windowTitle(), QStringLiteral("Konsole"));  // an empty caption keeps the title
+}
+
+TEST_F(LanguageWindowsTest, WindowsOpenedLaterTakeTheLoadedTexts) {
+  windows->Apply({{"LaterDialog", "Sp\xe4ter", {{"OKButton", std::string(k::kButton), "Gut", ""}}},
+                  {"ConnectDialog", "Verbinden", {}}});
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Verbinden"));
+
+  QDialog later(&main);
+  later.setObjectName(QStringLiteral("LaterDialog"));
+  auto* ok = form::Button(&later, "OKButton", QStringLiteral("OK"));
+  EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+  later.show();
+  EXPECT_EQ(later.windowTitle(), QStringLiteral("Sp\u00e4ter"));
+  EXPECT_EQ(ok->text(), QStringLiteral("Gut"));
+  // Shown again, it is not translated again: a text the program set stays.
+  later.hide();
+  ok->setText(QStringLiteral("Set by the program"));
+  later.show();
+  EXPECT_EQ(ok->text(), QStringLiteral("Set by the program"));
+}
+
+TEST_F(LanguageWindowsTest, ExportApplyExportGivesTheSameForms) {
+  const std::vector<LanguageForm> first = windows->Export(nullptr);
+  EXPECT_EQ(windows->Apply(first), 0u);
+  EXPECT_EQ(windows->Export(nullptr), first);
+  ASSERT_NE(FindForm(first, "ConnectDialog"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvanta
