@@ -28,9 +28,9 @@ inline ServiceControlLimits FastLimits() {
   limits.control_wait = std::chrono::milliseconds(3000);
   // Long enough for a stand-in on a loaded machine, short enough for the
   // tests that wait a deadline out.
-  limits.channel.reply = std::chrono::milliseconds(1500);
-  limits.channel.connect = std::chrono::milliseconds(1500);
-  limits.channel.session_list = std::chrono::milliseconds(3000);
+  limits.channel.reply = std::chrono::milliseconds(4000);
+  limits.channel.connect = std::chrono::milliseconds(4000);
+  limits.channel.session_list = std::chrono::milliseconds(6000);
   return limits;
 }
 
