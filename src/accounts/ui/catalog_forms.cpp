@@ -13,6 +13,7 @@
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
@@ -321,9 +322,7 @@ void TCatalogForm::EditClick() {
 void TCatalogForm::DeleteClick() {
   const int current = Current();
   if (current < 0) return;
-  if (environment_.prompt->Message(PromptKind::Question, "Are you sure to remove this item?",
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   auto& catalogs = file_.Catalogs();
   catalogs.erase(catalogs.begin() + current);
   Redraw(current);

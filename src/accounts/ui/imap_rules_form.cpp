@@ -14,6 +14,7 @@
 #include "platform/ansi_text.h"
 #include "policies/bwlist/imap_rules.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
@@ -230,9 +231,7 @@ void TIMAPSettingForm::ChangeButtonClick() {
 void TIMAPSettingForm::DeleteButtonClick() {
   const int row = list_->currentRow();
   if (editing_ || row < 0) return;
-  if (environment_.prompt->Message(PromptKind::Question, environment_.strings->texts().cDelete,
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   rules_.Remove(static_cast<std::size_t>(row));
   Rebuild(row);
 }

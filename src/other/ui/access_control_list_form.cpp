@@ -13,6 +13,7 @@
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
@@ -187,9 +188,7 @@ void TAccessControlListForm::ReplaceClick() {
 void TAccessControlListForm::DeleteClick() {
   const int current = Current();
   if (blocked_ || current < 0) return;
-  if (environment_.prompt->Message(PromptKind::Question, "Are you sure to remove this item?",
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   text_ = ChangeFolderRights(text_, folder_, entries_[current].Account, true, {});
   entries_.erase(entries_.begin() + current);
   Redraw(current);

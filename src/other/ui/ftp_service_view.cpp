@@ -6,6 +6,7 @@
 
 #include "other/ui/ftp_forms.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
@@ -106,9 +107,7 @@ void TFTPServiceView::EditClick() {
 void TFTPServiceView::DeleteClick() {
   const int current = Current();
   if (current < 0 || RefuseWhenUnread()) return;
-  if (environment_.prompt->Message(PromptKind::Question, "Are you sure to remove this item?",
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   config_.Sites.erase(config_.Sites.begin() + current);
   Redraw(std::min(current, static_cast<int>(config_.Sites.size()) - 1));
   Store();

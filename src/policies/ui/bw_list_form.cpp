@@ -16,6 +16,7 @@
 #include "policies/ui/bw_item_form.h"
 #include "policies/ui/editor_watch.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
@@ -237,9 +238,7 @@ void TBWForm::ReplaceSelected(std::string_view line) {
 void TBWForm::DeleteButtonClick() {
   const int row = Selected();
   if (!delete_->isEnabled() || row < 0) return;
-  if (environment_.prompt->Message(PromptKind::Question, environment_.strings->texts().cDelete,
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   list_.Remove(static_cast<std::size_t>(row));
   Save();
   Shown(row);

@@ -14,6 +14,7 @@
 #include "platform/win_path.h"
 #include "policies/ui/content_filter_item_form.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
@@ -235,11 +236,7 @@ void TContentFilterForm::keyPressEvent(QKeyEvent* event) {
 void TContentFilterForm::DeleteButtonClick() {
   const int row = filters_->currentRow();
   if (row < 0) return;
-  const bool safe =
-      environment_.settings && environment_.settings->Record().Get(settings_fields::SafeConfirm);
-  if (environment_.prompt->Message(PromptKind::Question, environment_.strings->texts().cDelete,
-                                   DeleteQuestionButtons(safe)) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   if (!store_.DeleteFilter(static_cast<std::size_t>(row))) ShowFileError();
   Reload(row);
 }

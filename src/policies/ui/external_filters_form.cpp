@@ -13,6 +13,7 @@
 #include "link/operations.h"
 #include "policies/ui/editor_watch.h"
 #include "shell/console_environment.h"
+#include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
@@ -192,9 +193,7 @@ void TExternalFiltersForm::ChangeButtonClick() {
 void TExternalFiltersForm::DeleteButtonClick() {
   const int row = list_->indexOfTopLevelItem(list_->currentItem());
   if (!delete_->isEnabled() || row < 0) return;
-  if (environment_.prompt->Message(PromptKind::Question, environment_.strings->texts().cDelete,
-                                   PromptButtons::YesNo) != PromptAnswer::Yes)
-    return;
+  if (!ConfirmDelete(environment_)) return;
   filters_.erase(filters_.begin() + row);
   Save();
   Show(row);
