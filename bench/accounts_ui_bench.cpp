@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "accounts/ui/frame_accounts.h"
+#include "bench_quiet.h"
 #include "bench_support.h"
 #include "link/link_session.h"
 #include "link/operations.h"
@@ -30,14 +31,6 @@
 
 namespace corvanta::bench {
 namespace {
-
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return {}; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
 
 long PeakKilobytes() {
   rusage usage{};

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench_quiet.h"
 #include "bench_support.h"
 #include "link/link_session.h"
 #include "link/operations.h"
@@ -30,46 +31,12 @@ namespace {
 
 constexpr int kLines = 100000;
 
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return {}; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
-
-// Says Yes to every question (the delete confirmation).
-class YesPrompt final : public Prompt {
- public:
-  PromptAnswer Message(PromptKind, std::string_view, PromptButtons) override {
-    return PromptAnswer::Yes;
-  }
-  std::optional<std::string> OpenFileName(std::string_view, std::string_view,
-                                          std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(std::string_view, std::string_view,
-                                          std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> InputText(std::string_view, std::string_view,
-                                       std::string_view) override {
-    return std::nullopt;
-  }
-};
-
-double ThreadSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 struct BWBench {
   BenchStore store{"bwlist-bench"};
   LinkSession link{store.locks};
   SilentMessages messages;
   Operations ops{link, store.store, store.channel, messages};
-  YesPrompt prompt;
+  AnsweringPrompt prompt{PromptAnswer::Yes};
   TConsoleStrings strings;
   ConsoleEnvironment env;
   QWidget window;

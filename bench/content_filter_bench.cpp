@@ -9,6 +9,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "bench_quiet.h"
 #include "bench_support.h"
 #include "link/link_session.h"
 #include "link/operations.h"
@@ -22,14 +23,6 @@ namespace {
 
 constexpr std::size_t kFilters = 10000;
 constexpr std::size_t kImported = 1000;
-
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return {}; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
 
 struct FilterBench : bench::BenchStore {
   FilterBench() : BenchStore("corvanta-filter-bench") {
@@ -47,7 +40,7 @@ struct FilterBench : bench::BenchStore {
   FilterListContent list;
   Bytes bytes;
   LinkSession link{locks};
-  SilentMessages messages;
+  bench::SilentMessages messages;
   Operations operations{link, store, channel, messages};
   OperationsFilterFiles files{operations};
   ContentFilterStore filters{files};

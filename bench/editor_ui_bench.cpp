@@ -13,6 +13,7 @@
 #include "accounts/ui/text_buffer_edit.h"
 #include "accounts/ui/text_editor.h"
 #include "accounts/ui/text_search.h"
+#include "bench_quiet.h"
 #include "bench_support.h"
 #include "platform/file_io.h"
 #include "shell/console_environment.h"
@@ -22,25 +23,6 @@ namespace corvanta::bench {
 namespace {
 
 constexpr std::size_t kFileBytes = 50u * 1024 * 1024;
-
-class SilentPrompt final : public Prompt {
- public:
-  PromptAnswer Message(PromptKind, std::string_view, PromptButtons) override {
-    return PromptAnswer::No;
-  }
-  std::optional<std::string> OpenFileName(std::string_view, std::string_view,
-                                          std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(std::string_view, std::string_view,
-                                          std::string_view) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> InputText(std::string_view, std::string_view,
-                                       std::string_view) override {
-    return std::nullopt;
-  }
-};
 
 // One process of `argv` (its output discarded), in seconds.
 double RunSeconds(std::vector<std::string> args) {
@@ -63,7 +45,7 @@ double RunSeconds(std::vector<std::string> args) {
 
 struct EditorBench {
   BenchStore store{"editor-bench"};
-  SilentPrompt prompt;
+  AnsweringPrompt prompt;
   EditorMemory memory;
   ConsoleEnvironment env;
   std::string path;  // Windows form

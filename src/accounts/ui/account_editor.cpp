@@ -323,21 +323,30 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
   return Status::Ok();
 }
 
-void TAccountEditor::EditCatalogs() {
-  if (!env_.operations || !env_.layout || !env_.prompt) return;
+std::optional<std::string> TAccountEditor::OwnFileOrNew(std::string_view suffix, int first,
+                                                        bool& fresh) {
   std::string file = Trim(own_file_);
-  const bool fresh = file.empty();
-  if (fresh) {
-    const auto chosen =
-        env_.operations->FindFreeFileName(env_.layout->Paths.ConfigDir + domain_ + "\\", ".clg", 1);
-    if (!chosen) return;
-    file = domain_ + "\\" + chosen->name;
-  }
-  TCatalogForm form(env_, env_.layout->ResolveConfigFile(file), this);
-  if (form.exec() != QDialog::Accepted || !fresh) return;
+  fresh = file.empty();
+  if (!fresh) return file;
+  const auto chosen = env_.operations->FindFreeFileName(
+      env_.operations->Layout().Paths.ConfigDir + domain_ + "\\", suffix, first);
+  if (!chosen) return std::nullopt;
+  return domain_ + "\\" + chosen->name;
+}
+
+void TAccountEditor::TakeOwnFile(const std::string& file) {
   own_file_ = file;
   own_file_changed_ = true;
   SetDirty(true);
+}
+
+void TAccountEditor::EditCatalogs() {
+  if (!env_.operations || !env_.layout || !env_.prompt) return;
+  bool fresh = false;
+  const std::optional<std::string> file = OwnFileOrNew(".clg", 1, fresh);
+  if (!file) return;
+  TCatalogForm form(env_, env_.layout->ResolveConfigFile(*file), this);
+  if (form.exec() == QDialog::Accepted && fresh) TakeOwnFile(*file);
 }
 
 std::optional<std::string> TAccountEditor::Confirmation() const {

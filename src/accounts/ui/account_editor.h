@@ -82,6 +82,13 @@ class TAccountEditor final : public QWidget {
   void EditComment();
   void GeneratePassword();
   void EditOwnFilter();
+  // The account's own file (FilterFile, CatalogFile), or, when it has none
+  // (`fresh`), a new numbered name with `suffix` in its domain's
+  // configuration folder; nothing when no name is free.
+  std::optional<std::string> OwnFileOrNew(std::string_view suffix, int first, bool& fresh);
+  // Keeps a new name once its dialog wrote the file; the account then needs
+  // saving.
+  void TakeOwnFile(const std::string& file);
   // CatalogsButton: the catalogs dialog on the catalog's file; an account
   // without one first gets a new numbered ".clg" name in its domain's
   // configuration folder, kept only when the dialog ends with OK.

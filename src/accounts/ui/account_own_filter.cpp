@@ -6,7 +6,6 @@
 
 #include "accounts/ui/account_editor.h"
 #include "link/operations.h"
-#include "platform/ansi_text.h"
 #include "policies/content_filters.h"
 #include "policies/operations_filter_files.h"
 #include "policies/ui/content_filter_item_form.h"
@@ -31,14 +30,11 @@ void TAccountEditor::EditOwnFilter() {
       env_.prompt->Message(PromptKind::Error, env_.strings->texts().cCommandErr);
   };
 
-  std::string name = Trim(own_file_);
-  const bool new_name = name.empty();
-  if (new_name) {
-    const std::string suffix = variant_ == AccountVariant::Notification ? ".sms" : ".sr";
-    const auto free = operations.FindFreeFileName(files.ConfigDir() + domain_ + "\\", suffix, 0);
-    if (!free) return file_error();
-    name = domain_ + "\\" + free->name;
-  }
+  bool fresh = false;
+  const std::optional<std::string> own =
+      OwnFileOrNew(variant_ == AccountVariant::Notification ? ".sms" : ".sr", 0, fresh);
+  if (!own) return file_error();
+  const std::string& name = *own;
   const std::string path = store.FilterFilePath(name);
   std::optional<ConditionFileContent> conditions = store.ReadConditions(path);
   if (!conditions) return file_error();
@@ -52,10 +48,7 @@ void TAccountEditor::EditOwnFilter() {
   if (!editor->Edit(record, content, true)) return;
   if (!store.WriteConditions(path, {content.conditions, content.condition_tail}))
     return file_error();
-  if (!new_name) return;
-  own_file_ = name;
-  own_file_changed_ = true;
-  SetDirty(true);
+  if (fresh) TakeOwnFile(name);
 }
 
 }  // namespace corvanta

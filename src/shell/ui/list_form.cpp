@@ -1,8 +1,6 @@
 #include "shell/ui/list_form.h"
 
 #include <QAbstractTableModel>
-#include <QEvent>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,30 +60,6 @@ class TListModel : public QAbstractTableModel {
 };
 
 namespace {
-
-// Ends `loop` once the watched window has been hidden for good (closed),
-// noting whether its editor saved.
-class EditorCloseWatch : public QObject {
- public:
-  EditorCloseWatch(TEditForm* editor, QEventLoop& loop) : editor_(editor), loop_(loop) {
-    editor->installEventFilter(this);
-  }
-  bool saved = false;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == editor_ && event->type() == QEvent::Hide && !editor_->isVisible()) {
-      saved = editor_->Saved();
-      editor_->removeEventFilter(this);
-      loop_.quit();
-    }
-    return false;
-  }
-
- private:
-  TEditForm* editor_;
-  QEventLoop& loop_;
-};
 
 // The lists' "Edit File..." windows remember their layout here, for as
 // long as the main window lives.
@@ -327,13 +301,7 @@ void TListForm::FileClick() {
   if (!loaded_) Load();
   TEditForm* editor =
       OpenFileEditor(environment_, memory_, window(), Path(), member_.file, true, false, false);
-  if (!editor) return;
-  QEventLoop loop;
-  EditorCloseWatch watch(editor, loop);
-  editor->setWindowModality(Qt::ApplicationModal);
-  editor->show();
-  loop.exec();
-  if (watch.saved) Load();
+  if (editor && RunEditorModal(editor)) Load();
 }
 
 void AddListForms(ViewHost& host) {
