@@ -6,6 +6,7 @@
 
 #include "accountdb/odbc_session.h"
 #include "accountdb_test_support.h"
+#include "database_installation.h"
 #include "store/resolution/address_resolver.h"
 #include "store/storage/storage_conversion.h"
 #include "store/storage_test_support.h"
@@ -16,7 +17,7 @@ namespace {
 namespace f = settings_fields;
 namespace common = account::common;
 namespace user = account::user;
-using testing::BuiltAccountDbLibrary;
+using testing::DatabaseInstallation;
 using testing::TestDatabase;
 using testing::UserAccount;
 using Strings = std::vector<std::string>;
@@ -27,42 +28,6 @@ AccountRecord Mailbox(std::string_view alias, std::string_view mailbox, std::str
   r.Set(user::Password, password);
   return r;
 }
-
-// An installation whose accounts live in the test's database.
-struct DatabaseInstallation {
-  explicit DatabaseInstallation(const std::string& connection,
-                                std::uint8_t storage = kStorageDatabase)
-      : db(BuiltAccountDbLibrary()),
-        settings(layout, locks, SettingsServices{db.get(), nullptr, {}}),
-        store(settings, locks, *db, channel, mirror) {
-    layout.ResolveStartupPaths(dir.Folder(), shares);
-    settings.Record().Set(f::AccountStorage, storage);
-    settings.Record().Set(f::AccountDBConnection, connection);
-    Reload();
-  }
-  void Reload() { messages = settings.LoadSettings(false, false).messages; }
-  Strings Walk(std::string_view domain) {
-    AccountCursor cursor;
-    Strings seen;
-    if (!store.BeginAccounts(cursor, domain, 0, {})) return {"cannot open"};
-    while (!store.NextAccount(cursor))
-      seen.push_back(std::to_string(cursor.Index()) + ":" + cursor.Record().Get(common::Alias));
-    if (cursor.Failed()) seen.push_back("failed");
-    store.EndAccounts(cursor);
-    return seen;
-  }
-
-  testing::TempDir dir;
-  StoreLocks locks;
-  ServerLayout layout{locks};
-  testing::NoShareConnections shares;
-  std::unique_ptr<LoadedAccountDbLibrary> db;
-  SettingsStore settings;
-  testing::RecordingServiceChannel channel;
-  testing::RecordingDirectoryMirror mirror;
-  Store store;
-  std::vector<std::string> messages;
-};
 
 class AccountDbStoreTest : public ::testing::TestWithParam<std::string> {
  protected:

@@ -30,8 +30,11 @@ ServedInstallation::Stamps ServedInstallation::CurrentStamps() {
 }
 
 void ServedInstallation::RefreshIfChanged() {
-  if (known_ && *known_ == CurrentStamps()) return;
-  Reload();
+  if (!known_ || *known_ != CurrentStamps()) Reload();
+  // In database storage a load leaves the domain table to be read from the
+  // database; commands that take a domain index read the table as it is,
+  // so it is brought in here, before any of them runs.
+  (void)store_.DomainCountNow();
 }
 
 bool ServedInstallation::Reload() {
