@@ -1,7 +1,8 @@
 #pragma once
 // Server files that hold passwords in clear text and are therefore written
 // with mode 0600 whoever writes them (the console locally, admind for an
-// upload): "path.cfg" (share logons) and "proxy.cfg" (proxy users).
+// upload): "path.cfg" (share logons), "proxy.cfg" (proxy users) and the
+// private keys of SSL certificates ("*.key").
 
 #include <string_view>
 

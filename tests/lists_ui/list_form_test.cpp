@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +21,9 @@
 
 #include "accounts_ui/editor_fixture.h"
 #include "platform/bytes.h"
+#include "platform/win_path.h"
 #include "shell/lists/tarpit_list.h"
+#include "shell/ui/create_certificate_form.h"
 #include "shell/ui/input_fields_form.h"
 #include "shell/ui/list_form.h"
 #include "store/settings/settings_record.h"
@@ -341,6 +346,95 @@ TEST_F(ListFormTest, RemoteListsWriteTheServersFiles) {
   // Nothing was written on the console's side.
   EXPECT_EQ(Bytes(ConsoleConfig() + "redirect.dat"), "(absent)");
   EXPECT_EQ(prompt.unexpected(), 0);
+}
+
+// Fills the certificate dialog and clicks OK; a dialog the step left open
+// (a refused entry) is cancelled afterwards.
+void CreateCertificate(TListForm* form, std::function<void(TCreateCertificateForm*)> fill) {
+  QTimer::singleShot(0, [fill] {
+    auto* dialog = qobject_cast<TCreateCertificateForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    fill(dialog);
+    dialog->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  form->findChild<QPushButton*>(QStringLiteral("CreateCertButton"))->click();
+}
+
+void SetText(QWidget* dialog, const char* name, const char* text) {
+  dialog->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromUtf8(text));
+}
+
+// The certificate's subject common name, when the PEM text holds one that
+// the PEM key signed.
+std::string SignedCommonName(const std::string& certificate_pem, const std::string& key_pem) {
+  BIO* cert_bio = BIO_new_mem_buf(certificate_pem.data(), static_cast<int>(certificate_pem.size()));
+  BIO* key_bio = BIO_new_mem_buf(key_pem.data(), static_cast<int>(key_pem.size()));
+  X509* certificate = PEM_read_bio_X509(cert_bio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+  std::string name;
+  if (certificate && key && X509_check_private_key(certificate, key) == 1 &&
+      X509_verify(certificate, key) == 1) {
+    char text[256] = {};
+    X509_NAME_get_text_by_NID(X509_get_subject_name(certificate), NID_commonName, text,
+                              sizeof text);
+    name = text;
+  }
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+  BIO_free(cert_bio);
+  BIO_free(key_bio);
+  return name;
+}
+
+int ModeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+}
+
+TEST_F(ListFormTest, CreateCertButtonWritesAPrivateKeyAndItsCertificate) {
+  for (const bool served : {false, true}) {
+    SCOPED_TRACE(served ? "remote" : "local");
+    if (served) LogOnRemote();
+    const std::string folder = served ? ServerConfig() : ConsoleConfig();
+    ASSERT_TRUE(EnsureFolder(folder));
+    auto cert = Make("TIPCertificateForm");
+    prompt.ClearShown();
+
+    // Refused entries keep the dialog open and write nothing.
+    CreateCertificate(cert.get(), [](TCreateCertificateForm* dialog) {
+      SetText(dialog, "HostEdit", "mail.example.com");
+      SetText(dialog, "KeyFileEdit", "../server.key");
+    });
+    CreateCertificate(cert.get(), [](TCreateCertificateForm* dialog) {
+      SetText(dialog, "HostEdit", "mail.example.com");
+      SetText(dialog, "CountryEdit", "U1");
+    });
+    ASSERT_EQ(prompt.shown().size(), 2u);
+    EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Error);
+    EXPECT_EQ(Bytes(folder + "server.key"), "(absent)");
+
+    prompt.QueueAnswer(PromptAnswer::Ok);
+    CreateCertificate(cert.get(), [](TCreateCertificateForm* dialog) {
+      SetText(dialog, "HostEdit", "mail.example.com");
+      SetText(dialog, "OrganizationEdit", "Example Ltd");
+      SetText(dialog, "CountryEdit", "us");
+    });
+    ASSERT_EQ(prompt.shown().size(), 3u);
+    EXPECT_EQ(prompt.shown()[2].text, "Certificate created successfully.");
+    EXPECT_EQ(SignedCommonName(Bytes(folder + "server.crt"), Bytes(folder + "server.key")),
+              "mail.example.com");
+    EXPECT_EQ(ModeOf(folder + "server.key"), 0600);
+
+    // Existing files are replaced only when the user agrees.
+    const std::string key = Bytes(folder + "server.key");
+    prompt.QueueAnswer(PromptAnswer::No);
+    CreateCertificate(cert.get(), [](TCreateCertificateForm* dialog) {
+      SetText(dialog, "HostEdit", "other.example.com");
+    });
+    EXPECT_EQ(Bytes(folder + "server.key"), key);
+    EXPECT_EQ(prompt.unexpected(), 0);
+  }
 }
 
 TEST_F(ListFormTest, EveryMemberSitsInItsPanel) {

@@ -14,6 +14,7 @@
 #include "shell/console_environment.h"
 #include "shell/lists/list_entry_check.h"
 #include "shell/lists/list_storage.h"
+#include "shell/ui/create_certificate_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/input_fields_form.h"
 #include "shell/ui/qt_text.h"
@@ -122,6 +123,8 @@ TListForm::TListForm(const ListMember& member, const ConsoleEnvironment& environ
       down_ = button("DownAccess", tr("Down"), [this] { MoveClick(false); });
     }
     button("FileButton", tr("Edit File..."), &TListForm::FileClick);
+    if (member.list == "CertList")
+      button("CreateCertButton", tr("Create SSL Certificate..."), &TListForm::CreateCertClick);
     connect(list_, &QTreeView::doubleClicked, this, [this] {
       if (change_->isEnabled()) ChangeClick();
     });
@@ -295,6 +298,11 @@ void TListForm::MoveClick(bool up) {
   }
   const std::size_t other = up ? *row - 1 : *row + 1;
   Changed(other, std::pair(std::min(*row, other), std::max(*row, other)));
+}
+
+void TListForm::CreateCertClick() {
+  TCreateCertificateForm dialog(environment_, window());
+  dialog.exec();
 }
 
 void TListForm::FileClick() {

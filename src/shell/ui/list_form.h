@@ -56,6 +56,8 @@ class TListForm : public QGroupBox {
   void DeleteClick();
   void MoveClick(bool up);
   void FileClick();
+  // The certificate list only: the dialog that makes a certificate and its key.
+  void CreateCertClick();
 
  private:
   std::string Path() const;
