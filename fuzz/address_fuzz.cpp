@@ -7,12 +7,35 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_seeds.h"
 #include "store/addressing/address_list.h"
 #include "store/addressing/address_syntax.h"
 #include "store/addressing/wildcard.h"
 #include "store/resolution/idn.h"
 #include "store/resolution/punycode.h"
 #include "store/resolution/subdomain_map.h"
+
+namespace {
+
+// An address list of a few hundred entries.
+constexpr std::size_t kInputSize = 8192;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  seeds.AddJoined("john@example.com", "*@example.com");
+  seeds.AddJoined("Jane.Doe@Mail.Example.ORG", "jane.*@*.example.org");
+  seeds.AddJoined("xn--bcher-kva.example",
+                  "b\xFC"
+                  "cher.example");
+  seeds.AddJoined("\"Sales Team\" <sales@example.com>", "sales@example.com;info@example.com");
+  seeds.AddJoined("user@[192.0.2.1]", "?ser@[*]");
+  seeds.AddJoined("sub.mail.example.com", "*.example.com=example.com");
+  for (const char* word : {"@", "xn--", "*", "?", ";", ",", "<", ">", "\"", "[", "]", "=", "."})
+    seeds.Keyword(word);
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -7,9 +7,37 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_seeds.h"
 #include "policies/content_filter_description.h"
 #include "policies/content_filter_files.h"
+#include "policies/content_filter_vocabulary.h"
 #include "policies/content_filter_xml.h"
+
+namespace {
+
+// A filter list of a few hundred filters, or an exported XML of a few.
+constexpr std::size_t kInputSize = 256 * 1024;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  using namespace corvanta;
+  FilterListContent list;
+  list.records = {NewContentFilter(), NewContentFilter()};
+  seeds.Add(EncodeRecordFile(list));
+  ConditionFileContent conditions;
+  for (std::size_t kind = 0; kind < 4; ++kind)
+    conditions.records.push_back(NewConditionOfKind(kind, kind % 2 == 0));
+  seeds.Add(EncodeRecordFile(conditions));
+  ActionFileContent action;
+  seeds.Add(EncodeActionFile(action));
+  seeds.Add(EncodeHeaderActions({{'A', "X-Filtered: yes"}, {'D', "X-Spam"}}));
+  std::vector<ExportedFilter> exported;
+  exported.push_back({NewContentFilter(), {conditions.records, {}, action, true, "X-A: b\r\n"}});
+  seeds.Add(ExportFilterXml(exported));
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvanta;

@@ -7,8 +7,39 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_seeds.h"
+#include "link/command_buffer.h"
 #include "link/frame_codec.h"
 #include "link/link_cipher.h"
+#include "link/login_commands.h"
+
+namespace {
+
+// A few frames of the largest requests (records with their headers).
+constexpr std::size_t kInputSize = 1 + 4 * 24 * 1024;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  using namespace corvanta;
+  const LinkCipher cipher;
+  for (const bool compressed : {false, true}) {
+    std::string stream(1, static_cast<char>((compressed ? 1 : 0) | (63 << 1)));
+    const std::string requests[] = {
+        std::string(BuildGetServerVersionRequest().View()),
+        std::string(BuildNegotiateCompressionRequest(true).View()),
+        std::string(BuildLoginRequest("admin@example.com", "secret").View()),
+        std::string(8192, '\0'),
+    };
+    for (const std::string& buffer : requests) {
+      Bytes frame;
+      if (EncodeFrame(buffer, compressed, cipher, frame).ok()) stream += std::string(frame);
+    }
+    seeds.Add(stream);
+  }
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvanta;

@@ -10,8 +10,37 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_seeds.h"
 #include "shell/language/language_file.h"
 #include "shell/strings/localization_strings.h"
+
+namespace {
+
+// A whole language file of every window, message and title.
+constexpr std::size_t kInputSize = 256 * 1024;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  seeds.AddSourceFile("data/xml/german.lng");
+  using namespace corvanta;
+  std::vector<std::string> texts = {"Ready", "Line one\r\nLine two"};
+  TLocalizationStrings table;
+  table.RegisterString("cReady", &texts[0]);
+  table.RegisterString("cTwoLines", &texts[1]);
+  const std::vector<LanguageForm> forms = {
+      {"TConfigForm",
+       "Console",
+       {{"FileMenu", "tmenuitem", "&File", ""},
+        {"ViewList", "tlistview", "Name\nValue", "The values"}}}};
+  seeds.Add(FormatLanguageFile(forms, table, {{"10", "Accounts"}}));
+  for (const char* word :
+       {"<APPLICATION>", "<FORMS>", "<FORM ", "<ITEM ", "<STRINGS>", "<MENUITEMS>", "ID='",
+        "CLASS='", "CAPTION='", "HINT='", "ITEMSTEXT='", "/>", "&amp;", "&apos;", "&#13;", "&#10;"})
+    seeds.Keyword(word);
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvanta;

@@ -6,10 +6,34 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_seeds.h"
 #include "store/domain_table.h"
 #include "store/settings/settings_defaults.h"
 #include "store/settings/settings_load_rules.h"
 #include "store/settings/settings_record.h"
+
+namespace {
+
+// A settings record and the domain table of a large installation.
+constexpr std::size_t kInputSize =
+    corvanta::SettingsRecord::kSize + 1024 * corvanta::kDomainEntrySize;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  const corvanta::SettingsRecord record = corvanta::DefaultSettingsRecord();
+  seeds.Add(record.View());
+  corvanta::SettingsRecord copy = record;
+  corvanta::DomainTable table(copy);
+  for (const char* name : {"example.com", "example.org", "mail.example.net"})
+    (void)table.AddDomain(name);
+  (void)table.SetDomainBindAddress(1, "192.0.2.10");
+  const corvanta::Bytes domains = table.Serialize();
+  seeds.Add(std::string(record.View()) + std::string(domains));
+  seeds.Add(domains);
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

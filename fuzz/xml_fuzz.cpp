@@ -8,9 +8,30 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_seeds.h"
 #include "shell/xml/xml_escape.h"
 #include "shell/xml/xml_object.h"
 #include "shell/xml/xml_type.h"
+
+namespace {
+
+// The navigation and interface files the console ships, and a language
+// file, are the largest XML it reads.
+constexpr std::size_t kInputSize = 256 * 1024;
+
+void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
+  for (const char* file : {"data/xml/menu.xml", "data/xml/info.xml", "data/xml/german.lng",
+                           "data/xml/interface/basic.xml", "data/xml/interface/advanced.xml",
+                           "data/xml/interface/custom.xml"})
+    seeds.AddSourceFile(file);
+  for (const char* word : {"<?xml", "?>", "<!--", "-->", "<![CDATA[", "]]>", "</", "/>", "='",
+                           "=\"", "&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&#"})
+    seeds.Keyword(word);
+}
+
+}  // namespace
+
+CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvanta;

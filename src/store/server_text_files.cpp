@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kValueCapacity = 255;
 
-std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+std::string Cut(std::string_view s, std::size_t n) {
+  return std::string(s.substr(0, n));
+}
 
 // Lines of a file in the configuration folder; nullopt when it cannot be read.
 std::optional<std::vector<std::string>> ReadConfigLines(std::string_view config_dir,
@@ -24,9 +26,11 @@ std::optional<std::vector<std::string>> ReadConfigLines(std::string_view config_
 }  // namespace
 
 void ReadBindFile(std::string_view config_dir, ServerTextValues& values) {
-  const auto lines = ReadConfigLines(config_dir, "bind.dat");
-  if (!lines) return;
-  for (const std::string& raw : *lines) {
+  if (const auto lines = ReadConfigLines(config_dir, "bind.dat")) ParseBindLines(*lines, values);
+}
+
+void ParseBindLines(const std::vector<std::string>& lines, ServerTextValues& values) {
+  for (const std::string& raw : lines) {
     std::string line = Trim(StripComments(raw));
     if (line.empty()) continue;
     line = ReplaceAll(line, " ", "");
@@ -41,13 +45,16 @@ void ReadBindFile(std::string_view config_dir, ServerTextValues& values) {
 }
 
 void ReadServerTitle(std::string_view config_dir, ServerTextValues& values) {
-  const auto lines = ReadConfigLines(config_dir, "servertitle.dat");
-  if (!lines) return;
-  if (!lines->empty() && !lines->front().empty())
-    values.ServerTitle = Cut(lines->front(), kValueCapacity);
+  if (const auto lines = ReadConfigLines(config_dir, "servertitle.dat"))
+    ParseServerTitleLines(*lines, values);
+}
+
+void ParseServerTitleLines(const std::vector<std::string>& lines, ServerTextValues& values) {
+  if (!lines.empty() && !lines.front().empty())
+    values.ServerTitle = Cut(lines.front(), kValueCapacity);
   values.ServerTitleValues.clear();
-  for (std::size_t i = 1; i < lines->size(); ++i) {
-    const std::string line = StripComments((*lines)[i]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string line = StripComments(lines[i]);
     if (line.find('=') == std::string::npos) continue;
     values.ServerTitleValues.emplace_back(Cut(SplitItem(line, 0, '='), kValueCapacity),
                                           Cut(SplitItem(line, 1, '=', true, true), kValueCapacity));
@@ -81,39 +88,111 @@ std::string DecodeServerStringValue(std::string_view value) {
 }
 
 const std::vector<std::string_view>& ServerStringNames() {
-  static const std::vector<std::string_view> kNames = {
-      "stApprovalRequest", "stDeliveryID", "stDeliveryNotification", "stDeliveryTo",
-      "stRelayed", "stRelayedTo", "stRelayedText", "stSystemWarning", "stDiskSpace",
-      "stCPUUsage", "stMemoryUsage", "stRemoteServerMonitorSubject",
-      "stRemoteServerMonitorSubjectBack", "stRemoteServerDown", "stRemoteServerDownBack",
-      "stRemoteServerDownSince", "stRemoteServerDownSinceBack", "stReportURL",
-      "stReportURLLastUpdate", "stReportURLSize", "stCatalogMessage", "stCatalogFile",
-      "stCatalogDir", "stCatalogDirItem", "stCatalogNoPass", "stCatalogNoItem",
-      "stCatalogNoFile", "stCatalogNoRights", "stDeliveryProblems", "stUnknownUser",
-      "stMaxList", "stWarningSpace", "stWarningSpaceText", "stReturnedMail",
-      "stResponseError", "stServerDisconnected", "stCouldNotSend", "stInfoMess",
-      "stMailRejected", "stFollowingAddress", "stFollowingAddressTransient",
-      "stOriginalMessage", "stTranscript", "stWhileTalking", "stConnectionError", "stWhileMX",
-      "stCouldNotConnect", "stCouldNotConnectToDNS", "stTooManyHops", "stWarningOnlyA",
-      "stWarningOnlyB", "stWarnLine", "stWarnLineA", "stWarnLineB", "stVirusAlert",
-      "stVirusError", "stVirusSystem", "stVirusResponse", "stVirusName", "stSenderVirus",
-      "stRecipientVirus", "stVirusRemoved", "stVirusUpdateProblem", "stVirusUpdateProblemBody",
-      "stMailBoxSize", "stMailListSize", "stRRA", "stRRB", "stRRC", "cLSError",
-      "cLSListError", "cLSChangedMode", "cLSNoSuchMailingList", "cLSJoin", "cLSConfirm",
-      "cLSConfirmA", "cLSLeave", "cLSNoLeave", "cLSAlready", "cLSRights", "cLSPassword",
-      "cLSNotAllowed", "cLSListServer", "lsAddress", "lsAllRecipients",
-      "lsAllRecipientsTotal", "lsAllLists", "lsAllWhich", "clsMessageList", "clsMessages",
-      "clsMessageDelimiter", "stDigestList"};
+  static const std::vector<std::string_view> kNames = {"stApprovalRequest",
+                                                       "stDeliveryID",
+                                                       "stDeliveryNotification",
+                                                       "stDeliveryTo",
+                                                       "stRelayed",
+                                                       "stRelayedTo",
+                                                       "stRelayedText",
+                                                       "stSystemWarning",
+                                                       "stDiskSpace",
+                                                       "stCPUUsage",
+                                                       "stMemoryUsage",
+                                                       "stRemoteServerMonitorSubject",
+                                                       "stRemoteServerMonitorSubjectBack",
+                                                       "stRemoteServerDown",
+                                                       "stRemoteServerDownBack",
+                                                       "stRemoteServerDownSince",
+                                                       "stRemoteServerDownSinceBack",
+                                                       "stReportURL",
+                                                       "stReportURLLastUpdate",
+                                                       "stReportURLSize",
+                                                       "stCatalogMessage",
+                                                       "stCatalogFile",
+                                                       "stCatalogDir",
+                                                       "stCatalogDirItem",
+                                                       "stCatalogNoPass",
+                                                       "stCatalogNoItem",
+                                                       "stCatalogNoFile",
+                                                       "stCatalogNoRights",
+                                                       "stDeliveryProblems",
+                                                       "stUnknownUser",
+                                                       "stMaxList",
+                                                       "stWarningSpace",
+                                                       "stWarningSpaceText",
+                                                       "stReturnedMail",
+                                                       "stResponseError",
+                                                       "stServerDisconnected",
+                                                       "stCouldNotSend",
+                                                       "stInfoMess",
+                                                       "stMailRejected",
+                                                       "stFollowingAddress",
+                                                       "stFollowingAddressTransient",
+                                                       "stOriginalMessage",
+                                                       "stTranscript",
+                                                       "stWhileTalking",
+                                                       "stConnectionError",
+                                                       "stWhileMX",
+                                                       "stCouldNotConnect",
+                                                       "stCouldNotConnectToDNS",
+                                                       "stTooManyHops",
+                                                       "stWarningOnlyA",
+                                                       "stWarningOnlyB",
+                                                       "stWarnLine",
+                                                       "stWarnLineA",
+                                                       "stWarnLineB",
+                                                       "stVirusAlert",
+                                                       "stVirusError",
+                                                       "stVirusSystem",
+                                                       "stVirusResponse",
+                                                       "stVirusName",
+                                                       "stSenderVirus",
+                                                       "stRecipientVirus",
+                                                       "stVirusRemoved",
+                                                       "stVirusUpdateProblem",
+                                                       "stVirusUpdateProblemBody",
+                                                       "stMailBoxSize",
+                                                       "stMailListSize",
+                                                       "stRRA",
+                                                       "stRRB",
+                                                       "stRRC",
+                                                       "cLSError",
+                                                       "cLSListError",
+                                                       "cLSChangedMode",
+                                                       "cLSNoSuchMailingList",
+                                                       "cLSJoin",
+                                                       "cLSConfirm",
+                                                       "cLSConfirmA",
+                                                       "cLSLeave",
+                                                       "cLSNoLeave",
+                                                       "cLSAlready",
+                                                       "cLSRights",
+                                                       "cLSPassword",
+                                                       "cLSNotAllowed",
+                                                       "cLSListServer",
+                                                       "lsAddress",
+                                                       "lsAllRecipients",
+                                                       "lsAllRecipientsTotal",
+                                                       "lsAllLists",
+                                                       "lsAllWhich",
+                                                       "clsMessageList",
+                                                       "clsMessages",
+                                                       "clsMessageDelimiter",
+                                                       "stDigestList"};
   return kNames;
 }
 
 void ReadServerStrings(std::string_view config_dir, ServerTextValues& values) {
-  const auto lines = ReadConfigLines(config_dir, "strings.dat");
-  if (!lines) return;
+  if (const auto lines = ReadConfigLines(config_dir, "strings.dat"))
+    ParseServerStringLines(*lines, values);
+}
+
+void ParseServerStringLines(const std::vector<std::string>& lines, ServerTextValues& values) {
   // Lower-cased name -> canonical name, for this reading only.
   std::map<std::string, std::string_view> table;
   for (std::string_view name : ServerStringNames()) table.emplace(LowerAnsi(name), name);
-  for (const std::string& raw : *lines) {
+  for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
     if (line.empty()) continue;
     const std::string name = SplitItem(line, 0, '=');

@@ -26,6 +26,11 @@ void ReadBindFile(std::string_view config_dir, ServerTextValues& values);
 void ReadServerTitle(std::string_view config_dir, ServerTextValues& values);
 void ReadServerStrings(std::string_view config_dir, ServerTextValues& values);
 
+// The same on the lines of a file already read (SplitTextLines).
+void ParseBindLines(const std::vector<std::string>& lines, ServerTextValues& values);
+void ParseServerTitleLines(const std::vector<std::string>& lines, ServerTextValues& values);
+void ParseServerStringLines(const std::vector<std::string>& lines, ServerTextValues& values);
+
 // The names "strings.dat" may assign, in table order.
 const std::vector<std::string_view>& ServerStringNames();
 // Decodes a "strings.dat" value: 'quoted' pieces and #code characters.
