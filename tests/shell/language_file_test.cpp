@@ -29,10 +29,18 @@ TEST(LanguageFile, WhatIsWrittenReadsBackAndWritesTheSameBytes) {
   table.RegisterString("cSaveAll", &saved);
   table.RegisterString("cLong", &long_text);
   table.RegisterString("cEmpty", &empty);
-  const std::vector<LanguageTitle> titles{{"SMTPPanel", "SMTP"}, {"General", "Allgemein"}};
+  const std::vector<LanguageTitle> titles{{"SMTPPanel", "SMTP"},
+                                          {"General", "Allgemein"},
+                                          {"About",
+                                           "\xDC"
+                                           "ber"}};
 
   const std::string text = FormatLanguageFile(SampleForms(), table, titles);
   EXPECT_EQ(text.find("<?xml"), std::string::npos);
+  // Windows-1252 through: the byte itself, not its UTF-8 form.
+  EXPECT_NE(text.find("TITLE='\xDC"
+                      "ber'"),
+            std::string::npos);
   EXPECT_NE(text.find("<ITEM ID='csaveall' VALUE='Save changes?'/>"), std::string::npos);
   EXPECT_NE(text.find("<ITEM ID='cempty'/>"), std::string::npos);
   EXPECT_NE(text.find("<ITEM ID='clong'>" + long_text + "</ITEM>"), std::string::npos);

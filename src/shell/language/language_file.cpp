@@ -121,22 +121,22 @@ std::string FormatLanguageFile(const std::vector<LanguageForm>& forms,
   TXMLObject& forms_element = application.AddChild("FORMS");
   for (const LanguageForm& form : forms) {
     TXMLObject& form_element = forms_element.AddChild("FORM");
-    form_element.AddAttribute("ID", Cut(form.id, kMaxLanguageValue));
-    form_element.AddAttribute("CAPTION", Cut(form.caption, kMaxLanguageValue));
+    form_element.AddAnsiAttribute("ID", Cut(form.id, kMaxLanguageValue));
+    form_element.AddAnsiAttribute("CAPTION", Cut(form.caption, kMaxLanguageValue));
     for (const LanguageItem& item : form.items) {
       TXMLObject& item_element = form_element.AddChild("ITEM");
-      item_element.AddAttribute("ID", Cut(item.id, kMaxLanguageValue));
-      item_element.AddAttribute("CLASS", item.kind);
-      item_element.AddAttribute(TextAttribute(item.kind), Cut(item.text, kMaxLanguageValue));
-      item_element.AddAttribute("HINT", Cut(item.hint, kMaxLanguageValue));
+      item_element.AddAnsiAttribute("ID", Cut(item.id, kMaxLanguageValue));
+      item_element.AddAnsiAttribute("CLASS", item.kind);
+      item_element.AddAnsiAttribute(TextAttribute(item.kind), Cut(item.text, kMaxLanguageValue));
+      item_element.AddAnsiAttribute("HINT", Cut(item.hint, kMaxLanguageValue));
     }
   }
   strings.WriteStrings(application.AddChild("STRINGS"));
   TXMLObject& titles_element = application.AddChild("MENUITEMS");
   for (const LanguageTitle& title : titles) {
     TXMLObject& item = titles_element.AddChild("ITEM");
-    item.AddAttribute("ID", Cut(title.id, kMaxLanguageValue));
-    item.AddAttribute("TITLE", Cut(title.title, kMaxNodeTitle));
+    item.AddAnsiAttribute("ID", Cut(title.id, kMaxLanguageValue));
+    item.AddAnsiAttribute("TITLE", Cut(title.title, kMaxNodeTitle));
   }
   return document.AsText(true);
 }

@@ -58,10 +58,10 @@ bool TLocalizationStrings::AssignString(std::string_view id, std::string_view te
 void TLocalizationStrings::WriteStrings(TXMLObject& element) const {
   for (const Entry& entry : entries_) {
     TXMLObject& item = element.AddChild("ITEM");
-    item.AddAttribute("ID", entry.id);
+    item.AddAnsiAttribute("ID", entry.id);
     const std::string& text = *entry.target;
     if (text.size() <= kMaxValueLength) {
-      item.AddAttribute("VALUE", text);
+      item.AddAnsiAttribute("VALUE", text);
     } else {
       item.SetText(EscapeContent(text), false);
     }

@@ -99,6 +99,11 @@ void TXMLObject::AddAttribute(std::string_view name, std::string_view value, boo
   attributes_.push_back({std::string(name), escape ? EscapeText(value) : std::string(value)});
 }
 
+void TXMLObject::AddAnsiAttribute(std::string_view name, std::string_view value) {
+  if (value.empty()) return;
+  attributes_.push_back({std::string(name), EscapeText(value, true)});
+}
+
 TXMLObject& TXMLObject::AddChild(std::string_view name, std::string_view text, bool escape) {
   children_.push_back(std::make_unique<TXMLObject>(name));
   TXMLObject& child = *children_.back();

@@ -64,6 +64,9 @@ class TXMLObject {
   // Appends an attribute unless `value` is empty; `escape` escapes the value
   // first (EscapeText without the keep-ANSI switch).
   void AddAttribute(std::string_view name, std::string_view value, bool escape = true);
+  // The same for a value whose Windows-1252 bytes stay as they are (escaped,
+  // never turned into UTF-8): the language files are Windows-1252 through.
+  void AddAnsiAttribute(std::string_view name, std::string_view value);
   // Appends a child of that name, sets its text (escaped when asked) when the
   // text is not empty, and returns it. The reference stays valid while this
   // node holds the child.
