@@ -32,8 +32,11 @@ void TItemLines::Append(std::string line) {
 }
 
 void TItemLines::Replace(std::size_t index, std::string line) {
-  if (index < items_.size()) lines_[items_[index]] = std::move(line);
-  Index();
+  if (index >= items_.size()) return;
+  // A line that stays non-empty keeps every position: no new index needed.
+  const bool empty = Trim(line).empty();
+  lines_[items_[index]] = std::move(line);
+  if (empty) Index();
 }
 
 void TItemLines::Remove(std::size_t index) {
@@ -44,7 +47,10 @@ void TItemLines::Remove(std::size_t index) {
 
 std::string TItemLines::Text() const {
   if (items_.empty()) return {};
+  std::size_t size = 0;
+  for (const std::string& line : lines_) size += line.size() + 2;
   std::string out;
+  out.reserve(size);
   for (const std::string& line : lines_) out.append(line).append("\r\n");
   return out;
 }
