@@ -7,10 +7,13 @@
 #include "accounts/ui/database_settings_form.h"
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "other/ui/etrn_view.h"
 #include "other/ui/ftp_service_view.h"
 #include "other/ui/local_paths_view.h"
 #include "other/ui/proxy_view.h"
 #include "other/ui/shared_folders_view.h"
+#include "other/ui/task_schedule_view.h"
+#include "other/ui/watchdog_view.h"
 #include "other/ui/web_service_view.h"
 #include "policies/ui/filtering_panel.h"
 #include "services/ui/services_view.h"
@@ -39,6 +42,9 @@ void ComposeViews(ViewHost& host) {
   AddFTPServiceView(host);
   AddLocalPathsView(host);
   AddSharedFoldersView(host);
+  AddRemoteServerWatchdogView(host);
+  AddTaskScheduleView(host);
+  AddEtrnView(host);
 }
 
 }  // namespace corvanta

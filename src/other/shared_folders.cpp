@@ -35,43 +35,4 @@ std::optional<std::string> CheckSharedFolderLine(const SharedFolderLine& line) {
   return std::nullopt;
 }
 
-TSharedFolders::TSharedFolders(std::string_view text) : lines_(SplitTextLines(Trim(text))) {
-  Index();
-}
-
-void TSharedFolders::Index() {
-  items_.clear();
-  for (std::size_t i = 0; i < lines_.size(); ++i)
-    if (!Trim(lines_[i]).empty()) items_.push_back(i);
-}
-
-std::vector<std::string> TSharedFolders::Items() const {
-  std::vector<std::string> items;
-  for (std::size_t i : items_) items.push_back(Trim(lines_[i]));
-  return items;
-}
-
-void TSharedFolders::Append(std::string line) {
-  lines_.push_back(std::move(line));
-  Index();
-}
-
-void TSharedFolders::Replace(std::size_t index, std::string line) {
-  if (index < items_.size()) lines_[items_[index]] = std::move(line);
-  Index();
-}
-
-void TSharedFolders::Remove(std::size_t index) {
-  if (index < items_.size())
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(items_[index]));
-  Index();
-}
-
-std::string TSharedFolders::Text() const {
-  if (items_.empty()) return {};
-  std::string out;
-  for (const std::string& line : lines_) out.append(line).append("\r\n");
-  return out;
-}
-
 }  // namespace corvanta

@@ -4,15 +4,13 @@
 // (followed by "\" and another mailbox's name when one is given), the
 // folder's name and the domain the folder is restricted to.
 //
-// TSharedFolders keeps the file's lines (of the text trimmed as a whole),
-// blank ones included, so a save after one change writes every other line
-// back as it was; positions count the non-empty lines, as the page lists
-// them.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "other/item_lines.h"
 
 namespace corvanta {
 
@@ -33,26 +31,7 @@ std::string BuildSharedFolderLine(const SharedFolderLine& line);
 // The texts are message texts of the item dialog.
 std::optional<std::string> CheckSharedFolderLine(const SharedFolderLine& line);
 
-class TSharedFolders {
- public:
-  TSharedFolders() = default;
-  explicit TSharedFolders(std::string_view text);
-
-  // The non-empty lines, trimmed.
-  std::vector<std::string> Items() const;
-  std::size_t Count() const { return items_.size(); }
-  void Append(std::string line);
-  void Replace(std::size_t index, std::string line);
-  void Remove(std::size_t index);
-  // The file's text: every line followed by CR LF; empty when there is no
-  // non-empty line (the file is then deleted).
-  std::string Text() const;
-
- private:
-  void Index();
-
-  std::vector<std::string> lines_;
-  std::vector<std::size_t> items_;  // positions in lines_ of the non-empty lines
-};
+// The file's lines (see TItemLines).
+using TSharedFolders = TItemLines;
 
 }  // namespace corvanta

@@ -54,6 +54,10 @@ int RunFtp(CtlSession& session, Arguments args);
 int RunPathsSet(CtlSession& session, Arguments args);
 int RunSharedFolders(CtlSession& session, Arguments args);
 int RunFolderAcl(CtlSession& session, Arguments args);
+// "watchdog", "task" and "etrn" (ctl_watchdog.cpp).
+int RunWatchdog(CtlSession& session, Arguments args);
+int RunTask(CtlSession& session, Arguments args);
+int RunEtrn(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

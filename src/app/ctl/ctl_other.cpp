@@ -47,28 +47,6 @@ int WriteText(CtlSession& session, const std::string& path, const std::string& t
   return kExitOk;
 }
 
-void PrintRows(CtlOutput& output, const std::vector<std::string>& keys,
-               const std::vector<std::vector<std::string>>& rows) {
-  if (output.Json()) {
-    output.Out() << "[";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      output.Out() << (r ? ",{" : "{");
-      for (std::size_t k = 0; k < keys.size(); ++k)
-        output.Out() << (k ? "," : "") << JsonString(keys[k]) << ":"
-                     << JsonString(AnsiToUtf8(rows[r][k]));
-      output.Out() << "}";
-    }
-    output.Out() << "]\n";
-    return;
-  }
-  for (const auto& row : rows) {
-    std::string line;
-    for (std::size_t k = 0; k < row.size(); ++k)
-      line += (k ? "\t" : "") + PrintableText(AnsiToUtf8(row[k]));
-    output.Out() << line << '\n';
-  }
-}
-
 bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/codepage.h"
+
 namespace corvanta::ctl {
 
 int CtlOutput::Usage(std::string_view message) {
@@ -88,6 +90,28 @@ std::string JsonString(std::string_view utf8) {
   }
   json += '"';
   return json;
+}
+
+void PrintRows(CtlOutput& output, const std::vector<std::string>& keys,
+               const std::vector<std::vector<std::string>>& rows) {
+  if (output.Json()) {
+    output.Out() << "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      output.Out() << (r ? ",{" : "{");
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        output.Out() << (k ? "," : "") << JsonString(keys[k]) << ":"
+                     << JsonString(AnsiToUtf8(rows[r][k]));
+      output.Out() << "}";
+    }
+    output.Out() << "]\n";
+    return;
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (std::size_t k = 0; k < row.size(); ++k)
+      line += (k ? "\t" : "") + PrintableText(AnsiToUtf8(row[k]));
+    output.Out() << line << '\n';
+  }
 }
 
 }  // namespace corvanta::ctl

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvanta::ctl {
 
@@ -43,5 +44,10 @@ std::string PrintableText(std::string_view utf8);
 // A JSON string literal of UTF-8 text: quotes, backslash and control
 // characters escaped, other characters as they are.
 std::string JsonString(std::string_view utf8);
+
+// Rows of Windows-1252 fields under `keys`: one JSON object per row, or
+// one tab-separated line per row.
+void PrintRows(CtlOutput& output, const std::vector<std::string>& keys,
+               const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace corvanta::ctl

@@ -19,12 +19,26 @@ struct SessionCommandEntry {
 };
 
 constexpr SessionCommandEntry kSessionCommands[] = {
-    {"settings", RunSettings},    {"domain", RunDomain},     {"account", RunAccount},
-    {"remote", RunRemote},        {"resolve", RunResolve},   {"file", RunFile},
-    {"bypass", RunBypass},        {"password", RunPassword}, {"db", RunDb},
-    {"service", RunService},      {"web", RunWeb},           {"ftp", RunFtp},
-    {"filter", RunFilter},        {"bwlist", RunBwlist},     {"paths", RunPathsSet},
-    {"shared", RunSharedFolders}, {"acl", RunFolderAcl},
+    {"settings", RunSettings},
+    {"domain", RunDomain},
+    {"account", RunAccount},
+    {"remote", RunRemote},
+    {"resolve", RunResolve},
+    {"file", RunFile},
+    {"bypass", RunBypass},
+    {"password", RunPassword},
+    {"db", RunDb},
+    {"service", RunService},
+    {"web", RunWeb},
+    {"ftp", RunFtp},
+    {"filter", RunFilter},
+    {"bwlist", RunBwlist},
+    {"paths", RunPathsSet},
+    {"shared", RunSharedFolders},
+    {"acl", RunFolderAcl},
+    {"watchdog", RunWatchdog},
+    {"task", RunTask},
+    {"etrn", RunEtrn},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -115,6 +129,11 @@ void PrintUsage(std::ostream& out) {
          "                                            the rights on a folder (the mailbox's\n"
          "                                            acl.dat); RIGHTS letters of lrswipcda,\n"
          "                                            +/- to add or remove, \"\" to drop\n"
+         "  watchdog list                             the watched servers (remoteservers.dat)\n"
+         "  task list | run N                         the scheduled tasks (taskschedule.dat);\n"
+         "                                            run asks the control service to run one\n"
+         "  etrn list | add HOST [DESCRIPTION] [--parameters P] [--atrn] | delete N\n"
+         "                                            the ETRN/ATRN hosts (settings)\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"

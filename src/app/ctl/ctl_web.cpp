@@ -43,23 +43,6 @@ void PrintRow(CtlOutput& output, const std::vector<std::string>& columns) {
   output.Out() << line << '\n';
 }
 
-void PrintRows(CtlOutput& output, const std::vector<std::string>& keys,
-               const std::vector<std::vector<std::string>>& rows) {
-  if (!output.Json()) {
-    for (const auto& row : rows) PrintRow(output, row);
-    return;
-  }
-  output.Out() << "[";
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    output.Out() << (r ? ",{" : "{");
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      output.Out() << (k ? "," : "") << JsonString(keys[k]) << ":"
-                   << JsonString(AnsiToUtf8(rows[r][k]));
-    output.Out() << "}";
-  }
-  output.Out() << "]\n";
-}
-
 void PrintFields(CtlOutput& output, const Fields& fields) {
   std::vector<std::vector<std::string>> rows;
   if (!output.Json()) {

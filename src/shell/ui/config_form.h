@@ -94,13 +94,14 @@ class TConfigForm : public QMainWindow, public ViewHost {
   // The change handler of every settings control: marks the window changed
   // and evaluates the enabling rules.
   void ConfigChange() override;
+  bool ApplySettings(bool enable_first) override { return Apply(enable_first); }
   // The close query: true when the window may close.
   bool CloseQuery();
   // True when "settings.cfg" is as the last local load or save left it, or
   // the user chose to overwrite it; asks otherwise.
   bool CheckSettingsFileUnchanged();
   // Tells the running services to reload their configuration.
-  void NotifyServices();
+  void NotifyServices() override;
   // Whether the settings shown were loaded from the server (or the local
   // installation) the console works on now; Apply is refused otherwise.
   bool SettingsLoadedFromCurrentServer();

@@ -57,6 +57,12 @@ class ViewHost {
   virtual void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks) = 0;
   // The view's data changed: the window offers Apply.
   virtual void ConfigChange() = 0;
+  // Saves the settings record now, as the Apply button does; `enable_first`
+  // saves even when nothing was marked changed. False when it failed (the
+  // window said why).
+  virtual bool ApplySettings(bool enable_first) = 0;
+  // Tells the running services to read their configuration again.
+  virtual void NotifyServices() = 0;
   // Reads the settings and every view's data again after a view changed the
   // installation itself (a storage conversion saved "settings.cfg"). The
   // user's unapplied edits stay in their controls, except those of
