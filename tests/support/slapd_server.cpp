@@ -76,7 +76,7 @@ bool SlapdServer::WriteConfiguration(std::string_view password) {
                                "/inetorgperson.schema\n" + "pidfile " + root + "/slapd.pid\n" +
                                "argsfile " + root + "/slapd.args\n" + "modulepath " + kModuleDir +
                                "\n" + "moduleload back_mdb\n" + "database mdb\n" +
-                               "maxsize 16777216\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"" +
+                               "maxsize 268435456\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"" +
                                RootDn() + "\"\n" + "rootpw \"" + std::string(RootPassword()) +
                                "\"\n" + "directory " + root + "/db\n");
   dir_.Write("entries.ldif", "dn: " + suffix + "\n" +
