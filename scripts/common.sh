@@ -12,7 +12,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libcrypto++-dev libssl-dev
-  libpam0g-dev libldap2-dev slapd libsystemd-dev
+  libpam0g-dev libldap2-dev slapd ldap-utils libsystemd-dev
   # The account database library and its tests: unixODBC, SQLite's and
   # PostgreSQL's ODBC drivers, and a PostgreSQL server the tests start.
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql

@@ -29,11 +29,11 @@
 #include "platform/os_logon.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
+#include "store/directory/ldap_directory_mirror.h"
 #include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
-#include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
 
 namespace {
@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
   // process back end) and channels under "<home>/run/".
   corvanta::InstallationServices installation_services(home.back() == '/' ? home : home + "/");
   corvanta::ServiceChannel& services = installation_services.services();
-  corvanta::NullDirectoryMirror mirror;
+  corvanta::LdapDirectoryMirror mirror(settings, locks);
   corvanta::Store store(settings, locks, account_db, services, mirror);
   if (const int removed = store.RemoveStaleTempFiles())
     LogLine("removed " + std::to_string(removed) + " temporary files left by interrupted saves");

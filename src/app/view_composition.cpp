@@ -5,6 +5,7 @@
 #include "app/view_composition.h"
 
 #include "accounts/ui/database_settings_form.h"
+#include "accounts/ui/directory_sync_view.h"
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
 #include "other/ui/etrn_view.h"
@@ -29,6 +30,7 @@ void ComposeViews(ViewHost& host) {
   AddAccountsView(host);
   AddListFileView(host);
   AddDatabaseSettingsView(host);
+  AddDirectorySyncView(host);
 
   // Services and monitoring (src/services/ui/).
   AddServicesView(host);

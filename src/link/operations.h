@@ -309,6 +309,9 @@ class Operations {
   // The local failure report: the file I/O text with `error` (the file and
   // the system's reason) as its details; true when `ok`.
   bool CheckLocal(bool ok, std::string_view error = {});
+  // After a local account save or delete: shows why the directory mirror
+  // failed (the account operation stands), once while the reason repeats.
+  void TellMirrorFailure();
   // A failure without a message; true when `ok`.
   bool Quiet(bool ok);
   void ShowRemoteError();
@@ -324,6 +327,7 @@ class Operations {
 
   LinkSession& link_;
   Store& store_;
+  std::string last_mirror_reason_;  // the directory failure last told
   ServiceChannel& services_;
   OperationMessages& messages_;
   AddressResolver* resolver_;

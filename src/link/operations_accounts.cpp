@@ -95,6 +95,7 @@ std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord
   if (!remote_mode_) {
     const RecordSave saved = store_.SaveAccount(domain_index, record, position);
     if (!CheckLocal(saved.ok(), saved.status.message())) return std::nullopt;
+    TellMirrorFailure();
     return saved.index;
   }
   AccountBuffer buffer = BuildSaveAccountRequest(position, domain_index, record);
@@ -106,7 +107,9 @@ std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord
 bool Operations::DeleteAccount(int domain_index, int position) {
   if (!remote_mode_) {
     const Status status = store_.DeleteAccount(domain_index, position);
-    return CheckLocal(status.ok(), status.message());
+    if (!CheckLocal(status.ok(), status.message())) return false;
+    TellMirrorFailure();
+    return true;
   }
   AccountBuffer buffer = BuildDeleteAccountRequest(position, domain_index);
   link_.SendCommand(buffer);
@@ -119,7 +122,9 @@ int Operations::DeleteAccounts(int domain_index, std::span<const int> positions)
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (!remote_mode_) {
     const Status status = store_.DeleteAccounts(domain_index, sorted);
-    return CheckLocal(status.ok(), status.message()) ? static_cast<int>(sorted.size()) : 0;
+    if (!CheckLocal(status.ok(), status.message())) return 0;
+    TellMirrorFailure();
+    return static_cast<int>(sorted.size());
   }
   int deleted = 0;
   Quiet(true);
@@ -143,13 +148,27 @@ int Operations::CountUserAccounts(std::string_view domain_filter) {
 bool Operations::SaveAccountByAddress(std::string_view address, const AccountRecord& record) {
   if (!remote_mode_) {
     const RecordSave saved = store_.SaveAccountByAddress(address, record);
-    return CheckLocal(saved.ok(), saved.status.message());
+    if (!CheckLocal(saved.ok(), saved.status.message())) return false;
+    TellMirrorFailure();
+    return true;
   }
   if (address.size() > cmd_save_account_by_address::Address.Capacity())
     return CheckResult(CmdSaveAccountByAddress);
   SaveAccountByAddressBuffer buffer = BuildSaveAccountByAddressRequest(address, record);
   link_.SendCommand(buffer);
   return CheckResult(buffer.ResultCode());
+}
+
+void Operations::TellMirrorFailure() {
+  const MirrorOutcome& mirror = store_.LastMirror();
+  if (!mirror.failed()) {
+    if (mirror.result == MirrorResult::Written) last_mirror_reason_.clear();
+    return;
+  }
+  // A directory that stays down is told once, not at every account.
+  if (mirror.reason == last_mirror_reason_) return;
+  last_mirror_reason_ = mirror.reason;
+  messages_.ShowError(mirror.message);
 }
 
 // ---- Remote accounts ---------------------------------------------------------------------

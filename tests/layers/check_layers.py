@@ -48,7 +48,7 @@ ALLOWED = {
 # matching, shared by storage and resolution; settings: the settings record
 # and its load and save; storage: the installation's files and caches;
 # resolution: address resolution and logins over the storage.
-STORE_ORDER = ["records", "addressing", "settings", "storage", "resolution"]
+STORE_ORDER = ["records", "addressing", "settings", "storage", "directory", "resolution"]
 
 # Files outside ui/ that may include Qt: the console's main().
 QT_ALLOWED = {"app/console_main.cpp"}

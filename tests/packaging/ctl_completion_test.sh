@@ -42,7 +42,7 @@ expect() {
 }
 
 expect "corvanta-ctl acc" account
-expect "corvanta-ctl --json d" domain db
+expect "corvanta-ctl --json d" domain db directory
 expect "corvanta-ctl --home /srv/mail re" remote resolve
 expect "corvanta-ctl settings " get set
 expect "corvanta-ctl account " list get add set delete find
@@ -64,6 +64,7 @@ expect "corvanta-ctl paths " set
 expect "corvanta-ctl shared " list add delete
 expect "corvanta-ctl shared add a@b.c Team --m" --mailbox
 expect "corvanta-ctl acl " get set
+expect "corvanta-ctl directory " sync
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number
 

@@ -18,9 +18,10 @@ class RecordingDirectoryMirror final : public DirectoryMirror {
     std::string alias;
     friend bool operator==(const Call&, const Call&) = default;
   };
-  void MirrorAccount(const AccountRecord& record, std::string_view domain,
-                     MirrorOperation operation) override {
+  MirrorOutcome MirrorAccount(const AccountRecord& record, std::string_view domain,
+                              MirrorOperation operation, const AccountRecord*) override {
     calls.push_back({operation, std::string(domain), record.Get(account::common::Alias)});
+    return {MirrorResult::Written, "", ""};
   }
   std::vector<Call> calls;
 };

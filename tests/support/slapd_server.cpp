@@ -71,13 +71,14 @@ bool SlapdServer::WriteConfiguration(std::string_view password) {
   const std::string& root = dir_.Native();
   const std::string suffix(Suffix());
   dir_.Write("db/.keep", "");
-  dir_.Write("slapd.conf",
-             std::string("include ") + kSchemaDir + "/core.schema\n" + "include " + kSchemaDir +
-                 "/cosine.schema\n" + "include " + kSchemaDir + "/inetorgperson.schema\n" +
-                 "pidfile " + root + "/slapd.pid\n" + "argsfile " + root + "/slapd.args\n" +
-                 "modulepath " + kModuleDir + "\n" + "moduleload back_mdb\n" + "database mdb\n" +
-                 "maxsize 16777216\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"cn=admin," +
-                 suffix + "\"\n" + "directory " + root + "/db\n");
+  dir_.Write("slapd.conf", std::string("include ") + kSchemaDir + "/core.schema\n" + "include " +
+                               kSchemaDir + "/cosine.schema\n" + "include " + kSchemaDir +
+                               "/inetorgperson.schema\n" + "pidfile " + root + "/slapd.pid\n" +
+                               "argsfile " + root + "/slapd.args\n" + "modulepath " + kModuleDir +
+                               "\n" + "moduleload back_mdb\n" + "database mdb\n" +
+                               "maxsize 268435456\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"" +
+                               RootDn() + "\"\n" + "rootpw \"" + std::string(RootPassword()) +
+                               "\"\n" + "directory " + root + "/db\n");
   dir_.Write("entries.ldif", "dn: " + suffix + "\n" +
                                  "objectClass: dcObject\n"
                                  "objectClass: organization\n"

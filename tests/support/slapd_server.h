@@ -15,7 +15,7 @@ namespace corvanta::testing {
 
 class SlapdServer {
  public:
-  // Whether slapd and slapadd are installed; tests skip without them.
+  // Whether slapd and slapadd are installed.
   static bool Available();
 
   SlapdServer() = default;
@@ -32,6 +32,9 @@ class SlapdServer {
   int Port() const { return port_; }
   static constexpr std::string_view Suffix() { return "dc=corvanta,dc=test"; }
   std::string UserDn() const { return "uid=" + user_ + "," + std::string(Suffix()); }
+  // The administrator the configuration names ("rootdn", "rootpw").
+  static std::string RootDn() { return "cn=admin," + std::string(Suffix()); }
+  static constexpr std::string_view RootPassword() { return "root secret"; }
   const std::string& Error() const { return error_; }
 
  private:

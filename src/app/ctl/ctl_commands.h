@@ -42,6 +42,8 @@ int RunBypass(CtlSession& session, Arguments args);
 int RunFilter(CtlSession& session, Arguments args);
 int RunBwlist(CtlSession& session, Arguments args);
 int RunPassword(CtlSession& session, Arguments args);
+// "directory sync" (ctl_directory.cpp).
+int RunDirectory(CtlSession& session, Arguments args);
 
 // Whether new domains and users start from the account defaults
 // (UseAccountDefaults; remotely the server's settings).

@@ -39,6 +39,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"watchdog", RunWatchdog},
     {"task", RunTask},
     {"etrn", RunEtrn},
+    {"directory", RunDirectory},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -115,6 +116,8 @@ void PrintUsage(std::ostream& out) {
          "                                            a black and white list (filter.dat)\n"
          "  bypass FILE [--sender A] [--recipient B[;C...]] [--client IP]\n"
          "                                            whether a bypass list passes a message\n"
+         "  directory sync                            copy every account into the directory\n"
+         "                                            (ldap/slapd.conf; local only)\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"
          "     | convert-to-files                    the account database (local only)\n"
          "  service list | start NAME | stop NAME | restart NAME\n"

@@ -34,7 +34,8 @@ CtlSession::CtlSession(CtlOutput& output, const std::string& library_dir)
     : output_(output), messages_(output), account_db_(std::vector<std::string>{library_dir}) {
   settings_ =
       std::make_unique<SettingsStore>(layout_, locks_, SettingsServices{&account_db_, nullptr, {}});
-  store_ = std::make_unique<Store>(*settings_, locks_, account_db_, services_, mirror_);
+  mirror_ = std::make_unique<LdapDirectoryMirror>(*settings_, locks_);
+  store_ = std::make_unique<Store>(*settings_, locks_, account_db_, services_, *mirror_);
   // The installation's address resolution: the account lookups, alias and
   // mailbox checks of the operations, and the store's domain lookups.
   resolver_ = std::make_unique<AddressResolver>(*store_);

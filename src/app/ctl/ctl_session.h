@@ -21,11 +21,11 @@
 #include "platform/status.h"
 #include "shell/known_hosts.h"
 #include "store/account_db_library.h"
+#include "store/directory/ldap_directory_mirror.h"
 #include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
-#include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
 
 namespace corvanta::ctl {
@@ -110,7 +110,7 @@ class CtlSession {
   // The installation's services once a local installation is open.
   ForwardingServiceChannel services_;
   std::unique_ptr<InstallationServices> installation_services_;
-  NullDirectoryMirror mirror_;
+  std::unique_ptr<LdapDirectoryMirror> mirror_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<AddressResolver> resolver_;

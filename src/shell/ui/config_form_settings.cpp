@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <exception>
 
+#include "link/operations.h"
 #include "platform/win_path.h"
 #include "shell/settings_binding/settings_apply_rules.h"
 #include "shell/ui/config_form.h"
@@ -21,6 +22,7 @@
 #include "shell/ui/qt_text.h"
 #include "shell/ui/settings_binder.h"
 #include "store/settings/settings_record.h"
+#include "store/storage/store.h"
 
 namespace corvanta {
 
@@ -316,6 +318,9 @@ bool TConfigForm::SaveSettingsNow(bool force_reload) {
   failed = failed || !saved;
   operation_failed_ = failed;
   if (failed) return false;
+  // The directory mirror reads "slapd.conf" again before its next operation.
+  if (env_.operations && !env_.operations->RemoteMode())
+    env_.operations->LocalStore().DirectoryConfigChanged();
 
   // The controls now show what was stored (texts cut to their fields, zeros
   // replaced), and later edits are measured against it.

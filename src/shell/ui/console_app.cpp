@@ -36,11 +36,11 @@
 #include "shell/ui/qt_text.h"
 #include "shell/ui/remote_connection.h"
 #include "shell/ui/single_instance.h"
+#include "store/directory/ldap_directory_mirror.h"
 #include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
-#include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
 #include "store/store_locks.h"
 
@@ -175,7 +175,7 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   LocalServices& services = installation_services.services();
   services.SetProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); });
   // The console login checks administrators against the local account store.
-  NullDirectoryMirror mirror;
+  LdapDirectoryMirror mirror(store, locks);
   Store accounts(store, locks, account_db, services, mirror);
   PamOsLogon os_logon;
   LdapDirectoryBind directory;

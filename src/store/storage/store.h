@@ -113,6 +113,17 @@ using DomainFinder = std::function<int(std::string_view domain)>;
 // literals, internationalised names, the sub-domain map); lower case.
 using DomainNormaliser = std::function<std::string(std::string_view domain)>;
 
+// The counts of a directory synchronisation.
+struct DirectorySyncCounts {
+  int written = 0;
+  int skipped = 0;  // other kinds of account, bypassed accounts
+  int failed = 0;
+  bool cancelled = false;
+  std::vector<std::string> messages;  // the failures, a few at most
+};
+// Called with the accounts done and the total; false stops.
+using DirectorySyncProgress = std::function<bool(int done, int total)>;
+
 // The outcome of saving a record: where it went and whether it was added.
 struct [[nodiscard]] RecordSave {
   Status status;
@@ -251,6 +262,19 @@ class Store {
   // range fails and changes nothing. In database storage the accounts go
   // one by one from the highest position down.
   Status DeleteAccounts(int domain_index, std::span<const int> positions);
+  // What the directory mirror made of the last SaveAccount, DeleteAccount
+  // or DeleteAccounts (the first failure of several); Skipped when nothing
+  // was mirrored. A failed mirror never fails the account operation.
+  const MirrorOutcome& LastMirror() const { return last_mirror_; }
+  // Copies every account of every domain, in table order, into the
+  // directory (an add, or a replace of an entry that is there). `progress`
+  // is called before each account with the accounts done and the total;
+  // when it returns false the copy stops. A domain whose accounts cannot be
+  // read is skipped with a message. Runs whatever the shared-address-book
+  // settings say: the caller asked for it.
+  DirectorySyncCounts SynchronizeDirectory(const DirectorySyncProgress& progress = {});
+  // The settings were applied: the mirror reads its configuration again.
+  void DirectoryConfigChanged() { mirror_.RequestReload(); }
   // Number of user accounts (AccountKind 0) of every domain, or of the
   // domain named `domain_filter` (letter case aside) when it is not empty.
   int CountUserAccounts(std::string_view domain_filter);
@@ -304,6 +328,8 @@ class Store {
   std::string DomainNameAt(int index) const;  // "" unless index < DomainCount
   int IndexOfDomain(std::string_view lower_name) const;
   std::optional<int> ScanForAccount(const std::string& domain, std::string_view name);
+  // The account at `account_index` as stored; nullopt when it cannot be read.
+  std::optional<AccountRecord> AccountAt(const std::string& domain, int account_index);
   std::optional<std::string> DomainFile(std::string_view domain, std::string_view file) const;
   std::optional<FileStamp> UsersFileStamp(std::string_view domain) const;
   void SyncCacheSizes();
@@ -321,6 +347,7 @@ class Store {
   AccountDbLibrary& db_;
   ServiceChannel& services_;
   DirectoryMirror& mirror_;
+  MirrorOutcome last_mirror_;
   AccountAcceptance accept_;
   DomainFinder find_domain_;
   DomainNormaliser normalise_domain_;

@@ -187,6 +187,20 @@ int Store::CountUserAccounts(std::string_view domain_filter) {
 
 // ---- saving and deleting ---------------------------------------------------------------
 
+std::optional<AccountRecord> Store::AccountAt(const std::string& domain, int account_index) {
+  if (UsesDatabase()) {
+    auto db_lock = LockDatabase();
+    if (!DatabaseReady()) return std::nullopt;
+    return db_.GetUsers(domain, account_index);
+  }
+  auto files_lock = LockFiles();
+  const std::optional<std::string> path = DomainFile(domain, files::kUsersCfg);
+  Bytes bytes;
+  if (!path || ReadRecordAt(*path, account_index, kAccountRecordSize, bytes) != ReadOutcome::Read)
+    return std::nullopt;
+  return AccountRecord::FromBytes(bytes);
+}
+
 RecordSave Store::SaveAccount(int domain_index, const AccountRecord& record, int account_index,
                               bool refresh_cache) {
   const std::string alias = record.Get(common::Alias);
@@ -194,6 +208,10 @@ RecordSave Store::SaveAccount(int domain_index, const AccountRecord& record, int
     return Failed(Status::Error("An account without an alias is not saved."));
   const std::string domain = DomainNameAt(domain_index);
   if (domain.empty()) return Failed(UnknownDomain(domain_index));
+
+  // The record as it was, so a rename takes the old directory entry away.
+  std::optional<AccountRecord> previous;
+  if (Mirroring() && account_index >= 0) previous = AccountAt(domain, account_index);
 
   RecordSave saved;
   if (UsesDatabase()) {
@@ -232,9 +250,11 @@ RecordSave Store::SaveAccount(int domain_index, const AccountRecord& record, int
   }
 
   if (record.Get(common::AccountKind) == 0) AfterUserSaved(domain, record, saved.created);
+  last_mirror_ = {};
   if (Mirroring())
-    mirror_.MirrorAccount(record, domain,
-                          saved.created ? MirrorOperation::Add : MirrorOperation::Modify);
+    last_mirror_ = mirror_.MirrorAccount(
+        record, domain, saved.created ? MirrorOperation::Add : MirrorOperation::Modify,
+        previous ? &*previous : nullptr);
   return saved;
 }
 
@@ -298,7 +318,8 @@ Status Store::DeleteAccount(int domain_index, int account_index) {
   ForgetDomainCaches(domain);
   // Only now that the account is gone for good does its own file go.
   DeleteOwnFile(removed);
-  if (Mirroring()) mirror_.MirrorAccount(removed, domain, MirrorOperation::Delete);
+  last_mirror_ = {};
+  if (Mirroring()) last_mirror_ = mirror_.MirrorAccount(removed, domain, MirrorOperation::Delete);
   return Status::Ok();
 }
 
@@ -330,9 +351,12 @@ Status Store::DeleteAccounts(int domain_index, std::span<const int> positions) {
     if (!deleted.ok()) return deleted;
   }
   ForgetDomainCaches(domain);
+  last_mirror_ = {};
   for (const AccountRecord& record : removed) {
     DeleteOwnFile(record);
-    if (Mirroring()) mirror_.MirrorAccount(record, domain, MirrorOperation::Delete);
+    if (!Mirroring()) continue;
+    MirrorOutcome outcome = mirror_.MirrorAccount(record, domain, MirrorOperation::Delete);
+    if (outcome.failed() || !last_mirror_.failed()) last_mirror_ = std::move(outcome);
   }
   return Status::Ok();
 }
