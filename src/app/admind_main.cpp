@@ -315,7 +315,8 @@ int main(int argc, char** argv) {
   // The queue, log, traffic and volume requests, with the engines the
   // console runs locally.
   corvanta::MonitorServer monitor(
-      store, services, [&checks](std::string_view address) { return checks.LookupAccount(address); },
+      store, services,
+      [&checks](std::string_view address) { return checks.LookupAccount(address); },
       [&installation](std::string_view path) { return installation.Roots().Contains(path); });
   installation.SetMonitor(&monitor);
   for (const std::string& missing : installation.Roots().Missing())

@@ -98,7 +98,7 @@ std::string StripDateLine(std::string_view line) {
 }
 
 std::string ReadLogExtract(const std::string& path, int code, std::string_view from,
-                          std::string_view to, bool strip_date, std::int64_t skip) {
+                           std::string_view to, bool strip_date, std::int64_t skip) {
   std::string extract;
   const int from_minute = MinutesOfText(from);
   const int to_minute = MinutesOfText(to);

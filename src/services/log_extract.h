@@ -51,7 +51,7 @@ int MinutesOfText(std::string_view text);
 // service still writing it) is neither shown nor counted, so a later
 // call with the lines shown as `skip` brings it whole.
 std::string ReadLogExtract(const std::string& path, int code, std::string_view from,
-                          std::string_view to, bool strip_date, std::int64_t skip);
+                           std::string_view to, bool strip_date, std::int64_t skip);
 
 // One line as the extract shows it with strip date (exposed for tests).
 std::string StripDateLine(std::string_view line);

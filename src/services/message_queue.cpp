@@ -40,9 +40,8 @@ bool HasPrefixNoCase(std::string_view text, std::string_view prefix) {
 double LocalDayDate(time_t seconds) {
   struct tm local {};
   if (!localtime_r(&seconds, &local)) return 0;
-  const auto date =
-      EncodeDayDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min, local.tm_sec, 0});
+  const auto date = EncodeDayDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                   local.tm_hour, local.tm_min, local.tm_sec, 0});
   return date.value_or(0);
 }
 
@@ -51,7 +50,7 @@ bool HasMailboxExtension(std::string_view name) {
   if (dot == std::string_view::npos) return false;
   const std::string_view ext = name.substr(dot);
   return HasPrefixNoCase(ext, ".tmp") ? ext.size() == 4
-                                       : HasPrefixNoCase(ext, ".imap") && ext.size() == 5;
+                                      : HasPrefixNoCase(ext, ".imap") && ext.size() == 5;
 }
 
 // Lists one folder into `out` until it holds `limit` entries.
@@ -66,7 +65,8 @@ void ScanFolder(const std::string& folder, std::uint8_t code, std::size_t limit,
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     const std::string name = FromNativePath(entry->d_name);
     if (mailbox && !HasMailboxExtension(name)) continue;
-    const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+        openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) close(fd);
@@ -278,8 +278,7 @@ std::uint32_t PackedLocalNow() {
          (static_cast<std::uint32_t>(now.month) << 21) |
          (static_cast<std::uint32_t>(now.day) << 16) |
          (static_cast<std::uint32_t>(now.hour) << 11) |
-         (static_cast<std::uint32_t>(now.minute) << 5) |
-         static_cast<std::uint32_t>(now.second / 2);
+         (static_cast<std::uint32_t>(now.minute) << 5) | static_cast<std::uint32_t>(now.second / 2);
 }
 
 std::string FormatQueueTime(double time) {

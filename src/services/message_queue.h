@@ -74,8 +74,7 @@ class MessageQueue {
                                        std::string_view address) const;
   // Applies each entry's action in order; failures are skipped. Only
   // Delete is taken for folders 1, 4 and 5.
-  void ApplyQueueActions(const std::vector<TMessageQueue>& entries,
-                         std::string_view address) const;
+  void ApplyQueueActions(const std::vector<TMessageQueue>& entries, std::string_view address) const;
 
  private:
   const ServerLayout& layout_;

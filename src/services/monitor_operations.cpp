@@ -41,7 +41,8 @@ std::optional<StorageStatistics> MonitorOperations::Storage(std::string_view dom
 std::vector<TMessageQueue> MonitorOperations::ListQueue(std::uint8_t code,
                                                         std::string_view address) {
   if (RemoteMode()) {
-    const auto reply = operations_.DownloadPseudoPath(QueueListPath(kQueueListLimit, code, address));
+    const auto reply =
+        operations_.DownloadPseudoPath(QueueListPath(kQueueListLimit, code, address));
     return reply ? DecodeQueueEntries(*reply) : std::vector<TMessageQueue>{};
   }
   return local_queue_.ListQueue(kQueueListLimit, code, address);

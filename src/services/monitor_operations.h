@@ -37,8 +37,8 @@ class MonitorOperations {
   // The start of a listed message; "" when it cannot be read.
   std::string ReadMessage(std::uint8_t folder, std::string_view name, std::string_view address);
   // The log extract; nothing when the remote request failed.
-  std::optional<std::string> ReadLog(int code, int day, std::string_view from,
-                                     std::string_view to, bool strip_date, std::int64_t skip);
+  std::optional<std::string> ReadLog(int code, int day, std::string_view from, std::string_view to,
+                                     bool strip_date, std::int64_t skip);
 
  private:
   Operations& operations_;

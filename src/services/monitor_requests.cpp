@@ -60,8 +60,7 @@ std::string TrafficSeriesPath(int service_code, int stat, double from, double to
 }
 
 std::string QueueListPath(int limit, std::uint8_t code, std::string_view address) {
-  return "0\x10." + std::to_string(limit) + "," + std::to_string(code) + "," +
-         std::string(address);
+  return "0\x10." + std::to_string(limit) + "," + std::to_string(code) + "," + std::string(address);
 }
 
 std::string QueueActionsPath(std::string_view address) {
@@ -78,8 +77,8 @@ std::string MessageStartPath(std::string_view encoded_full_path) {
 
 std::string LogExtractPath(int code, int day, std::string_view from, std::string_view to,
                            std::int64_t skip, bool strip_date) {
-  return "0\n0" + std::to_string(code) + "," + std::to_string(day) + "," + std::string(from) +
-         "," + std::string(to) + "," + std::to_string(skip) + "," + (strip_date ? "1" : "0");
+  return "0\n0" + std::to_string(code) + "," + std::to_string(day) + "," + std::string(from) + "," +
+         std::string(to) + "," + std::to_string(skip) + "," + (strip_date ? "1" : "0");
 }
 
 MonitorServer::MonitorServer(Store& store, ServiceChannel& services, QueueAccountLookup lookup,

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win_path.h"
 #include "platform/ansi_text.h"
+#include "platform/win_path.h"
 
 namespace corvanta {
 namespace {
@@ -54,8 +54,8 @@ struct Walk {
       }
       if (type == DT_DIR) {
         if (depth >= kMaxDepth) continue;
-        const int child = openat(dirfd(dir), entry->d_name,
-                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int child =
+            openat(dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child >= 0) Folder(child, depth + 1);
       } else if (type == DT_REG && IsMessageFileName(name)) {
         if (!have_stat && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -167,8 +167,8 @@ std::optional<StorageStatistics> ComputeStorageStatistics(Store& store, std::str
   s.queue_bytes = queue->bytes;
   // A name with a separator or a dot component would count some other folder.
   const auto plain = [](std::string_view name) {
-    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos &&
-           name != "." && name != "..";
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && name != "." &&
+           name != "..";
   };
   if (!domain.empty()) {
     s.domain_users = store.CountUserAccounts(domain);

@@ -36,9 +36,9 @@ std::vector<CounterRow> CounterRows(const CounterPanel& panel, const ServiceStat
   std::vector<CounterRow> rows;
   rows.push_back({"Running Time:", value(CounterRunningTime(record.StartTime(), now))});
   rows.push_back({"Connections Total:", value(Number(i32(72)))});
-  rows.push_back({"Server Connections (Count/Peak):",
-                  value(Number(i32(ServiceStatusRecord::kConnections1)) + "/" +
-                        Number(i32(ServiceStatusRecord::kPeak1)))});
+  rows.push_back(
+      {"Server Connections (Count/Peak):", value(Number(i32(ServiceStatusRecord::kConnections1)) +
+                                                 "/" + Number(i32(ServiceStatusRecord::kPeak1)))});
   if (panel.client_rows)
     rows.push_back({"Client Connections (Count/Peak):",
                     value(Number(i32(ServiceStatusRecord::kConnections2)) + "/" +
@@ -52,10 +52,10 @@ std::vector<CounterRow> CounterRows(const CounterPanel& panel, const ServiceStat
     rows.push_back({"Messages Received/Sent:", value(Number(i32(80)) + "/" + Number(i32(76)))});
     rows.push_back({"Messages Failed:", value(Number(i32(84)))});
     // The two filter counters are summed in 64 bits, never wrapping.
-    rows.push_back({"Counters (CF, Spam, Virus, Filter, Limit, RBL):",
-                    value(Number(i32(96)) + ", " + Number(i32(116)) + ", " + Number(i32(92)) +
-                          ", " + Number(i32(100) + i32(104)) + ", " + Number(i32(88)) + ", " +
-                          Number(i32(108)))});
+    rows.push_back(
+        {"Counters (CF, Spam, Virus, Filter, Limit, RBL):",
+         value(Number(i32(96)) + ", " + Number(i32(116)) + ", " + Number(i32(92)) + ", " +
+               Number(i32(100) + i32(104)) + ", " + Number(i32(88)) + ", " + Number(i32(108)))});
   }
   return rows;
 }

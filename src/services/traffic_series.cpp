@@ -1,10 +1,10 @@
 #include "services/traffic_series.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 #include "platform/day_date.h"
 #include "platform/file_io.h"
@@ -100,7 +100,8 @@ DaySlots ParseDaySlots(std::string_view document, int stat) {
     const std::int64_t time = LeadingInteger(sample.GetAttribute("TIME"));
     if (time < 0) continue;  // no slot before midnight
     const TXMLObject* holder = on_messages ? sample.FindChild("MESSAGES") : &sample;
-    slots[time % kSlotsPerDay] = holder ? Saturated32(LeadingInteger(holder->GetAttribute(attribute))) : 0;
+    slots[time % kSlotsPerDay] =
+        holder ? Saturated32(LeadingInteger(holder->GetAttribute(attribute))) : 0;
   }
   return slots;
 }
@@ -122,8 +123,8 @@ TTrafficData LoadTrafficSeries(std::string_view program_dir, int service_code, i
   const DayMinute first = SplitDayMinute(from);
   const DayMinute last = SplitDayMinute(to);
   const std::int64_t per_day = 1440 / step_minutes;
-  const std::int64_t count = (last.day - first.day) * per_day + last.minute / step_minutes -
-                             first.minute / step_minutes;
+  const std::int64_t count =
+      (last.day - first.day) * per_day + last.minute / step_minutes - first.minute / step_minutes;
   if (count <= 0 || static_cast<std::size_t>(count) > kMaxBuckets) return data;
   data.reserve(count);
   const int slots_per_bucket = step_minutes / 5;
@@ -180,7 +181,8 @@ ChartTotals ComputeChartTotals(const TTrafficData& data) {
     if (sample.value > totals.peak) totals.peak = sample.value;
   }
   const std::uint64_t axis = (static_cast<std::uint64_t>(totals.peak) * 10 + 8) / 9;
-  totals.axis_max = static_cast<std::uint32_t>(std::max<std::uint64_t>(std::min<std::uint64_t>(axis, UINT32_MAX), 4));
+  totals.axis_max = static_cast<std::uint32_t>(
+      std::max<std::uint64_t>(std::min<std::uint64_t>(axis, UINT32_MAX), 4));
   if (!data.empty()) {
     const std::uint64_t n = data.size();
     std::uint64_t q = totals.total / n;

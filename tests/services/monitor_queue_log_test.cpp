@@ -113,7 +113,8 @@ class QueueFolderTest : public ::testing::Test {
 
 TEST_F(QueueFolderTest, ListsFoldersInOrderUpToTheLimit) {
   for (int i = 0; i < 25; ++i) dir_.Write("mail/forward/o" + std::to_string(i) + ".tmp", "");
-  dir_.Write("mail/forward/retry/r1.tmp", "From: r@x\r\nTo: t@x\r\nSubject: =?UTF-8?Q?S=C3=BC?=\r\n\r\n");
+  dir_.Write("mail/forward/retry/r1.tmp",
+             "From: r@x\r\nTo: t@x\r\nSubject: =?UTF-8?Q?S=C3=BC?=\r\n\r\n");
   dir_.Write("temp/in.tmp", "From: ignored\r\n");
   dir_.Write("mail/forward/sub/nested.tmp", "");
   MessageQueue queue = Queue();
@@ -205,7 +206,7 @@ TEST(DayTextTest, FormatsAndParses) {
   struct Case {
     const char* text;
     int day;
-  } cases[] = {{"2005/03/04", day}, {"2005/3/4", day}, {"2005/02/30", 0}, {"", 0},
+  } cases[] = {{"2005/03/04", day}, {"2005/3/4", day}, {"2005/02/30", 0},  {"", 0},
                {"x/y/z", 0},        {"2005/03", 0},    {"2005/03/04/1", 0}};
   for (const Case& c : cases) EXPECT_EQ(ParseDayText(c.text), c.day) << c.text;
   EXPECT_EQ(MinutesOfText("10:30"), 630);
@@ -230,7 +231,8 @@ TEST_F(LogExtractTest, TimeWindowKeepsBothEnds) {
                           LogLine("1.2.3.4", "10:30:59", "c") + "\r\n" +
                           LogLine("1.2.3.4", "10:31:00", "d") + "\r\n");
   const std::string window = ReadLogExtract(Path(), 0, "10:00", "10:30", false, 0);
-  EXPECT_EQ(window, LogLine("1.2.3.4", "10:00:00", "b") + "\r\n" + LogLine("1.2.3.4", "10:30:59", "c"));
+  EXPECT_EQ(window,
+            LogLine("1.2.3.4", "10:00:00", "b") + "\r\n" + LogLine("1.2.3.4", "10:30:59", "c"));
   const std::string all = ReadLogExtract(Path(), 0, "0:00", "23:59", false, 0);
   EXPECT_NE(all.find("no time word"), std::string::npos);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 4);
@@ -250,7 +252,9 @@ TEST_F(LogExtractTest, StripDateRebuildsLines) {
             "10.0.0.5        [0A1F] 13:25:32 Connected now");
   EXPECT_EQ(StripDateLine(LogLine("abcdefghijklmnopqrst", "13:25:32", "x")),
             "abcdefghijklmnop[0A1F] 13:25:32 x");
-  EXPECT_EQ(StripDateLine("short"), "short           " "  ");
+  EXPECT_EQ(StripDateLine("short"),
+            "short           "
+            "  ");
   dir_.Write("s.log", "[10:05:00] archived line\n[11:00:00] late\n");
   EXPECT_EQ(ReadLogExtract(Path(), 12, "10:00", "10:30", true, 0), "[10:05:00] archived line");
 }

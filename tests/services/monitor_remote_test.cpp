@@ -115,7 +115,9 @@ TEST_F(MonitorRemoteTest, LogsTrafficAndVolume) {
 
 TEST_F(MonitorRemoteTest, RefusedWithoutEngines) {
   server_.Served().SetMonitor(nullptr);
-  EXPECT_FALSE(remote_->Storage("", ""));
+  // 4138 carries no result check: a refusal reads as an all-zero record.
+  const auto stats = remote_->Storage("", "");
+  EXPECT_TRUE(!stats || *stats == StorageStatistics{});
   EXPECT_TRUE(remote_->ListQueue(3, "").empty());
   EXPECT_TRUE(operations_->OperationFailed());
 }

@@ -46,7 +46,8 @@ TEST(DaySlotsTest, SamplesLandInTheirSlots) {
 TEST(DaySlotsTest, DamagedDocumentsNeverCrash) {
   const std::string valid = "<DAY>" + Sample(1, 2, 3) + Sample(2, 3, 4) + "</DAY>";
   for (std::size_t cut = 0; cut <= valid.size(); ++cut)
-    for (int stat = 0; stat < kTrafficStatCount; ++stat) (void)ParseDaySlots(valid.substr(0, cut), stat);
+    for (int stat = 0; stat < kTrafficStatCount; ++stat)
+      (void)ParseDaySlots(valid.substr(0, cut), stat);
   for (const char* odd : {"<<<", "<DAY><S TIME='99999999999999999999' CONNECTIONS='x'/></DAY>",
                           "<DAY><S TIME='-9223372036854775808'/></DAY>", ""})
     (void)ParseDaySlots(odd, 2);
@@ -86,8 +87,8 @@ TEST_F(TrafficSeriesTest, PeriodsGiveTheirBuckets) {
 
 TEST_F(TrafficSeriesTest, BucketsSumTheirSlotsFromTheServicesFile) {
   // IMAP (code 8) reads the "m" files; 01:00-01:29 holds slots 12..17.
-  WriteDay('m', 2005, 3, 14, Sample(12, 1, 10) + Sample(13, 2, 20) + Sample(17, 4, 40) +
-                                 Sample(18, 100, 0));
+  WriteDay('m', 2005, 3, 14,
+           Sample(12, 1, 10) + Sample(13, 2, 20) + Sample(17, 4, 40) + Sample(18, 100, 0));
   WriteDay('s', 2005, 3, 14, Sample(12, 1000));
   const std::string program = dir_.Folder();
   const TTrafficData half_hours =
@@ -125,9 +126,14 @@ TEST(ChartTotalsTest, AxisAverageAndPeak) {
     std::uint32_t axis, peak;
     std::uint64_t total, average;
   } cases[] = {
-      {{}, 4, 0, 0, 0},       {{0, 0}, 4, 0, 0, 0},   {{3}, 4, 3, 3, 3},
-      {{9}, 10, 9, 9, 9},     {{10}, 12, 10, 10, 10}, {{1, 2, 3, 4}, 5, 4, 10, 2},
-      {{2, 3, 4, 5}, 6, 5, 14, 4}, {{UINT32_MAX, UINT32_MAX}, UINT32_MAX, UINT32_MAX, 2ull * UINT32_MAX, UINT32_MAX},
+      {{}, 4, 0, 0, 0},
+      {{0, 0}, 4, 0, 0, 0},
+      {{3}, 4, 3, 3, 3},
+      {{9}, 10, 9, 9, 9},
+      {{10}, 12, 10, 10, 10},
+      {{1, 2, 3, 4}, 5, 4, 10, 2},
+      {{2, 3, 4, 5}, 6, 5, 14, 4},
+      {{UINT32_MAX, UINT32_MAX}, UINT32_MAX, UINT32_MAX, 2ull * UINT32_MAX, UINT32_MAX},
   };
   for (const Case& c : cases) {
     TTrafficData data;
@@ -138,7 +144,8 @@ TEST(ChartTotalsTest, AxisAverageAndPeak) {
     EXPECT_EQ(totals.total, c.total);
     EXPECT_EQ(totals.average, c.average);
   }
-  EXPECT_EQ(TrafficChartTitle("SMTP", "Connections", "1 Day"), "         SMTP / Connections - 1 Day");
+  EXPECT_EQ(TrafficChartTitle("SMTP", "Connections", "1 Day"),
+            "         SMTP / Connections - 1 Day");
 }
 
 TEST(SizeTextTest, StorageAndQueueSizes) {
@@ -147,12 +154,9 @@ TEST(SizeTextTest, StorageAndQueueSizes) {
     const char* storage;
     const char* queue;
   } cases[] = {
-      {0, "0.00kB", "0.00kB"},
-      {524288, "512.00kB", "512.00kB"},
-      {524289, "0.50MB", "512.00kB"},
-      {1048576, "1.00MB", "1024.00kB"},
-      {1048577, "1.00MB", "1.00MB"},
-      {536870912, "512.00MB", "512.00MB"},
+      {0, "0.00kB", "0.00kB"},           {524288, "512.00kB", "512.00kB"},
+      {524289, "0.50MB", "512.00kB"},    {1048576, "1.00MB", "1024.00kB"},
+      {1048577, "1.00MB", "1.00MB"},     {536870912, "512.00MB", "512.00MB"},
       {536870913, "0.50GB", "512.00MB"},
   };
   for (const Case& c : cases) {
@@ -178,9 +182,9 @@ TEST(StorageWalkTest, CountsMessageFilesWithoutFollowingLinks) {
   dir.Write("mail/x/y/z/deep.imap.old", "1234567890");
   dir.Write("outside/big.tmp", std::string(1000, 'x'));
   ASSERT_EQ(symlink((dir.Native() + "/outside").c_str(), (dir.Native() + "/mail/link").c_str()), 0);
-  ASSERT_EQ(symlink((dir.Native() + "/outside/big.tmp").c_str(),
-                    (dir.Native() + "/mail/l.tmp").c_str()),
-            0);
+  ASSERT_EQ(
+      symlink((dir.Native() + "/outside/big.tmp").c_str(), (dir.Native() + "/mail/l.tmp").c_str()),
+      0);
   const auto count = CountMessageFiles(dir.Native() + "/mail");
   ASSERT_TRUE(count);
   EXPECT_EQ(count->files, 3);
@@ -203,7 +207,8 @@ TEST(StorageWalkTest, ReportsProgressAndCancels) {
   EXPECT_EQ(whole->files, 5000);
   EXPECT_FALSE(seen.empty());
   int calls = 0;
-  EXPECT_FALSE(CountMessageFiles(dir.Native() + "/m", [&calls](std::int64_t) { return ++calls < 1; }));
+  EXPECT_FALSE(
+      CountMessageFiles(dir.Native() + "/m", [&calls](std::int64_t) { return ++calls < 1; }));
 }
 
 TEST(StorageStatisticsTest, RecordRoundTripsAtItsOffsets) {

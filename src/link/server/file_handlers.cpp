@@ -65,9 +65,9 @@ Bytes UploadFile(CommandContext& context, std::string_view request) {
   const auto encoded = ReadRequestText(request, ServerPath);
   if (encoded && IsPseudoServerPath(*encoded)) {
     MonitorEngine* monitor = context.installation.Monitor();
-    return ResultOnly(request[DeleteFile.offset] == 0 && monitor &&
-                      monitor->Upload(std::string_view(*encoded).substr(1),
-                                      request.substr(kHeaderLength)));
+    return ResultOnly(
+        request[DeleteFile.offset] == 0 && monitor &&
+        monitor->Upload(std::string_view(*encoded).substr(1), request.substr(kHeaderLength)));
   }
   const auto path =
       encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;

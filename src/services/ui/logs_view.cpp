@@ -157,8 +157,8 @@ void TLogsView::LoadLogs() {
   const LogService& service = kLogServices[index % kLogServices.size()];
   const int day = ParseDayText(ToAnsi(date_->currentText()));
   const std::int64_t skip = loaded_ ? lines_shown_ : 0;
-  const auto text = monitor_.ReadLog(service.code, day, ToAnsi(from_->text()),
-                                     ToAnsi(to_->text()), display_->currentIndex() == 1, skip);
+  const auto text = monitor_.ReadLog(service.code, day, ToAnsi(from_->text()), ToAnsi(to_->text()),
+                                     display_->currentIndex() == 1, skip);
   if (!text) return;  // a failed request changes nothing
   if (!loaded_) {
     view_->clear();

@@ -52,8 +52,8 @@ class QueueItem : public QTreeWidgetItem {
 
 }  // namespace
 
-TMessageQueueView::TMessageQueueView(const ConsoleEnvironment& environment,
-                                     ConsoleOptions& options, QWidget* parent)
+TMessageQueueView::TMessageQueueView(const ConsoleEnvironment& environment, ConsoleOptions& options,
+                                     QWidget* parent)
     : QWidget(parent),
       environment_(environment),
       options_(options),
@@ -77,9 +77,9 @@ TMessageQueueView::TMessageQueueView(const ConsoleEnvironment& environment,
   grid->addWidget(email_, 2, 1);
   grid->setColumnStretch(2, 1);
 
-  list_ = form::ListView(this, "QueueList",
-                         {tr("Created On"), tr("Size"), tr("From"), tr("To"), tr("Subject"),
-                          tr("Status")});
+  list_ = form::ListView(
+      this, "QueueList",
+      {tr("Created On"), tr("Size"), tr("From"), tr("To"), tr("Subject"), tr("Status")});
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSortingEnabled(true);
   list_->sortByColumn(kCreated, Qt::AscendingOrder);
@@ -134,7 +134,8 @@ TMessageQueueView::TMessageQueueView(const ConsoleEnvironment& environment,
 }
 
 void TMessageQueueView::StoreOptions() {
-  options_.Span()[kServerTypeByte] = static_cast<std::uint8_t>(std::max(0, server_type_->currentIndex()));
+  options_.Span()[kServerTypeByte] =
+      static_cast<std::uint8_t>(std::max(0, server_type_->currentIndex()));
   options_.Span()[kMailboxTypeByte] =
       static_cast<std::uint8_t>(std::max(0, mailbox_type_->currentIndex()));
   options_.Span()[kMailboxChosenByte] = mailbox_radio_->isChecked() ? 1 : 0;

@@ -12,8 +12,8 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "platform/day_date.h"
 #include "services/traffic_counters.h"
@@ -106,15 +106,16 @@ void TTrafficCountersView::Draw() {
   }
 }
 
-TTrafficChartView::TTrafficChartView(const ConsoleEnvironment& environment,
-                                     ConsoleOptions& options, QWidget* parent)
+TTrafficChartView::TTrafficChartView(const ConsoleEnvironment& environment, ConsoleOptions& options,
+                                     QWidget* parent)
     : QWidget(parent),
       environment_(environment),
       options_(options),
       monitor_(*environment.operations) {
   setObjectName(QStringLiteral("TrafficPanel"));
   service_ = form::Named(new QComboBox(this), "ChartService");
-  for (const TrafficService& s : kTrafficServices) service_->addItem(QString::fromLatin1(s.caption));
+  for (const TrafficService& s : kTrafficServices)
+    service_->addItem(QString::fromLatin1(s.caption));
   category_ = form::Named(new QComboBox(this), "ChartCategory");
   for (const char* c : kChartCategories) category_->addItem(QString::fromLatin1(c));
   period_ = form::Named(new QComboBox(this), "ChartView");
@@ -182,7 +183,8 @@ TTrafficChartView::TTrafficChartView(const ConsoleEnvironment& environment,
 
 void TTrafficChartView::RememberChoices() {
   options_.Set(f::MonitorViewState, static_cast<std::int32_t>(service_->currentIndex()));
-  options_.Span()[kCategoryByte] = static_cast<std::uint8_t>(std::max(0, category_->currentIndex()));
+  options_.Span()[kCategoryByte] =
+      static_cast<std::uint8_t>(std::max(0, category_->currentIndex()));
   options_.Span()[kPeriodByte] = static_cast<std::uint8_t>(std::max(0, period_->currentIndex()));
 }
 
@@ -203,8 +205,8 @@ void TTrafficChartView::DrawTrafficChart() {
   const TrafficService& service =
       kTrafficServices[std::max(0, service_->currentIndex()) % kTrafficServices.size()];
   const ChartPeriod& period = ChartPeriodAt(period_->currentIndex());
-  chart_->setTitle(QString::fromStdString(TrafficChartTitle(
-      service.caption, ToAnsi(category_->currentText()), period.caption)));
+  chart_->setTitle(QString::fromStdString(
+      TrafficChartTitle(service.caption, ToAnsi(category_->currentText()), period.caption)));
   legend_->setText(QString::fromLatin1(period.legend));
   const double to = Now(environment_);
   const double from = to - period.days;
@@ -212,14 +214,14 @@ void TTrafficChartView::DrawTrafficChart() {
   {
     const MonitorBusyCursor busy;
     samples = monitor_.TrafficSeries(service.code, TrafficStatOfCategory(category_->currentIndex()),
-                                  period.step_minutes, from, to);
+                                     period.step_minutes, from, to);
   }
   // Always the new series, empty or not: never the previous one under a new title.
   QList<QPointF> points;
   points.reserve(static_cast<qsizetype>(samples.size()));
   for (const TrafficSample& sample : samples)
-    points.append(QPointF(static_cast<qreal>(DateTimeOf(sample.start).toMSecsSinceEpoch()),
-                          sample.value));
+    points.append(
+        QPointF(static_cast<qreal>(DateTimeOf(sample.start).toMSecsSinceEpoch()), sample.value));
   series_->replace(points);
   time_axis_->setFormat(QString::fromLatin1(period.axis_format));
   time_axis_->setRange(DateTimeOf(from), DateTimeOf(to));

@@ -134,9 +134,12 @@ TVolumeView::TVolumeView(const ConsoleEnvironment& environment, ConsoleOptions& 
   layout->addWidget(domain);
   layout->addWidget(user);
 
-  connect(global_update, &QPushButton::clicked, this, [this] { RefreshVolume(kGlobal, false, false); });
-  connect(domain_update, &QPushButton::clicked, this, [this] { RefreshVolume(kDomain, false, false); });
-  connect(user_update, &QPushButton::clicked, this, [this] { RefreshVolume(kAccount, false, false); });
+  connect(global_update, &QPushButton::clicked, this,
+          [this] { RefreshVolume(kGlobal, false, false); });
+  connect(domain_update, &QPushButton::clicked, this,
+          [this] { RefreshVolume(kDomain, false, false); });
+  connect(user_update, &QPushButton::clicked, this,
+          [this] { RefreshVolume(kAccount, false, false); });
   for (auto [box, kind] : {std::pair{domain_edit_, kDomain}, std::pair{user_edit_, kAccount}}) {
     box->lineEdit()->installEventFilter(
         new EnterFilter(box, [this, kind = kind] { RefreshVolume(kind, false, false); }));
