@@ -17,6 +17,8 @@ PACKAGES=(
   # PostgreSQL's ODBC drivers, and a PostgreSQL server the tests start.
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   qt6-base-dev qt6-qpa-plugins
+  # The monitor's traffic and volume charts.
+  qt6-charts-dev libqt6opengl6-dev
   # The Debian package and its checks (scripts/package.sh).
   dpkg-dev file lintian desktop-file-utils librsvg2-bin bash-completion systemd man-db
 )

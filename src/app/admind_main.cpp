@@ -29,6 +29,7 @@
 #include "platform/os_logon.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
+#include "services/monitor_requests.h"
 #include "store/directory/ldap_directory_mirror.h"
 #include "store/loaded_account_db_library.h"
 #include "store/resolution/address_resolver.h"
@@ -311,6 +312,13 @@ int main(int argc, char** argv) {
       store, {&os_logon, &directory, {}, [] { return corvanta::LocalIpAddresses(); }});
   corvanta::ResolverAddressChecks checks(resolver);
   corvanta::ServedInstallation installation(store, locks, checks, services, roots);
+  // The queue, log, traffic and volume requests, with the engines the
+  // console runs locally.
+  corvanta::MonitorServer monitor(
+      store, services,
+      [&checks](std::string_view address) { return checks.LookupAccount(address); },
+      [&installation](std::string_view path) { return installation.Roots().Contains(path); });
+  installation.SetMonitor(&monitor);
   for (const std::string& missing : installation.Roots().Missing())
     LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);

@@ -17,7 +17,11 @@
 #include "other/ui/watchdog_view.h"
 #include "other/ui/web_service_view.h"
 #include "policies/ui/filtering_panel.h"
+#include "services/ui/logs_view.h"
+#include "services/ui/message_queue_view.h"
 #include "services/ui/services_view.h"
+#include "services/ui/traffic_view.h"
+#include "services/ui/volume_view.h"
 #include "shell/ui/list_form.h"
 
 namespace corvanta {
@@ -34,6 +38,10 @@ void ComposeViews(ViewHost& host) {
 
   // Services and monitoring (src/services/ui/).
   AddServicesView(host);
+  AddTrafficViews(host);
+  AddVolumeView(host);
+  AddMessageQueueView(host);
+  AddLogsView(host);
 
   // Message policies (src/policies/ui/).
   AddFilteringView(host);

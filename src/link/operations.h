@@ -288,6 +288,11 @@ class Operations {
   std::optional<Bytes> ReadStorageStatistics(std::string_view domain_name,
                                              std::string_view account_address);
   std::optional<AntiSpamInfo> ReadAntiSpamInfo();
+  // The monitoring requests that travel as pseudo paths of CmdDownloadFile
+  // and CmdUploadFile (`encoded` is the whole path, root "0" included): the
+  // reply content, or whether the server took the upload. Quiet.
+  std::optional<Bytes> DownloadPseudoPath(std::string_view encoded);
+  bool UploadPseudoPath(std::string_view encoded, std::string_view data);
   // Completes the record from the account defaults ("default.ini", see
   // store/account_defaults.h): locally from the installation's files,
   // remotely the server from its own (CmdApplyDefaults). On failure the

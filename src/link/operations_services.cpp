@@ -159,6 +159,20 @@ std::optional<AntiSpamInfo> Operations::ReadAntiSpamInfo() {
   return ReadGetAntiSpamInfoReply(buffer);
 }
 
+std::optional<Bytes> Operations::DownloadPseudoPath(std::string_view encoded) {
+  if (!remote_mode_) {
+    Quiet(false);
+    return std::nullopt;
+  }
+  auto content = link_.DownloadFile(encoded, true);
+  Quiet(content.has_value());
+  return content;
+}
+
+bool Operations::UploadPseudoPath(std::string_view encoded, std::string_view data) {
+  return Quiet(remote_mode_ && link_.UploadFile(encoded, data, false, true));
+}
+
 std::string Operations::LocalDefaults(std::string_view template_name,
                                       std::string_view domain_name) {
   return ReadAccountDefaults(store_.Layout(), template_name, domain_name, ReadLocalDefaultsFile);

@@ -110,6 +110,7 @@ class AdmindServer {
   FakeAddressChecks checks;
   CollectedLog log;
   AdminServer& Server() { return *server_; }
+  ServedInstallation& Served() { return *served_; }
 
  private:
   std::optional<TempDir> own_dir_;

@@ -59,5 +59,7 @@ Bytes ServiceStates(CommandContext& context, std::string_view request);    // Cm
 Bytes ServiceCounters(CommandContext& context, std::string_view request);  // CmdServiceCounters
 Bytes PostServiceMessage(CommandContext& context,
                          std::string_view request);  // CmdPostServiceMessage
+Bytes GetStorageStatistics(CommandContext& context,
+                           std::string_view request);  // CmdGetStorageStatistics
 
 }  // namespace corvanta::handlers

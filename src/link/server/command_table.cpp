@@ -23,8 +23,7 @@ constexpr CommandEntry Fixed(std::int32_t code, std::uint8_t states, std::size_t
 }
 
 // The commands whose engines admind does not have yet (log extracts, anti-virus and anti-spam
-// information, backups, storage statistics) are listed with no handler: they are known, and
-// refused.
+// information, backups) are listed with no handler: they are known, and refused.
 constexpr CommandEntry kCommands[] = {
     Fixed(CmdLogin, kBeforeLogin, cmd_login::kLength, handlers::Login),
     {CmdGetSettings, kAfterLogin, cmd_settings::kGetRequestLength, cmd_settings::kLength,
@@ -81,7 +80,8 @@ constexpr CommandEntry kCommands[] = {
     Fixed(CmdResolveAddress, kAfterLogin, cmd_resolve_address::kLength, handlers::ResolveAddress),
     Fixed(CmdNegotiateCompression, kAnyState, cmd_negotiate_compression::kLength,
           handlers::NegotiateCompression),
-    Fixed(CmdGetStorageStatistics, kAfterLogin, cmd_get_storage_statistics::kLength, nullptr),
+    Fixed(CmdGetStorageStatistics, kAfterLogin, cmd_get_storage_statistics::kLength,
+          handlers::GetStorageStatistics),
     Fixed(CmdGetAntiSpamInfo, kAfterLogin, cmd_get_anti_spam_info::kLength, nullptr),
     Fixed(CmdApplyDefaults, kAfterLogin, cmd_apply_defaults::kLength, handlers::ApplyDefaults),
     Fixed(CmdSaveAccountByAddress, kAfterLogin, cmd_save_account_by_address::kLength,

@@ -33,9 +33,6 @@ bool IsPlainName(std::string_view name) {
 
 Bytes DownloadFile(CommandContext& context, std::string_view request) {
   const auto encoded = ReadRequestText(request, cmd_download_file::ServerPath);
-  const auto path =
-      encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
-  if (!path) return ResultOnly(false);
   // The reply frame has room for the ResultCode and at most this much. The
   // content counts against the memory of the commands in flight before it
   // is read; a compressed reply needs room for its zlib stream as well.
@@ -43,6 +40,18 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
     const std::size_t held = context.session.compression ? 2 * size : size;
     return !context.session.reserve_memory || context.session.reserve_memory(held);
   };
+  if (encoded && IsPseudoServerPath(*encoded)) {
+    MonitorEngine* monitor = context.installation.Monitor();
+    auto content = monitor ? monitor->Download(std::string_view(*encoded).substr(1)) : std::nullopt;
+    if (!content || content->size() > kMaxCommandBuffer - kResultCodeSize ||
+        !admit(content->size()))
+      return ResultOnly(false);
+    context.session.reply_content = std::move(*content);
+    return ResultOnly(true);
+  }
+  const auto path =
+      encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
+  if (!path) return ResultOnly(false);
   FileContent file =
       context.installation.Roots().Read(*path, kMaxCommandBuffer - kResultCodeSize + 1, admit);
   if (file.outcome != ReadOutcome::Read || file.data.size() > kMaxCommandBuffer - kResultCodeSize)
@@ -54,6 +63,12 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
 Bytes UploadFile(CommandContext& context, std::string_view request) {
   using namespace cmd_upload_file;
   const auto encoded = ReadRequestText(request, ServerPath);
+  if (encoded && IsPseudoServerPath(*encoded)) {
+    MonitorEngine* monitor = context.installation.Monitor();
+    return ResultOnly(
+        request[DeleteFile.offset] == 0 && monitor &&
+        monitor->Upload(std::string_view(*encoded).substr(1), request.substr(kHeaderLength)));
+  }
   const auto path =
       encoded ? ConfineServerPath(*encoded, context.installation.Paths()) : std::nullopt;
   if (!path || ExtractFileName(*path).empty()) return ResultOnly(false);

@@ -17,6 +17,7 @@
 
 #include "link/server/address_checks.h"
 #include "link/server/confinement_roots.h"
+#include "link/server/monitor_engine.h"
 #include "platform/file_io.h"
 #include "platform/service_channel.h"
 #include "platform/status.h"
@@ -44,6 +45,10 @@ class ServedInstallation {
   ServiceStatusRecords& StatusRecords() { return status_records_; }
   const ServerPaths& Paths() { return store_.Layout().Paths; }
   const ConfinementRoots& Roots() const { return roots_; }
+  // The monitoring engines (monitor_engine.h); null until installed, and
+  // then the monitoring requests are refused. Must outlive the object.
+  void SetMonitor(MonitorEngine* engine) { monitor_ = engine; }
+  MonitorEngine* Monitor() { return monitor_; }
 
   // Lock 0 of the store: every command runs under it.
   std::recursive_mutex& CommandLock() { return store_lock_; }
@@ -74,6 +79,7 @@ class ServedInstallation {
   ServiceStatusRecords status_records_;
   std::recursive_mutex& store_lock_;
   ConfinementRoots roots_;
+  MonitorEngine* monitor_ = nullptr;
   std::optional<Stamps> known_;  // nothing: read again before the next command
 };
 

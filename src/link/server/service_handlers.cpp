@@ -3,6 +3,7 @@
 // uses locally).
 
 #include "link/server/command_handlers.h"
+#include "link/server/request_text.h"
 #include "link/service_commands.h"
 #include "platform/service_kinds.h"
 
@@ -66,6 +67,19 @@ Bytes PostServiceMessage(CommandContext& context, std::string_view request) {
         buffer.Get(SecondParameter));
   buffer.Set(CommandCodeField, ResultOfDelivery(delivery));
   return Bytes(buffer.View());
+}
+
+Bytes GetStorageStatistics(CommandContext& context, std::string_view request) {
+  using namespace cmd_get_storage_statistics;
+  auto buffer = RequestOf<GetStorageStatisticsBuffer>(request);
+  MonitorEngine* monitor = context.installation.Monitor();
+  const auto domain = ReadRequestText(buffer.Span(), DomainName);
+  const auto address = ReadRequestText(buffer.Span(), AccountAddress);
+  const auto record =
+      monitor && domain && address ? monitor->StorageStatistics(*domain, *address) : std::nullopt;
+  if (!record || record->size() != Statistics.width) return ReplyOf(buffer, false);
+  buffer.Set(Statistics, *record);
+  return ReplyOf(buffer, true);
 }
 
 }  // namespace corvanta::handlers

@@ -1,0 +1,75 @@
+#pragma once
+// The Message Queue panel: the messages waiting in the server's queues or
+// in one account's mailbox or spam folder, with delete, send now, bounce
+// back and a view of a message's start.
+
+#include <QWidget>
+#include <vector>
+
+#include "services/monitor_operations.h"
+#include "shell/console_hooks.h"
+#include "shell/console_options.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace corvanta {
+
+struct ConsoleEnvironment;
+class ViewHost;
+
+class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsViewHooks {
+  Q_OBJECT
+ public:
+  TMessageQueueView(const ConsoleEnvironment& environment, ConsoleOptions& options,
+                    QWidget* parent);
+
+  // MessageQueuePanelEnter: lists the queue the first time after a reset.
+  void PanelEnter();
+  // RefreshQueueButtonClick.
+  void ListQueue();
+  // DeleteButtonClick by Tag: 0 Delete, 1 Send Now, 2 Bounce Back.
+  void ApplyAction(int tag);
+  // QueueListDblClick: the start of the first selected message.
+  void ViewMessage();
+  // Shows an account's mailbox (0) or spam folder (1) at the next entry.
+  void ShowAccountQueue(const QString& address, int folder);
+  // AutoRefreshMonitor while the panel is shown.
+  void RefreshServerMonitor() override;
+  // ResetStatisticsViews: the queue is listed again at the next entry.
+  void MarkNeedsReload() override { loaded_ = false; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void QueueListClick();
+  void ServerQueueTypeChange();
+  void StoreOptions();
+  std::uint8_t RequestCode() const;
+  std::vector<const TMessageQueue*> SelectedEntries() const;
+
+  const ConsoleEnvironment& environment_;
+  ConsoleOptions& options_;
+  MonitorOperations monitor_;
+  bool loaded_ = false;
+  std::vector<TMessageQueue> entries_;  // the rows' entries, by row data index
+  QRadioButton* server_radio_;
+  QComboBox* server_type_;
+  QRadioButton* mailbox_radio_;
+  QComboBox* mailbox_type_;
+  QLineEdit* email_;
+  QTreeWidget* list_;
+  QPushButton* delete_button_;
+  QPushButton* send_button_;
+  QPushButton* bounce_button_;
+  QLabel* status_[3];
+};
+
+void AddMessageQueueView(ViewHost& host);
+
+}  // namespace corvanta
