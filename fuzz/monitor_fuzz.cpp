@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<TMessageQueue> entries = DecodeQueueEntries(input);
   for (const TMessageQueue& entry : entries) {
-    if (TMessageQueue::Decode(entry.Encode()) != entry) std::abort();
+    const Bytes stored = entry.Encode();  // bytes, not fields: a time may be NaN
+    if (TMessageQueue::Decode(stored).Encode() != stored) std::abort();
     (void)FormatQueueTime(entry.time);
     (void)BounceName(entry.name, 0x12345678u);
     (void)SendNowName(entry.name);
