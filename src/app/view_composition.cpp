@@ -7,6 +7,7 @@
 #include "accounts/ui/database_settings_form.h"
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "accounts/ui/user_groups_form.h"
 #include "other/ui/ftp_service_view.h"
 #include "other/ui/local_paths_view.h"
 #include "other/ui/proxy_view.h"
@@ -26,6 +27,7 @@ void ComposeViews(ViewHost& host) {
   AddAccountsView(host);
   AddListFileView(host);
   AddDatabaseSettingsView(host);
+  AddUserGroupsView(host);
 
   // Services and monitoring (src/services/ui/).
   AddServicesView(host);
