@@ -8,6 +8,7 @@
 #include "accounts/ui/directory_sync_view.h"
 #include "accounts/ui/frame_accounts.h"
 #include "accounts/ui/list_file_view.h"
+#include "accounts/ui/user_groups_form.h"
 #include "other/ui/etrn_view.h"
 #include "other/ui/ftp_service_view.h"
 #include "other/ui/local_paths_view.h"
@@ -35,6 +36,7 @@ void ComposeViews(ViewHost& host) {
   AddListFileView(host);
   AddDatabaseSettingsView(host);
   AddDirectorySyncView(host);
+  AddUserGroupsView(host);
 
   // Services and monitoring (src/services/ui/).
   AddServicesView(host);

@@ -45,7 +45,7 @@ expect "corvanta-ctl acc" account
 expect "corvanta-ctl --json d" domain db directory
 expect "corvanta-ctl --home /srv/mail re" remote resolve
 expect "corvanta-ctl settings " get set
-expect "corvanta-ctl account " list get add set delete find
+expect "corvanta-ctl account " list get add set delete find export import
 expect "corvanta-ctl password " generate check
 expect "corvanta-ctl filter " list export import
 expect "corvanta-ctl filter import x --o" --overwrite

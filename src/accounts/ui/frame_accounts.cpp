@@ -313,6 +313,8 @@ void TFrameAccounts::UpdateCommands() {
   set("MakePrimaryItem",
       any && tree_.Domains()[static_cast<std::size_t>(node.domain_row)].number > 0);
   set("FindItem", true);
+  set("ExportAccountsItem", any);
+  set("ImportAccountsItem", true);
 }
 
 bool TFrameAccounts::CommitDomainTable() {
@@ -822,9 +824,14 @@ void AddAccountsView(ViewHost& host) {
   host.RegisterDialog(frame->delete_form());
   host.RegisterDialog(frame->search_form());
   const std::pair<std::string_view, void (TFrameAccounts::*)()> commands[] = {
-      {"DeleteItem", &TFrameAccounts::DeleteSelected},   {"CutItem", &TFrameAccounts::CutSelected},
-      {"CopyItem", &TFrameAccounts::CopySelected},       {"PasteItem", &TFrameAccounts::Paste},
-      {"MakePrimaryItem", &TFrameAccounts::MakePrimary}, {"FindItem", &TFrameAccounts::Find},
+      {"DeleteItem", &TFrameAccounts::DeleteSelected},
+      {"CutItem", &TFrameAccounts::CutSelected},
+      {"CopyItem", &TFrameAccounts::CopySelected},
+      {"PasteItem", &TFrameAccounts::Paste},
+      {"MakePrimaryItem", &TFrameAccounts::MakePrimary},
+      {"FindItem", &TFrameAccounts::Find},
+      {"ExportAccountsItem", &TFrameAccounts::ExportAccountsToFile},
+      {"ImportAccountsItem", &TFrameAccounts::ImportAccountsFromFile},
   };
   for (const auto& [name, command] : commands)
     frame->SetCommand(

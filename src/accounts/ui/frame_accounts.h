@@ -7,7 +7,7 @@
 // and the kinds the editor does not edit yet read-only.
 //
 // It provides the Accounts menu's commands on the selection (Delete, Cut,
-// Copy, Paste, Make Primary, Find), enables them as the selection allows,
+// Copy, Paste, Make Primary, Find, Export and Import), enables them as the selection allows,
 // and joins the window as its accounts hooks.
 
 #include <QPointer>
@@ -59,6 +59,13 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   void Paste();
   void MakePrimary();
   void Find();
+  // "Export Accounts To File...": the accounts of the selected domains
+  // (the current node's domain without a domain selection) into an account
+  // file (accounts/account_transfer.h).
+  void ExportAccountsToFile();
+  // "Import Accounts From File...": the accounts of an account file, then
+  // the tree is reloaded.
+  void ImportAccountsFromFile();
 
   // The menu items the commands use, by object name; enabling follows the
   // selection.

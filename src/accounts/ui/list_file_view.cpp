@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "accounts/ui/account_defaults_form.h"
 #include "accounts/ui/schedule_form.h"
 #include "link/operations.h"
 #include "shell/console_environment.h"
@@ -27,6 +28,16 @@ TEditForm* TListFileView::Click(int tag, const ListFileFields& fields) {
   if (!row) return nullptr;
   const auto target = ResolveListFile(*row, environment_.layout->Paths, fields);
   if (!target) return nullptr;
+  if (target->opener == ListFileOpener::AccountDefaults ||
+      target->opener == ListFileOpener::AccountDefaultsUsers) {
+    TAccountDefaultsForm form(environment_, window_);
+    (void)form.Open(target->path,
+                    target->opener == ListFileOpener::AccountDefaults
+                        ? kDefaultsDomainsPage | kDefaultsUsersPage
+                        : kDefaultsUsersPage,
+                    false);
+    return nullptr;
+  }
   TEditForm* editor = OpenFileEditor(environment_, memory_, window_, target->path, target->example,
                                      false, false, false);
   if (editor && target->opener == ListFileOpener::ReadOnlyEditor) editor->SetReadOnly(true);

@@ -23,9 +23,11 @@ class TListFileView : public QObject {
  public:
   TListFileView(const ConsoleEnvironment& environment, QWidget* window);
 
-  // ListFileViewClick: opens the file of `tag`. Files whose own dialog is
-  // not part of the console yet open in the text editor. Returns the
-  // editor window, or nothing when the tag is unknown or names no file.
+  // ListFileViewClick: opens the file of `tag`. The account defaults open
+  // in their dialog (TAccountDefaultsForm, modal); files whose own dialog
+  // is not part of the console yet open in the text editor. Returns the
+  // editor window, or nothing when the tag is unknown, names no file or
+  // opened a dialog.
   TEditForm* Click(int tag, const ListFileFields& fields = {});
   // The global collection schedule ("schedule.cfg").
   void EditGlobalSchedule();

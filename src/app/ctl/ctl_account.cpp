@@ -4,6 +4,7 @@
 // account set ADDRESS FIELD=VALUE...
 // account delete ADDRESS... [--with-mail]
 // account find [TEXT] [--domains FILTER]
+// account export FILE [DOMAIN] | import FILE   (ctl_account_file.cpp)
 //
 // An address names the first account of its domain one of whose aliases is
 // its local part (letter case aside). Accounts are found by the account walk
@@ -360,6 +361,11 @@ int RunAccount(CtlSession& session, Arguments args) {
     return Find(session, rest.empty() ? std::string() : rest[0],
                 command.Value("--domains").value_or(""));
   }
+  if (verb == "export" && (rest.size() == 1 || rest.size() == 2))
+    return ExportAccountFile(session, rest[0], rest.size() == 2 ? &rest[1] : nullptr);
+  if (verb == "import" && rest.size() == 1) return ImportAccountFile(session, rest[0]);
+  if (verb == "export" || verb == "import")
+    return output.Usage("account export FILE [DOMAIN] | import FILE");
   if (rest.empty()) return output.Usage("account " + verb + " needs an ADDRESS");
   const std::string& address = rest[0];
   const Arguments more = rest.subspan(1);

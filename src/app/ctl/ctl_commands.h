@@ -67,4 +67,9 @@ int AddDomain(CtlSession& session, const std::string& name, Arguments fields);
 int AddAccount(CtlSession& session, const std::string& address, AccountVariant variant,
                Arguments fields);
 
+// "account export" and "account import" (ctl_account_file.cpp). Without
+// `domain` every domain is exported.
+int ExportAccountFile(CtlSession& session, const std::string& file, const std::string* domain);
+int ImportAccountFile(CtlSession& session, const std::string& file);
+
 }  // namespace corvanta::ctl

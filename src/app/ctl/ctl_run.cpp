@@ -105,6 +105,7 @@ void PrintUsage(std::ostream& out) {
          "          | add ADDRESS [--kind user|list|executable|notification|route|catalog|\n"
          "            listserver] [FIELD=VALUE...] | set ADDRESS FIELD=VALUE...\n"
          "          | delete ADDRESS... [--with-mail] | find [TEXT] [--domains FILTER]\n"
+         "          | export FILE [DOMAIN] | import FILE   account files (.qae)\n"
          "  remote list | get INDEX [FIELD...] | add FIELD=VALUE... | delete INDEX\n"
          "  resolve ADDRESS [FIELD...]                the account an address delivers to\n"
          "  file get SERVER-PATH [LOCAL] | put LOCAL SERVER-PATH | delete SERVER-PATH\n"

@@ -319,7 +319,12 @@ inline constexpr char kDefaultToolbarText[] =
     "overwrite it?")                                                                               \
   X(cContentFilterDamaged,                                                                         \
     "content.dat ends in %s bytes that are no whole filter. They are kept at the end of the "      \
-    "file.")
+    "file.")                                                                                       \
+  X(cAccountImportDamaged,                                                                         \
+    "The account records of lines %s could not be read; those accounts were made from the other "  \
+    "fields of their lines.")                                                                      \
+  X(cAccountImportSkipped, "Lines %s name no account and were skipped.")                         \
+  X(cTempFileError, "Cannot create a temporary file.")
 
 // One variable per message, named by its identifier, holding its current
 // text (the English text until a language file replaces it).

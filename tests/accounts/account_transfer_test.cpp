@@ -1,0 +1,189 @@
+// Exporting accounts to an account file and importing them, locally and
+// against a real admind: a domain exported and imported elsewhere gives the
+// same "users.cfg" bytes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "accounts/account_file.h"
+#include "accounts/account_transfer.h"
+#include "admind/admind_test_support.h"
+#include "link/operations.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+
+namespace corvanta {
+namespace {
+
+using testing::AdmindServer;
+using testing::ConsoleSide;
+using testing::FolderInstallation;
+
+namespace common = account::common;
+
+class QuietMessages final : public OperationMessages {
+ public:
+  std::string Text(OperationText) const override { return "error"; }
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void ShowInformation(std::string_view) override {}
+  bool AskYesNo(std::string_view) override { return true; }
+  std::vector<std::string> errors;
+};
+
+// A local installation with its operations.
+struct LocalSide {
+  explicit LocalSide(const std::string& folder) : files(folder), link(files.locks) {}
+  FolderInstallation files;
+  LinkSession link;
+  QuietMessages messages;
+  Operations ops{link, files.store, files.channel, messages};
+};
+
+std::string UsersFile(FolderInstallation& files, std::string_view domain) {
+  const FileContent file =
+      ReadFileBytes(NativePath(files.layout.Paths.ConfigDir + std::string(domain) + "\\users.cfg"));
+  return file.outcome == ReadOutcome::Read ? file.data : std::string("(absent)");
+}
+
+// Where two files' bytes part ("" when they are equal), so a failure
+// does not print whole account files.
+std::string Difference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         ", first difference at record " + std::to_string(i / kAccountRecordSize) + " byte " +
+         std::to_string(i % kAccountRecordSize);
+}
+
+void AddDomain(Operations& ops, std::string_view name) {
+  ASSERT_TRUE(ops.Domains().AddDomain(name));
+  ASSERT_TRUE(ops.SaveSettings());
+}
+
+AccountRecord Account(AccountVariant variant, std::string_view alias, std::string_view name) {
+  AccountRecord record = NewAccountRecord(variant, "pw-" + std::string(alias.substr(0, 3)));
+  record.Set(common::Alias, alias);
+  record.Set(common::Name, name);
+  return record;
+}
+
+// The source: an installation with a primary domain and "example".
+class AccountTransferTest : public ::testing::TestWithParam<bool> {
+ protected:
+  AccountTransferTest() : source_(source_dir_.Folder()) {
+    AddDomain(source_.ops, "primary.test");
+    AddDomain(source_.ops, "example");
+    const AccountRecord accounts[] = {
+        Account(AccountVariant::User, "john;jd", "John Smith"),
+        Account(AccountVariant::MailingList, "news", "News"),
+        Account(AccountVariant::User, "ann", "Ann Lee"),
+    };
+    for (const AccountRecord& record : accounts)
+      EXPECT_TRUE(source_.ops.SaveAccount(1, record, -1).has_value());
+    if (Remote()) {
+      server_ = std::make_unique<AdmindServer>();
+      console_ = std::make_unique<ConsoleSide>();
+      EXPECT_TRUE(console_->LogOn(server_->Port()));
+      target_ops_ = std::make_unique<Operations>(console_->link, console_->installation->store,
+                                                 console_->installation->channel, messages_);
+      target_ops_->SetRemoteMode(true);
+      EXPECT_TRUE(target_ops_->LoadSettings());
+    } else {
+      target_ = std::make_unique<LocalSide>(target_dir_.Folder());
+    }
+  }
+  bool Remote() const { return GetParam(); }
+  Operations& Target() { return Remote() ? *target_ops_ : target_->ops; }
+  FolderInstallation& TargetFiles() { return Remote() ? server_->Installation() : target_->files; }
+  AccountImportResult Import(std::string_view text, WalkProgress progress = {}) {
+    AccountImportOptions options;
+    options.commit_table = [this] {
+      return Remote() ? Target().RefreshDomainTable() : Target().SaveSettings();
+    };
+    options.progress = std::move(progress);
+    return ImportAccounts(Target(), text, options);
+  }
+
+  testing::TempDir source_dir_, target_dir_;
+  LocalSide source_;
+  std::unique_ptr<LocalSide> target_;
+  std::unique_ptr<AdmindServer> server_;
+  std::unique_ptr<ConsoleSide> console_;
+  QuietMessages messages_;
+  std::unique_ptr<Operations> target_ops_;
+};
+
+TEST_P(AccountTransferTest, ExportedDomainImportsToTheSameBytes) {
+  const AccountExport exported = ExportAccounts(source_.ops, {"example"});
+  ASSERT_FALSE(exported.cancelled || exported.failed);
+  EXPECT_EQ(exported.accounts, 3);
+  EXPECT_TRUE(exported.text.starts_with("john;jd@example,John Smith,0,pw-joh,eJ"));
+
+  // Into an empty installation: the domain is added (as the primary one).
+  const AccountImportResult result = Import(exported.text);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.imported, 3);
+  EXPECT_TRUE(result.damaged_records.empty());
+  const int index = FindDomainNoCase(Target().Domains(), "example");
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(Difference(UsersFile(TargetFiles(), "example"), UsersFile(source_.files, "example")),
+            "");
+
+  // Importing again replaces the accounts found by their first alias.
+  const AccountImportResult again = Import(exported.text);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(Difference(UsersFile(TargetFiles(), "example"), UsersFile(source_.files, "example")),
+            "");
+
+  // And the export of the target gives the same lines back.
+  if (Remote()) {
+    const AccountExport back = ExportAccounts(Target(), {"example"});
+    EXPECT_EQ(back.text, ExportAccounts(source_.ops, {"example"}).text);
+  }
+}
+
+TEST_P(AccountTransferTest, ImportReportsSkippedAndDamagedLinesAndGoesOn) {
+  const std::string text =
+      "nobody,X,0,,\r\n"
+      "\r\n"
+      "bob@example,Bob,0,pw,!!!\r\n"
+      "carl@example,Carl,0,pw,\r\n";
+  const AccountImportResult result = Import(text);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.imported, 2);
+  EXPECT_EQ(result.skipped, std::vector<int>{1});
+  EXPECT_EQ(result.damaged_records, std::vector<int>{3});
+}
+
+TEST_P(AccountTransferTest, CancelStopsBeforeTheNextLine) {
+  std::string text;
+  for (int i = 0; i < 250; ++i) text += "u" + std::to_string(i) + "@example,,0,pw,\r\n";
+  int calls = 0;
+  const AccountImportResult result = Import(text, [&calls](int, int total) {
+    EXPECT_EQ(total, 250);
+    return ++calls < 2;
+  });
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.imported, 100);
+}
+
+TEST_P(AccountTransferTest, ExportFileIsPrivate) {
+  const std::string path = source_dir_.Folder() + "out.qae";
+  ASSERT_TRUE(WriteAccountFile(path, "a@b,,0,,\r\n").ok());
+  const FileContent file = ReadFileBytes(path);
+  EXPECT_EQ(file.data, "a@b,,0,,\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(NativePath(path).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+std::string ModeName(const ::testing::TestParamInfo<bool>& mode) {
+  return mode.param ? "Remote" : "Local";
+}
+INSTANTIATE_TEST_SUITE_P(Modes, AccountTransferTest, ::testing::Values(false, true), ModeName);
+
+}  // namespace
+}  // namespace corvanta
