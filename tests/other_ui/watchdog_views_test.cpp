@@ -305,6 +305,8 @@ TEST_F(WatchdogViewsTest, PagesJoinTheWindow) {
             std::string("\x01\x00\x00\x00\x00\x00", 6));
 
   ASSERT_TRUE(form->ShowPanel("ETRNATRNPanel"));
+  // The panel's switch is a settings field; the entry's save takes it along.
+  Child<QCheckBox>(form.get(), "UseETRN")->click();
   OnNextDialog<TETRNClientForm>([](TETRNClientForm* dialog) {
     Type(dialog, "HostnameEdit", QStringLiteral("mx.a.com"));
     Click(dialog, "OKButton");
@@ -314,6 +316,7 @@ TEST_F(WatchdogViewsTest, PagesJoinTheWindow) {
   ASSERT_TRUE(stored.LoadSettings(true, true).ok);
   EXPECT_EQ(stored.Record().Get(s::ETRNCount), 1);
   EXPECT_EQ(SlotBytes(stored.Record(), 0).substr(0, 10), "\x09mx.a.com,");
+  EXPECT_TRUE(stored.Record().Get(s::UseETRN));
 }
 
 TEST_F(WatchdogViewsTest, RemotePagesWorkOnTheServersFiles) {

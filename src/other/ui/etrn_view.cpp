@@ -183,11 +183,13 @@ int TETRNForm::Current() const {
 
 void AddEtrnView(ViewHost& host) {
   if (!host.environment().operations || !host.environment().settings) return;
-  auto* panel = form::Named(new QWidget(host.window()), "ETRNATRNPanel");
+  // The panel holds the UseETRN switch of the settings; the page goes below it.
   auto* view = new TETRNForm(
-      host.environment(), [&host] { return host.ApplySettings(true); }, panel);
-  (new QVBoxLayout(panel))->addWidget(view);
-  host.RegisterPanel(panel, [view] { view->Enter(); });
+      host.environment(), [&host] { return host.ApplySettings(true); }, host.window());
+  if (!host.EmbedInPanel("ETRNATRNPanel", view, [view] { view->Enter(); })) {
+    view->deleteLater();
+    return;
+  }
   host.RegisterEmbeddedView(EmbeddedView::ETRNATRN,
                             {[] { return true; }, [view] { view->Forget(); }});
 }

@@ -14,6 +14,7 @@
 //                            tarpitting
 //   AdvancedPanel            protocol and performance options, header and
 //                            footer, auto archive
+//   ETRNATRNPanel            the ETRN/ATRN download switch
 //   TCPIPSSLPanel            the TCP/IP tunnel switch
 //   PoliciesPanel            content filters and black and white lists on/off
 //   InstantMessagingPanel    the instant messaging server
@@ -350,6 +351,10 @@ std::vector<ControlBinding> TableRows() {
       L(Btn("ArchiveFolderPath", "...")),
       Num("DeleteArchiveOlder", "Delete messages older than (Days):", "ArchiveDeleteDays"),
       Chk("OutgoingArchive", "Archive outgoing messages", "OutgoingArchive"),
+
+      P("ETRNATRNPanel"),
+      G("ETRN/ATRN"),
+      Chk("UseETRN", "ETRN/ATRN download active", "UseETRN"),
 
       P("TCPIPSSLPanel"),
       G("SSL tunnels"),
