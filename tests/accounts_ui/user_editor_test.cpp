@@ -3,12 +3,18 @@
 // of a new user, the save checks with their messages, and several users
 // edited at once; locally and against an admind.
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "accounts/ui/comment_form.h"
+#include "accounts/ui/imap_rules_form.h"
 #include "accounts_ui/account_editor_fixture.h"
 
 namespace corvanta::testing {
@@ -412,6 +418,36 @@ TEST_P(UserEditorTest, EnablingRulesFollowTheControls) {
   EXPECT_FALSE(Enabled(e, "ValidityWarningEdit"));
   SetCheck(e, "ValidityWarning", true);
   EXPECT_TRUE(Enabled(e, "ValidityWarningEdit"));
+}
+
+TEST_P(UserEditorTest, ImapRulesKeepTheDeliveryFolderForTheNextSave) {
+  AddDomain("example.com");
+  AccountRecord amy = User("amy");
+  amy.Set(common::Name, "Amy Lee");
+  Store(amy);
+  auto frame = Frame();
+  Select(*frame, {"amy"});
+  QWidget* e = frame->editor();
+  EXPECT_FALSE(Enabled(e, "IMAPSettingButton"));  // a POP3 account has no rules
+  SetIndex(e, "AccountType", 1);
+  ASSERT_TRUE(Enabled(e, "IMAPSettingButton"));
+  Save(*frame);
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TIMAPSettingForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "IMAP Rules - Amy Lee <amy@example.com>");
+    Find<QLineEdit>(dialog, "IMAPMailboxEdit")->setText("Archive");
+    Find<QCheckBox>(dialog, "DirectDelivery")->setChecked(true);
+    Find<QPushButton>(dialog, "OKButton")->click();
+  });
+  Find<QPushButton>(e, "IMAPSettingButton")->click();
+  EXPECT_TRUE(frame->editor()->Dirty());
+  Save(*frame);
+  EXPECT_EQ(Stored()[0].Get(user::IMAPMailbox), "Archive;1");
+  SetCheck(e, "RemoteAddressRadio", true);
+  EXPECT_FALSE(Enabled(e, "IMAPSettingButton"));
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserEditorTest, ::testing::Values(false, true), EditorModeName);

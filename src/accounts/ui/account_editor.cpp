@@ -15,6 +15,7 @@
 #include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
 #include "accounts/ui/domain_dialogs.h"
+#include "accounts/ui/imap_rules_form.h"
 #include "accounts/ui/schedule_form.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
@@ -187,6 +188,7 @@ void TAccountEditor::Connect() {
               bw->UpdateBWButtons();
           });
   connect(button("CommentButton"), &QPushButton::clicked, this, &TAccountEditor::EditComment);
+  connect(button("IMAPSettingButton"), &QPushButton::clicked, this, &TAccountEditor::EditImapRules);
   connect(button("GenPassButton"), &QPushButton::clicked, this, &TAccountEditor::GeneratePassword);
   // The domain administrator's rights, in the mailbox folder (for a new
   // user the one MailBoxPathEdit names).
@@ -221,6 +223,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   comment_changed_ = false;
   own_file_ = OwnFile(record);
   own_file_changed_ = false;
+  imap_mailbox_ = variant_ == AccountVariant::User ? record.Get(user::IMAPMailbox) : std::string();
+  imap_mailbox_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -301,6 +305,7 @@ void TAccountEditor::MarkSaved() {
   is_new_ = false;
   comment_changed_ = false;
   own_file_changed_ = false;
+  imap_mailbox_changed_ = false;
   schedule_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
   pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
@@ -319,6 +324,8 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
       return status;
   }
   if (own_file_changed_ && !several) SetOwnFile(changed, own_file_);
+  if (imap_mailbox_changed_ && !several && variant_ == AccountVariant::User)
+    changed.Set(user::IMAPMailbox, imap_mailbox_);
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
 }
@@ -390,6 +397,21 @@ void TAccountEditor::ShowUserBWList() {
   bw->OpenBWList(bwlist::AccountListPath(MailboxFolder()), kUserBypassTag,
                  pages->findChild<QWidget*>(QStringLiteral("BWUserArea")),
                  [active] { return active->isChecked(); });
+}
+
+void TAccountEditor::EditImapRules() {
+  if (!env_.operations || variant_ != AccountVariant::User) return;
+  TAccountBinder* b = binder();
+  const std::string name = Trim(b->Text("NameEdit"));
+  const std::string address = records::FirstAlias(b->Text("AliasEdit")) + "@" + domain_;
+  auto* form = findChild<TIMAPSettingForm*>();
+  if (!form) form = new TIMAPSettingForm(env_, this);
+  const std::optional<std::string> result =
+      form->Run(MailboxFolder(), imap_mailbox_, name + " <" + address + ">");
+  if (!result) return;
+  imap_mailbox_ = *result;
+  imap_mailbox_changed_ = true;
+  SetDirty(true);
 }
 
 std::string TAccountEditor::MailboxFolder() const {

@@ -93,6 +93,9 @@ class TAccountEditor final : public QWidget {
   // without one first gets a new numbered ".clg" name in its domain's
   // configuration folder, kept only when the dialog ends with OK.
   void EditCatalogs();
+  // IMAPSettingButton: the rules file in the user's mailbox folder and the
+  // default delivery folder (IMAPMailbox), kept for the next save.
+  void EditImapRules();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   // On a user's Black & White page: the window's black and white list
   // editor on the account's list.
@@ -115,6 +118,8 @@ class TAccountEditor final : public QWidget {
   std::string domain_;
   std::string comment_;
   bool comment_changed_ = false;
+  std::string imap_mailbox_;  // IMAPMailbox of a user as the IMAP rules dialog left it
+  bool imap_mailbox_changed_ = false;
   // The account's own file: a notification's or static route's FilterFile,
   // a catalog's CatalogFile; changed when "Filters..." or "Catalogs..." gave
   // it a new file.

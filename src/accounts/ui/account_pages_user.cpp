@@ -210,6 +210,8 @@ void BuildUserPage(QTabWidget* control) {
   auto* type = Combo(p, "AccountType",
                      {QObject::tr("POP3"), QObject::tr("IMAP"), QObject::tr("IMAP & POP3")});
   l->addRow(form::Label(p, QObject::tr("Type:"), type), type);
+  l->addRow(form::ButtonRow(
+      {form::Button(p, "IMAPSettingButton", QObject::tr("IMAP Rules..."), false)}, {}));
   auto* rights = Combo(
       p, "UserType",
       {QObject::tr("Standard"), QObject::tr("Domain Administrator"), QObject::tr("Administrator")});
@@ -333,6 +335,8 @@ void UserRules(const TAccountBinder& b, QWidget* root) {
          valid && b.Checked("ValidityWarning"));
   Enable(root, {"SpamAdminUsers"}, b.Checked("SpamAdmin"));
   Enable(root, {"DomainIndexButton"}, b.Index("UserType") == 1);
+  // AccountType 0 is POP3: only an IMAP mailbox in a folder of its own has rules.
+  Enable(root, {"IMAPSettingButton"}, b.Index("AccountType") != 0 && b.Checked("MailBoxPathRadio"));
 }
 
 }  // namespace
