@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 #include <set>
 
 #include "accounts/ui/list_file_view.h"
@@ -15,6 +19,24 @@
 
 namespace corvanta::testing {
 namespace {
+
+// The account defaults rows open their own dialog, not the text editor.
+bool OpensDefaultsDialog(const ListFileTag& row) {
+  return row.opener == ListFileOpener::AccountDefaults ||
+         row.opener == ListFileOpener::AccountDefaultsUsers;
+}
+
+// Closes the modal dialog that the next click opens; true when one opened.
+std::shared_ptr<bool> CancelNextDialog() {
+  auto shown = std::make_shared<bool>(false);
+  QTimer::singleShot(0, [shown] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      *shown = true;
+      dialog->reject();
+    }
+  });
+  return shown;
+}
 
 class ListFileViewTest : public EditorFixture {
  protected:
@@ -28,6 +50,13 @@ class ListFileViewTest : public EditorFixture {
       const std::string folder = row.folder == ListFileFolder::Config
                                      ? env.layout->Paths.ConfigDir
                                      : env.layout->Paths.ProgramDir;
+      if (OpensDefaultsDialog(row)) {
+        const auto shown = CancelNextDialog();
+        EXPECT_EQ(view.Click(row.tag), nullptr) << row.tag;
+        EXPECT_TRUE(*shown) << row.tag;
+        ++count;
+        continue;
+      }
       TEditForm* editor = view.Click(row.tag);
       ASSERT_NE(editor, nullptr) << row.tag;
       EXPECT_EQ(editor->DisplayPath(), folder + std::string(row.file)) << row.tag;
@@ -95,6 +124,13 @@ TEST_F(ListFileViewTest, EverySettingsPanelButtonOfTheTableOpensItsFile) {
     if (row.folder != ListFileFolder::Config && row.folder != ListFileFolder::Program) continue;
     auto* button = Find<QPushButton>(form.get(), std::string(row.sender).c_str());
     button->setEnabled(true);  // whatever its master check box says
+    if (OpensDefaultsDialog(row)) {
+      const auto shown = CancelNextDialog();
+      button->click();
+      EXPECT_TRUE(*shown) << row.sender;
+      clicked.insert(row.sender);
+      continue;
+    }
     button->click();
     auto* editor = form->findChild<TEditForm*>();
     ASSERT_NE(editor, nullptr) << row.sender;
