@@ -26,7 +26,7 @@ TEST(MessageTexts, GroupsRegisterInOrderAndTheConsoleGroupOnce) {
   strings.RegisterConsoleGroup();
   EXPECT_TRUE(strings.console_group_registered());
   EXPECT_EQ(table.entries()[account_defaults].id, "servicerunning");
-  EXPECT_EQ(table.entries().back().id, "ccontentfilterdamaged");
+  EXPECT_EQ(table.entries().back().id, "ctempfileerror");
   EXPECT_EQ(table.LookupString("cDelete"), "Are you sure to remove this item?");
 
   // No identifier shadows another, so every message can be replaced.
