@@ -6,34 +6,16 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/ldap_client.h"
 
 namespace corvanta {
-
-namespace {
-
-// A host name or address that can stand in an LDAP URL as it is: no
-// characters with a meaning there. An IPv6 address gets its brackets.
-bool UrlHost(std::string_view host, std::string& out) {
-  if (host.empty()) return false;
-  for (char c : host) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= ' ' || u >= 0x7F || c == '/' || c == '?' || c == '#' || c == '@' || c == '%' ||
-        c == '[' || c == ']')
-      return false;
-  }
-  out =
-      host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]" : std::string(host);
-  return true;
-}
-
-}  // namespace
 
 LdapDirectoryBind::LdapDirectoryBind(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 bool LdapDirectoryBind::Bind(std::string_view host, int port, std::string_view name,
                              std::string_view password) {
   std::string url_host;
-  if (password.empty() || name.empty() || port < 1 || port > 65535 || !UrlHost(host, url_host))
+  if (password.empty() || name.empty() || port < 1 || port > 65535 || !LdapUrlHost(host, url_host))
     return false;
   const std::string url = "ldap://" + url_host + ":" + std::to_string(port);
   const std::string dn = AnsiToUtf8(name);

@@ -5,11 +5,7 @@
 
 namespace corvanta {
 
-namespace {
-
-// A host name or address that can stand in an LDAP URL as it is. An IPv6
-// address gets its brackets.
-bool UrlHost(std::string_view host, std::string& out) {
+bool LdapUrlHost(std::string_view host, std::string& out) {
   if (host.empty()) return false;
   for (char c : host) {
     const auto u = static_cast<unsigned char>(c);
@@ -21,6 +17,8 @@ bool UrlHost(std::string_view host, std::string& out) {
       host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]" : std::string(host);
   return true;
 }
+
+namespace {
 
 LdapResult Failure(int code, std::string text) {
   if (code == 0) code = -1;
@@ -78,7 +76,8 @@ LdapResult LdapClient::Open(std::string_view host, int port, LdapSecurity securi
                             std::string_view ca_file) {
   Close();
   std::string url_host;
-  if (!UrlHost(host, url_host)) return Failure(-1, "\"" + std::string(host) + "\" is no host name");
+  if (!LdapUrlHost(host, url_host))
+    return Failure(-1, "\"" + std::string(host) + "\" is no host name");
   if (port < 1 || port > 65535) return Failure(-1, "port " + std::to_string(port) + " is invalid");
   const std::string url = std::string(security == LdapSecurity::Ldaps ? "ldaps://" : "ldap://") +
                           url_host + ":" + std::to_string(port);

@@ -17,6 +17,11 @@ struct ldap;  // libldap's connection handle
 
 namespace corvanta {
 
+// A host name or address that can stand in an LDAP URL as it is (no
+// character with a meaning there), in `out`; an IPv6 address gets its
+// brackets. False for anything else.
+bool LdapUrlHost(std::string_view host, std::string& out);
+
 // How the connection is protected. StartTls and Ldaps check the server's
 // certificate; a certificate that does not verify fails the connection,
 // never falls back to plain text.
