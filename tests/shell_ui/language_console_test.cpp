@@ -65,6 +65,8 @@ TEST_F(LanguageConsoleTest, ExportLoadExportGivesTheSameBytes) {
   EXPECT_EQ(first.find("<?xml"), std::string::npos);
   EXPECT_NE(first.find("<FORM ID='TConfigForm'"), std::string::npos);
   EXPECT_NE(first.find("<FORM ID='TConfigLoginForm'"), std::string::npos);
+  // A dialog that is built only when it is opened.
+  EXPECT_NE(first.find("<FORM ID='TAboutForm'"), std::string::npos);
   home.Write("xml/first.lng", first);
   UseBranding("<LOADAPPLICATIONSTRINGS>first.lng</LOADAPPLICATIONSTRINGS>");
   EXPECT_EQ(Export("second.lng"), first);

@@ -19,11 +19,17 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
+#include "shell/console_environment.h"
 #include "shell/language/language_file.h"
+#include "shell/ui/about_form.h"
+#include "shell/ui/busy_form.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/language_windows.h"
+#include "support/scripted_prompt.h"
 
 namespace corvanta {
 namespace {
@@ -208,6 +214,41 @@ TEST_F(LanguageWindowsTest, ExportApplyExportGivesTheSameForms) {
   EXPECT_EQ(windows->Apply(first), 0u);
   EXPECT_EQ(windows->Export(nullptr), first);
   ASSERT_NE(FindForm(first, "ConnectDialog"), nullptr);
+}
+
+// Dialogs opened only on demand are built for an export: each class once,
+// none whose class is open already, in the order of their class names, and
+// below the window so that the export walks them in that order.
+TEST_F(LanguageWindowsTest, OnDemandDialogsAreBuiltOnceForTheExport) {
+  ScriptedPrompt prompt;
+  ConsoleEnvironment environment;
+  environment.prompt = &prompt;
+  auto* open_about = new TAboutForm(&main);
+  const std::vector<QWidget*> built = BuildLanguageDialogs(environment, &main);
+  std::vector<std::string> classes;
+  for (const QWidget* dialog : built) classes.push_back(dialog->metaObject()->className());
+  EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
+  EXPECT_EQ(std::adjacent_find(classes.begin(), classes.end()), classes.end());
+  EXPECT_EQ(std::count(classes.begin(), classes.end(), "corvanta::TAboutForm"), 0);
+  EXPECT_EQ(std::count(classes.begin(), classes.end(), "corvanta::TBusyForm"), 1);
+
+  std::vector<std::string> outside;
+  const std::vector<LanguageForm> forms = windows->Export(&outside);
+  ASSERT_NE(FindForm(forms, "TBusyForm"), nullptr);
+  EXPECT_EQ(
+      std::count_if(forms.begin(), forms.end(),
+                    [](const LanguageForm& form) { return form.id.rfind("TAboutForm", 0) == 0; }),
+      1);
+  std::vector<std::string> exported;
+  for (const LanguageForm& form : forms)
+    if (form.id != "MainWindow" && form.id != "ConnectDialog" && form.id != "TAboutForm")
+      exported.push_back(form.id);
+  EXPECT_TRUE(std::is_sorted(exported.begin(), exported.end()));
+  for (QWidget* dialog : built) delete dialog;
+  delete open_about;
+
+  environment.prompt = nullptr;
+  EXPECT_TRUE(BuildLanguageDialogs(environment, &main).empty());
 }
 
 }  // namespace

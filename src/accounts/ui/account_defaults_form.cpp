@@ -13,6 +13,7 @@
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -166,5 +167,7 @@ bool TAccountDefaultsForm::Write(const std::string& text) {
   }
   return env_.operations->WriteServerFile(path_, text);
 }
+
+CORVANTA_LANGUAGE_DIALOG(TAccountDefaultsForm, new TAccountDefaultsForm(environment, parent));
 
 }  // namespace corvanta

@@ -10,6 +10,7 @@
 
 #include "platform/ansi_text.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -114,5 +115,8 @@ void TAccountSearchForm::SetTexts(const std::string& account, const std::string&
   user_->setText(FromAnsi(account));
   domain_->setText(FromAnsi(domain));
 }
+
+CORVANTA_LANGUAGE_DIALOG(TAccountDeleteForm, new TAccountDeleteForm(parent));
+CORVANTA_LANGUAGE_DIALOG(TAccountSearchForm, new TAccountSearchForm(parent));
 
 }  // namespace corvanta

@@ -16,6 +16,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -340,5 +341,17 @@ void TCatalogForm::accept() {
     return;  // the operation showed why
   QDialog::accept();
 }
+
+namespace {
+// The language export's item dialog compares with no other catalog.
+const std::vector<TCatalogItem>& NoOtherCatalogs() {
+  static const std::vector<TCatalogItem> none;
+  return none;
+}
+}  // namespace
+
+CORVANTA_LANGUAGE_DIALOG(TCatalogItemForm, new TCatalogItemForm(TCatalogItem{}, NoOtherCatalogs(),
+                                                                -1, prompt, parent));
+CORVANTA_LANGUAGE_DIALOG(TCatalogForm, new TCatalogForm(environment, "", parent));
 
 }  // namespace corvanta

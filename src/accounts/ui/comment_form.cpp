@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -38,5 +39,7 @@ std::optional<std::string> TCommentForm::Run(const QString& title, const std::st
   if (!accepted) return std::nullopt;
   return Trim(ToAnsi(memo_->toPlainText()));
 }
+
+CORVANTA_LANGUAGE_DIALOG(TCommentForm, new TCommentForm(parent));
 
 }  // namespace corvanta

@@ -11,6 +11,7 @@
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 #include "store/settings/settings_record.h"
@@ -226,5 +227,7 @@ void AddDatabaseSettingsView(ViewHost& host) {
                          reload();
                      });
 }
+
+CORVANTA_LANGUAGE_DIALOG(TDatabaseSettingsForm, new TDatabaseSettingsForm(environment, parent));
 
 }  // namespace corvanta

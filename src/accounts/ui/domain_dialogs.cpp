@@ -9,6 +9,7 @@
 
 #include "link/operations.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -140,5 +141,11 @@ bool TDomainAdminForm::Write() {
   text_ = text;
   return true;
 }
+
+CORVANTA_LANGUAGE_DIALOG(THeaderFooterForm,
+                         environment.operations
+                             ? new THeaderFooterForm(*environment.operations, parent)
+                             : nullptr);
+CORVANTA_LANGUAGE_DIALOG(TDomainAdminForm, new TDomainAdminForm(environment, parent));
 
 }  // namespace corvanta

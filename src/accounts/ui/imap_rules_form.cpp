@@ -18,6 +18,7 @@
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -247,5 +248,9 @@ void TIMAPSettingForm::accept() {
   result_ = WriteImapMailbox({ToAnsi(mailbox_->text()), direct_->isChecked()});
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TIMAPSettingForm, environment.operations
+                                               ? new TIMAPSettingForm(environment, parent)
+                                               : nullptr);
 
 }  // namespace corvanta

@@ -16,6 +16,7 @@
 
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "store/records/schedule_conversions.h"
 #include "store/records/value_conversions.h"
@@ -246,5 +247,8 @@ bool EditSchedule(QWidget* parent, Prompt& prompt, ScheduleBlock& block, bool fo
   block = dialog.Block();
   return true;
 }
+
+CORVANTA_LANGUAGE_DIALOG(TScheduleTaskForm, new TScheduleTaskForm(ScheduleEntry{}, prompt, parent));
+CORVANTA_LANGUAGE_DIALOG(TScheduleForm, new TScheduleForm(ScheduleBlock{}, false, prompt, parent));
 
 }  // namespace corvanta

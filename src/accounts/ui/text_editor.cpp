@@ -21,6 +21,7 @@
 #include "platform/win_path.h"
 #include "shell/console_environment.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -329,5 +330,16 @@ TEditForm* OpenFileEditor(const ConsoleEnvironment& environment, EditorMemory& m
   if (!shown_by_caller) window->show();
   return window;
 }
+
+namespace {
+// The editor the language export builds remembers its placement here, not
+// in the console's own memory.
+EditorMemory& LanguageEditorMemory() {
+  static EditorMemory memory;
+  return memory;
+}
+}  // namespace
+
+CORVANTA_LANGUAGE_DIALOG(TEditForm, new TEditForm(environment, LanguageEditorMemory(), parent));
 
 }  // namespace corvanta

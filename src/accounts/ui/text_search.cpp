@@ -13,6 +13,7 @@
 #include "accounts/ui/text_buffer_edit.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -70,5 +71,7 @@ void TFindDialog::FindNext() {
   reporting_ = false;
   close();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TFindDialog, new TFindDialog(nullptr, prompt, parent));
 
 }  // namespace corvanta

@@ -20,6 +20,7 @@
 #include "shell/delete_question.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 
@@ -223,5 +224,8 @@ void AddUserGroupsView(ViewHost& host) {
   host.RegisterEmbeddedView(EmbeddedView::UserGroups,
                             {[] { return true; }, [view] { view->Forget(); }});
 }
+
+CORVANTA_LANGUAGE_DIALOG(TUserGroupItemForm,
+                         new TUserGroupItemForm(environment, UserGroup{}, parent));
 
 }  // namespace corvanta

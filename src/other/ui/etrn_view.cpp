@@ -16,6 +16,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 
@@ -193,5 +194,7 @@ void AddEtrnView(ViewHost& host) {
   host.RegisterEmbeddedView(EmbeddedView::ETRNATRN,
                             {[] { return true; }, [view] { view->Forget(); }});
 }
+
+CORVANTA_LANGUAGE_DIALOG(TETRNClientForm, new TETRNClientForm(EtrnEntry{}, prompt, parent));
 
 }  // namespace corvanta

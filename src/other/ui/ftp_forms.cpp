@@ -19,6 +19,7 @@
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -448,5 +449,11 @@ TFTPService TFTPServiceItemForm::Site() const {
     site.IPAccess.push_back({row[0], static_cast<int>(LeadingInteger(row[1]))});
   return site;
 }
+
+CORVANTA_LANGUAGE_DIALOG(TFTPPermissionsForm, new TFTPPermissionsForm(TFTPPermission{}, parent));
+CORVANTA_LANGUAGE_DIALOG(TFTPUserForm, new TFTPUserForm(TFTPAccess{}, prompt, parent));
+CORVANTA_LANGUAGE_DIALOG(TFTPSyncForm, new TFTPSyncForm(TFTPSync{}, prompt, parent));
+CORVANTA_LANGUAGE_DIALOG(TFTPServiceItemForm,
+                         new TFTPServiceItemForm(TFTPService{}, prompt, parent));
 
 }  // namespace corvanta

@@ -13,6 +13,7 @@
 #include "shell/console_environment.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 
@@ -208,5 +209,7 @@ void AddSharedFoldersView(ViewHost& host) {
   host.RegisterEmbeddedView(EmbeddedView::SharedFolders,
                             {[view] { return view->SavePending(); }, [view] { view->Forget(); }});
 }
+
+CORVANTA_LANGUAGE_DIALOG(TSharedFolderItemForm, new TSharedFolderItemForm(environment, "", parent));
 
 }  // namespace corvanta

@@ -21,6 +21,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 
@@ -297,5 +298,8 @@ void AddTaskScheduleView(ViewHost& host) {
   host.RegisterEmbeddedView(EmbeddedView::TaskSchedule,
                             {[] { return true; }, [view] { view->Forget(); }});
 }
+
+CORVANTA_LANGUAGE_DIALOG(TTaskMessageForm, new TTaskMessageForm(TaskMessage{}, parent));
+CORVANTA_LANGUAGE_DIALOG(TTaskScheduleItemForm, new TTaskScheduleItemForm(environment, "", parent));
 
 }  // namespace corvanta

@@ -19,6 +19,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 
@@ -299,5 +300,8 @@ void AddRemoteServerWatchdogView(ViewHost& host) {
       EmbeddedView::RemoteServerWatchdog,
       {[view] { return view->SaveWatchdog(false); }, [view] { view->Forget(); }});
 }
+
+CORVANTA_LANGUAGE_DIALOG(TRemoteServerWatchdogItemForm,
+                         new TRemoteServerWatchdogItemForm(environment, "", parent));
 
 }  // namespace corvanta

@@ -16,6 +16,7 @@
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -303,5 +304,7 @@ void TWebHostForm::accept() {
   }
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TWebHostForm, new TWebHostForm(TWebHost{}, false, prompt, parent));
 
 }  // namespace corvanta

@@ -11,6 +11,7 @@
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -170,5 +171,7 @@ std::optional<std::string> TBWItemForm::Edit(std::string_view line, int default_
   if (exec() != QDialog::Accepted) return std::nullopt;
   return BuildLine();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TBWItemForm, new TBWItemForm(prompt, parent));
 
 }  // namespace corvanta

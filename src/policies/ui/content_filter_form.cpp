@@ -17,6 +17,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
 #include "store/settings/settings_record.h"
@@ -321,5 +322,7 @@ TContentFilterForm* MakeContentFilterPage(ViewHost& host) {
   host.RegisterDialog(view->Editor());
   return view;
 }
+
+CORVANTA_LANGUAGE_DIALOG(TContentExportImportForm, new TContentExportImportForm(parent));
 
 }  // namespace corvanta

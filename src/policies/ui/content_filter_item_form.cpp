@@ -16,6 +16,7 @@
 #include "policies/ui/content_filter_value_forms.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -430,5 +431,7 @@ void TContentFilterItemForm::OpenActionValue(std::size_t action) {
       break;
   }
 }
+
+CORVANTA_LANGUAGE_DIALOG(TContentFilterItemForm, new TContentFilterItemForm(prompt, parent));
 
 }  // namespace corvanta

@@ -17,6 +17,7 @@
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -223,5 +224,7 @@ void TExternalFiltersForm::StaticBypassClick() {
   if (auto* lists = window_->findChild<TListFileView*>(QStringLiteral("ListFileView")))
     lists->Click(kStaticBypassTag);
 }
+
+CORVANTA_LANGUAGE_DIALOG(TExternalFilterItemForm, new TExternalFilterItemForm(prompt, parent));
 
 }  // namespace corvanta

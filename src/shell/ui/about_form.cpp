@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/version_check.h"
 
 // The build: the source revision the build was configured from (set by
@@ -61,5 +62,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(fields);
   layout->addWidget(buttons);
 }
+
+CORVANTA_LANGUAGE_DIALOG(TAboutForm, new TAboutForm(parent));
 
 }  // namespace corvanta

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 
 namespace corvanta {
 
@@ -41,5 +42,7 @@ void TBusyForm::reject() {
   hide();
   if (cancel) cancel();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TBusyForm, new TBusyForm(parent));
 
 }  // namespace corvanta

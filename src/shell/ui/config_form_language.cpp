@@ -10,6 +10,7 @@
 #include "platform/win_path.h"
 #include "shell/language/language_file.h"
 #include "shell/ui/config_form.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/language_windows.h"
 #include "shell/ui/navigation_pane.h"
 #include "shell/ui/qt_text.h"
@@ -83,7 +84,10 @@ bool TConfigForm::LoadLanguage(const std::string& path) {
 
 void TConfigForm::ExportLanguage(const std::string& path) {
   std::vector<std::string> outside;
+  // Dialogs opened only on demand are built for the export and dropped again.
+  const std::vector<QWidget*> built = BuildLanguageDialogs(env_, this);
   const std::vector<LanguageForm> forms = language_->Export(&outside);
+  for (QWidget* dialog : built) delete dialog;
   std::vector<LanguageTitle> titles;
   CollectTitles(navigation_->tree().roots(), titles);
   const std::string text = FormatLanguageFile(forms, env_.strings->table(), titles);

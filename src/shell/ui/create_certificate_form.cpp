@@ -14,6 +14,7 @@
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 #include "store/server_layout.h"
 
@@ -140,5 +141,7 @@ void TCreateCertificateForm::accept() {
   prompt.Message(PromptKind::Information, texts.CCertOK);
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TCreateCertificateForm, new TCreateCertificateForm(environment, parent));
 
 }  // namespace corvanta

@@ -8,6 +8,7 @@
 #include "platform/day_date.h"
 #include "shell/day_text.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 
 namespace corvanta {
 
@@ -43,5 +44,7 @@ bool PickDayText(QWidget* parent, int tag, std::string& text) {
   text = FormatDayText(static_cast<int>(*day));
   return true;
 }
+
+CORVANTA_LANGUAGE_DIALOG(TDateForm, new TDateForm(parent, 0));
 
 }  // namespace corvanta

@@ -9,6 +9,7 @@
 
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -70,5 +71,7 @@ void TInputFieldsForm::accept() {
   }
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TInputFieldsForm, new TInputFieldsForm(prompt, parent));
 
 }  // namespace corvanta

@@ -1,0 +1,56 @@
+// The makers live in one list filled while the program starts and only read
+// afterwards; the windows they build belong to the caller.
+
+#include "shell/ui/language_dialogs.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "shell/console_environment.h"
+
+namespace corvanta {
+
+namespace {
+
+std::vector<LanguageDialogMaker>& Makers() {
+  static std::vector<LanguageDialogMaker> makers;
+  return makers;
+}
+
+std::string ClassOf(const QWidget* widget) {
+  return widget->metaObject()->className();
+}
+
+}  // namespace
+
+LanguageDialogRegistration::LanguageDialogRegistration(LanguageDialogMaker make) {
+  Makers().push_back(make);
+}
+
+std::vector<QWidget*> BuildLanguageDialogs(const ConsoleEnvironment& environment, QWidget* parent) {
+  std::vector<QWidget*> built;
+  if (!environment.prompt) return built;
+  std::set<std::string> present;
+  for (const QWidget* window : parent->findChildren<QWidget*>())
+    if (window->isWindow()) present.insert(ClassOf(window));
+  for (LanguageDialogMaker make : Makers()) {
+    QWidget* dialog = make(environment, *environment.prompt, parent);
+    if (!dialog) continue;
+    if (!present.insert(ClassOf(dialog)).second) {
+      delete dialog;
+      continue;
+    }
+    built.push_back(dialog);
+  }
+  // Start-up order follows the link order; the export should not. Setting
+  // the parent again moves a window to the end of its parent's children,
+  // which is the order the export walks.
+  std::sort(built.begin(), built.end(),
+            [](const QWidget* a, const QWidget* b) { return ClassOf(a) < ClassOf(b); });
+  for (QWidget* dialog : built) dialog->setParent(parent, dialog->windowFlags());
+  return built;
+}
+
+}  // namespace corvanta
