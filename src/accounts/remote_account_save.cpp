@@ -1,6 +1,9 @@
 #include "accounts/remote_account_save.h"
 
+#include <algorithm>
+
 #include "link/operations.h"
+#include "platform/ansi_text.h"
 #include "store/records/remote_account_conversions.h"
 
 namespace corvanta {
@@ -15,7 +18,13 @@ Status PrepareRemoteAccountSave(Operations& ops, RemoteAccountRecord& record,
       ScheduleBlock::FromBytes(schedule_file.ok() ? schedule_file.data : Bytes());
   if (Status status = records::CheckRemoteAccountComplete(record, global); !status.ok())
     return status;
-  if (is_new) {
+  // A stem made already, when one of its lists was opened before the first
+  // save, is kept: a new one would leave those lists behind.
+  const std::string made = record.Get(remote_account::FileStem);
+  const bool keep = records::CheckFileStem(made, domain).ok() &&
+                    std::none_of(stems_in_use.begin(), stems_in_use.end(),
+                                 [&made](const std::string& s) { return EqualsNoCase(s, made); });
+  if (is_new && !keep) {
     const auto stem = records::PickFileStem(paths.ConfigDir + domain + "\\", domain,
                                             record.Get(remote_account::RemoteName), stems_in_use);
     if (!stem) return Status::Error(stem.reason());

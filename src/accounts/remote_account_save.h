@@ -3,7 +3,8 @@
 // `corvanta-ctl remote add`: the account is complete (Server,
 // RemoteForwardTo, and a schedule of its own or in the global collection
 // schedule "schedule.cfg"), a new account gets a FileStem that no other
-// account's list files use, and every save writes RemoteDomain, DomainIndex
+// account's list files use (unless it holds a usable one already, made when
+// one of its lists was opened before the first save), and every save writes RemoteDomain, DomainIndex
 // and AuxPath (records::PrepareRemoteAccountForSave).
 
 #include <span>

@@ -10,6 +10,7 @@
 
 #include "accounts/account_categories.h"
 #include "accounts/ui/schedule_form.h"
+#include "accounts/ui/text_editor.h"
 #include "accounts_ui/account_editor_fixture.h"
 #include "store/records/remote_account_conversions.h"
 
@@ -265,6 +266,68 @@ TEST_P(RemoteAccountEditorTest, EnablingRules) {
   SetCheck(e, "LeaveBox", true);
   EXPECT_TRUE(Enabled(e, "RemoteDeleteOlder"));
   EXPECT_TRUE(Enabled(e, "RemoteDeleteCount"));
+}
+
+// "Headers...", "Domains..." and "Routing..." edit FileStem + ".hdr",
+// ".dom" and ".rt" of the shown account; each follows its check box.
+TEST_P(RemoteAccountEditorTest, ListButtonsEditTheFilesOfTheAccountsStem) {
+  AddDomain("example.com");
+  ASSERT_TRUE(ops().WriteRemoteAccount(Prepared(), 0));
+  auto frame = Frame();
+  SelectRemote(*frame, "collector");
+  QWidget* e = frame->editor();
+  struct Case {
+    const char* button;
+    std::vector<const char*> checks;  // what enables the button
+    const char* extension;
+  };
+  const Case cases[] = {{"OtherRAHeader", {"DomainPOP", "XEnvelopeTo"}, ".hdr"},
+                        {"ConvertDomainName", {"ConvertDomainNameBox"}, ".dom"},
+                        {"EmaiLAddrRouteButton", {"EmailAddressRouting"}, ".rt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    EXPECT_FALSE(Enabled(e, c.button));
+    for (const char* check : c.checks) SetCheck(e, check, true);
+    ASSERT_TRUE(Enabled(e, c.button));
+    Find<QPushButton>(e, c.button)->click();
+    auto* editor = frame->editor()->findChild<TEditForm*>();
+    ASSERT_NE(editor, nullptr);
+    const std::string path =
+        ops().Layout().Paths.ConfigDir + "example.com\\remote.collector.0abc.dat" + c.extension;
+    EXPECT_EQ(editor->DisplayPath(), path);
+    editor->close();
+    delete editor;
+  }
+  EXPECT_TRUE(prompt.shown().empty());
+}
+
+// A new account whose list is opened before its first save gets its stem
+// then, and the save keeps it, so the list stays the account's.
+TEST_P(RemoteAccountEditorTest, AStemMadeForAListIsKeptByTheFirstSave) {
+  AddDomain("example.com");
+  auto frame = Frame();
+  frame->view()->setCurrentIndex(frame->model().DomainIndex(0));
+  ASSERT_TRUE(frame->NewAccount(4));
+  QWidget* e = frame->editor();
+  SetText(e, "RemoteNameEdit", "fresh");
+  SetText(e, "POP3Edit", "pop.example.net");
+  SetText(e, "RemoteForward", "x@example.com");
+  AddScheduleEntry(e);
+  SetCheck(e, "ConvertDomainNameBox", true);
+  Find<QPushButton>(e, "ConvertDomainName")->click();
+  auto* editor = frame->editor()->findChild<TEditForm*>();
+  ASSERT_NE(editor, nullptr);
+  const std::string config = ops().Layout().Paths.ConfigDir;
+  const std::string shown = editor->DisplayPath();
+  ASSERT_EQ(shown.rfind(config + "example.com\\remote.fresh.", 0), 0u) << shown;
+  ASSERT_EQ(shown.substr(shown.size() - 4), ".dom");
+  editor->close();
+  delete editor;
+  Save(*frame);
+  EXPECT_TRUE(prompt.shown().empty());
+  const RemoteAccountRead read = ops().ReadRemoteAccount(0);
+  ASSERT_TRUE(read.record);
+  EXPECT_EQ(config + read.record->Get(ra::FileStem) + ".dom", shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RemoteAccountEditorTest, ::testing::Values(false, true),

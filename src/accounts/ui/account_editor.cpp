@@ -115,6 +115,12 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
           &QPushButton::clicked, this, &TAccountEditor::EditRemoteSchedule);
   connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("RemoteCheckNowButton")),
           &QPushButton::clicked, this, &TAccountEditor::connectNowRequested);
+  for (const auto& [button, list] :
+       {std::pair{"OtherRAHeader", records::RemoteList::Headers},
+        std::pair{"ConvertDomainName", records::RemoteList::Domains},
+        std::pair{"EmaiLAddrRouteButton", records::RemoteList::Routing}})
+    connect(remote_pages_.control->findChild<QPushButton*>(QString::fromLatin1(button)),
+            &QPushButton::clicked, this, [this, list = list] { OpenRemoteList(list); });
   Connect();
 }
 
@@ -239,8 +245,13 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   ShowUserBWList();
 }
 
-void TAccountEditor::ShowRemote(const RemoteAccountRecord& record, bool is_new) {
+void TAccountEditor::ShowRemote(const RemoteAccountRecord& record, bool is_new,
+                                const std::string& domain, std::vector<std::string> stems_in_use) {
   remote_ = true;
+  remote_domain_ = domain;
+  remote_stem_ = record.Get(remote_account::FileStem);
+  remote_stem_changed_ = false;
+  remote_stems_in_use_ = std::move(stems_in_use);
   variant_ = AccountVariant::Unknown;
   is_new_ = is_new;
   schedule_ = GetSchedule(record);
@@ -278,6 +289,7 @@ Status TAccountEditor::ApplyRemote(RemoteAccountRecord& record) const {
   RemoteAccountRecord changed = record;
   if (Status status = remote_binder_->Save(changed); !status.ok()) return status;
   if (schedule_changed_) SetSchedule(changed, schedule_);
+  if (remote_stem_changed_) changed.Set(remote_account::FileStem, remote_stem_);
   record = changed;
   return Status::Ok();
 }
@@ -422,6 +434,30 @@ std::string TAccountEditor::MailboxFolder() const {
 void TAccountEditor::OpenAccountFile(const std::string& path, std::string_view example) {
   if (Trim(path).empty()) return;
   (void)OpenFileEditor(env_, file_memory_, this, path, example, false, false, false);
+}
+
+void TAccountEditor::OpenRemoteList(records::RemoteList list) {
+  if (!env_.operations || !env_.prompt) return;
+  if (Trim(remote_stem_).empty()) {
+    const ServerPaths& paths = env_.operations->Layout().Paths;
+    const auto stem =
+        records::PickFileStem(paths.ConfigDir + remote_domain_ + "\\", remote_domain_,
+                              remote_binder_->Text("RemoteNameEdit"), remote_stems_in_use_);
+    if (!stem) {
+      env_.prompt->Message(PromptKind::Error, stem.reason());
+      return;
+    }
+    remote_stem_ = *stem;
+    remote_stem_changed_ = true;
+    SetDirty(true);
+  }
+  const auto name = records::RemoteListFileName(remote_stem_, remote_domain_, list);
+  if (!name) {
+    env_.prompt->Message(PromptKind::Error, name.reason());
+    return;
+  }
+  OpenAccountFile(env_.operations->Layout().ResolveConfigFile(*name),
+                  list == records::RemoteList::Routing ? "redirect.dat" : "");
 }
 
 }  // namespace corvanta

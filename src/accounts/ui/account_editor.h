@@ -13,12 +13,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "accounts/ui/account_binder.h"
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/text_editor.h"
 #include "shell/console_environment.h"
 #include "store/records/account_record.h"
+#include "store/records/remote_account_conversions.h"
 #include "store/records/remote_account_record.h"
 
 class QLabel;
@@ -43,12 +45,15 @@ class TAccountEditor final : public QWidget {
   // accounts are saved, a changed comment) and marks it as the shown kind.
   // Refused values leave the record as it was and return their message.
   Status Apply(AccountRecord& record, bool several) const;
-  // A remote account: its pages over `record`. `is_new` only marks the
-  // editor dirty from the start.
-  void ShowRemote(const RemoteAccountRecord& record, bool is_new);
+  // A remote account of `domain`: its pages over `record`. `is_new` only
+  // marks the editor dirty from the start. `stems_in_use` are the FileStem
+  // values of the other remote accounts, which a new stem must not repeat.
+  void ShowRemote(const RemoteAccountRecord& record, bool is_new, const std::string& domain,
+                  std::vector<std::string> stems_in_use);
   bool ShowsRemote() const { return remote_; }
-  // Moves the changed controls and a schedule changed with ScheduleButton
-  // into `record`; refused values leave it as it was.
+  // Moves the changed controls, a schedule changed with ScheduleButton and
+  // a FileStem made by one of the list buttons into `record`; refused values
+  // leave it as it was.
   Status ApplyRemote(RemoteAccountRecord& record) const;
 
   // The password confirmation of a user; nothing for the other kinds.
@@ -97,6 +102,10 @@ class TAccountEditor final : public QWidget {
   // default delivery folder (IMAPMailbox), kept for the next save.
   void EditImapRules();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
+  // OtherRAHeader, ConvertDomainName, EmaiLAddrRouteButton: the remote
+  // account's list FileStem + ".hdr", ".dom" or ".rt"; a missing FileStem is
+  // made first and kept for the next save.
+  void OpenRemoteList(records::RemoteList list);
   // On a user's Black & White page: the window's black and white list
   // editor on the account's list.
   void ShowUserBWList();
@@ -114,6 +123,10 @@ class TAccountEditor final : public QWidget {
   ScheduleBlock schedule_;  // the shown remote account's schedule
   bool schedule_changed_ = false;
   bool remote_ = false;  // a remote account is shown
+  std::string remote_domain_;
+  std::string remote_stem_;  // FileStem of the shown remote account
+  bool remote_stem_changed_ = false;
+  std::vector<std::string> remote_stems_in_use_;
   AccountVariant variant_ = AccountVariant::Unknown;
   std::string domain_;
   std::string comment_;

@@ -1,6 +1,7 @@
 // The remote account editor's pages (RemoteAccountControl).
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -24,6 +25,16 @@ RemoteAccountBinding CountRow(std::string control, U16Field field,
       std::move(control),
       [field](const Record& r) -> BoundValue { return std::to_string(r.Get(field)); },
       [set](Record& r, const BoundValue& v) { return set(r, rows::TextOf(v)); });
+}
+
+// A check box with the button that edits its list beside it.
+void CheckWithListRow(QFormLayout* layout, std::string_view check, const QString& caption,
+                      std::string_view button, const QString& button_caption) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(form::CheckBox(layout->parentWidget(), check, caption));
+  row->addWidget(form::Button(layout->parentWidget(), button, button_caption, false));
+  row->addStretch();
+  layout->addRow(row);
 }
 
 }  // namespace
@@ -50,8 +61,10 @@ RemoteAccountPages BuildRemoteAccountPages(QWidget* parent) {
 
   l = AddPage(p.control, "RemoteOptionsSheet", QObject::tr("Options"));
   EditRow(l, "ForwardExtra", QObject::tr("Forward extra copy to:"));
-  CheckRow(l, "ConvertDomainNameBox", QObject::tr("Convert domain names"));
-  CheckRow(l, "EmailAddressRouting", QObject::tr("E-mail address routing"));
+  CheckWithListRow(l, "ConvertDomainNameBox", QObject::tr("Convert domain names"),
+                   "ConvertDomainName", QObject::tr("Domains..."));
+  CheckWithListRow(l, "EmailAddressRouting", QObject::tr("E-mail address routing"),
+                   "EmaiLAddrRouteButton", QObject::tr("Routing..."));
   CheckRow(l, "DedupeBox", QObject::tr("Dedupe"));
   CheckRow(l, "LeaveBox", QObject::tr("Leave messages on server"));
   EditRow(l, "RemoteDeleteOlder", QObject::tr("Delete messages older than (days):"));
@@ -60,7 +73,8 @@ RemoteAccountPages BuildRemoteAccountPages(QWidget* parent) {
   l = AddPage(p.control, "RemoteDomainPOPSheet", QObject::tr("Domain POP"));
   CheckRow(l, "DomainPOP", QObject::tr("Domain POP"));
   CheckRow(l, "NoReceived", QObject::tr("Do not process Received: header"));
-  CheckRow(l, "XEnvelopeTo", QObject::tr("Parse these headers"));
+  CheckWithListRow(l, "XEnvelopeTo", QObject::tr("Parse these headers"), "OtherRAHeader",
+                   QObject::tr("Headers..."));
   CheckRow(l, "DoNames", QObject::tr("Real name matching"));
   EditRow(l, "IfEmailMatch", QObject::tr("If email:"));
   CheckRow(l, "StopParsingReceived",
@@ -96,6 +110,9 @@ RemoteAccountPages BuildRemoteAccountPages(QWidget* parent) {
     Enable(root, {"IfEmailMatch"}, domain_pop && b.Checked("DoNames"));
     Enable(root, {"StopParsingReceived"}, domain_pop && !b.Checked("NoReceived"));
     Enable(root, {"RemoteDeleteOlder", "RemoteDeleteCount"}, b.Checked("LeaveBox"));
+    Enable(root, {"OtherRAHeader"}, domain_pop && b.Checked("XEnvelopeTo"));
+    Enable(root, {"ConvertDomainName"}, b.Checked("ConvertDomainNameBox"));
+    Enable(root, {"EmaiLAddrRouteButton"}, b.Checked("EmailAddressRouting"));
   };
   return p;
 }

@@ -244,7 +244,7 @@ void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
     const TRemoteAccount& r = tree_.RemoteAccounts()[static_cast<std::size_t>(node.item)];
     edit_row_ = node.domain_row;
     edit_remote_ = node.item;
-    editor_->ShowRemote(r.record, false);
+    editor_->ShowRemote(r.record, false, d.name, RemoteStemsExcept(node.item));
     right_->setCurrentWidget(editor_);
     return;
   }
@@ -554,11 +554,8 @@ bool TFrameAccounts::SaveRemoteEditor() {
     Say(PromptKind::Warning, applied.message());
     return false;
   }
-  std::vector<std::string> stems;
-  for (const TRemoteAccount& r : tree_.RemoteAccounts())
-    stems.push_back(r.record.Get(remote_account::FileStem));
-  if (Status prepared =
-          PrepareRemoteAccountSave(*env_.operations, record, d.name, d.number, is_new, stems);
+  if (Status prepared = PrepareRemoteAccountSave(*env_.operations, record, d.name, d.number,
+                                                 is_new, RemoteStemsExcept(edit_remote_));
       !prepared.ok()) {
     if (!prepared.message().empty()) Say(PromptKind::Error, prepared.message());
     return false;
@@ -569,6 +566,14 @@ bool TFrameAccounts::SaveRemoteEditor() {
   edit_remote_ = *saved;
   SelectRemoteAccount(*saved);
   return true;
+}
+
+std::vector<std::string> TFrameAccounts::RemoteStemsExcept(int item) const {
+  std::vector<std::string> stems;
+  for (std::size_t i = 0; i < tree_.RemoteAccounts().size(); ++i)
+    if (static_cast<int>(i) != item)
+      stems.push_back(tree_.RemoteAccounts()[i].record.Get(remote_account::FileStem));
+  return stems;
 }
 
 void TFrameAccounts::ConnectNow() {
@@ -672,7 +677,8 @@ bool TFrameAccounts::NewAccount(int kind) {
     edit_row_ = row;
     edit_item_ = -1;
     edit_remote_ = -1;
-    editor_->ShowRemote(NewRemoteAccountRecord(), true);
+    editor_->ShowRemote(NewRemoteAccountRecord(), true,
+                        tree_.Domains()[static_cast<std::size_t>(row)].name, RemoteStemsExcept(-1));
     right_->setCurrentWidget(editor_);
     return true;
   }
