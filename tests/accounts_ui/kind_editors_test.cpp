@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -441,6 +442,47 @@ TEST_P(KindEditorsTest, FiltersButtonsEditTheAccountsOwnConditionFile) {
   Save(*frame);
   EXPECT_EQ(Stored()[1].Get(route::FilterFile), "example.com\\kept.sr");
   EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
+}
+
+// "Header / Footer..." edits the list's HeaderFile and FooterFile; Cancel
+// or an unchanged OK leaves the editor clean, and the save writes only
+// those two fields.
+TEST_P(KindEditorsTest, HeaderFooterButtonEditsTheListsTwoFileNames) {
+  AddDomain("example.com");
+  AccountRecord record = NewAccountRecord(AccountVariant::MailingList);
+  record.Set(common::Alias, "staff");
+  record.Set(list::HeaderFile, "head.txt");
+  record.Set(list::Reserved2065, std::string(256, 'r'));
+  Store(record);
+  auto frame = Frame();
+  Select(*frame, {"staff"}, 1);
+  QWidget* e = frame->editor();
+  OnNextDialog([](QWidget* dialog) {
+    EXPECT_EQ(KindEditorsTest::Find<QLineEdit>(dialog, "HeaderEdit")->text(), "head.txt");
+    EXPECT_EQ(KindEditorsTest::Find<QLineEdit>(dialog, "FooterEdit")->text(), "");
+    KindEditorsTest::SetText(dialog, "FooterEdit", "ignored.txt");
+    CancelDialog(dialog);
+  });
+  Find<QPushButton>(e, "HeaderFooterButton")->click();
+  EXPECT_FALSE(frame->editor()->Dirty());
+
+  prompt.QueueFileName("C:\\lists\\foot.txt");
+  OnNextDialog([](QWidget* dialog) {
+    KindEditorsTest::SetText(dialog, "HeaderEdit", "  new head.txt ");
+    KindEditorsTest::Find<QPushButton>(dialog, "FooterButton")->click();
+    EXPECT_EQ(KindEditorsTest::Find<QLineEdit>(dialog, "FooterEdit")->text(),
+              "C:\\lists\\foot.txt");
+    KindEditorsTest::Find<QPushButton>(dialog, "OKButton")->click();
+  });
+  Find<QPushButton>(e, "HeaderFooterButton")->click();
+  EXPECT_TRUE(frame->editor()->Dirty());
+  AccountRecord expected = Stored()[0];
+  expected.Set(list::HeaderFile, "new head.txt");
+  expected.Set(list::FooterFile, "C:\\lists\\foot.txt");
+  Save(*frame);
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
+  EXPECT_EQ(Differences(Stored()[0], expected), "");
+  EXPECT_FALSE(frame->editor()->Dirty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KindEditorsTest, ::testing::Values(false, true), EditorModeName);

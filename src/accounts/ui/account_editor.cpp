@@ -169,6 +169,8 @@ void TAccountEditor::Connect() {
     connect(
         kinds_.at(variant).pages.control->findChild<QPushButton*>(QString::fromLatin1(button_name)),
         &QPushButton::clicked, this, &TAccountEditor::EditOwnFilter);
+  connect(list_pages->findChild<QPushButton*>(QStringLiteral("HeaderFooterButton")),
+          &QPushButton::clicked, this, &TAccountEditor::EditListHeaderFooter);
   connect(kinds_.at(AccountVariant::Catalog)
               .pages.control->findChild<QPushButton*>(QStringLiteral("CatalogsButton")),
           &QPushButton::clicked, this, &TAccountEditor::EditCatalogs);
@@ -231,6 +233,10 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   own_file_changed_ = false;
   imap_mailbox_ = variant_ == AccountVariant::User ? record.Get(user::IMAPMailbox) : std::string();
   imap_mailbox_changed_ = false;
+  header_footer_ = {};
+  if (variant_ == AccountVariant::MailingList)
+    header_footer_ = {record.Get(mailing_list::HeaderFile), record.Get(mailing_list::FooterFile)};
+  header_footer_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -318,7 +324,9 @@ void TAccountEditor::MarkSaved() {
   comment_changed_ = false;
   own_file_changed_ = false;
   imap_mailbox_changed_ = false;
+  header_footer_changed_ = false;
   schedule_changed_ = false;
+  remote_stem_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
   pages::Enable(remote_pages_.control, {"RemoteCheckNowButton"}, true);
   SetDirty(false);
@@ -338,6 +346,11 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
   if (own_file_changed_ && !several) SetOwnFile(changed, own_file_);
   if (imap_mailbox_changed_ && !several && variant_ == AccountVariant::User)
     changed.Set(user::IMAPMailbox, imap_mailbox_);
+  // Both names, like a control the user changed, go to every selected list.
+  if (header_footer_changed_ && variant_ == AccountVariant::MailingList) {
+    changed.Set(mailing_list::HeaderFile, header_footer_.header);
+    changed.Set(mailing_list::FooterFile, header_footer_.footer);
+  }
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
 }
@@ -382,6 +395,17 @@ void TAccountEditor::EditComment() {
   if (!text || *text == comment_) return;
   comment_ = *text;
   comment_changed_ = true;
+  SetDirty(true);
+}
+
+void TAccountEditor::EditListHeaderFooter() {
+  if (!env_.prompt || variant_ != AccountVariant::MailingList) return;
+  auto* form = findChild<TListHeaderFooterForm*>();
+  if (!form) form = new TListHeaderFooterForm(*env_.prompt, this);
+  const auto files = form->Run(header_footer_);
+  if (!files || *files == header_footer_) return;
+  header_footer_ = *files;
+  header_footer_changed_ = true;
   SetDirty(true);
 }
 

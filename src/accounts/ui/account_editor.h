@@ -17,6 +17,7 @@
 
 #include "accounts/ui/account_binder.h"
 #include "accounts/ui/account_pages.h"
+#include "accounts/ui/list_header_footer_form.h"
 #include "accounts/ui/text_editor.h"
 #include "shell/console_environment.h"
 #include "store/records/account_record.h"
@@ -101,6 +102,9 @@ class TAccountEditor final : public QWidget {
   // IMAPSettingButton: the rules file in the user's mailbox folder and the
   // default delivery folder (IMAPMailbox), kept for the next save.
   void EditImapRules();
+  // HeaderFooterButton: a mailing list's HeaderFile and FooterFile, kept for
+  // the next save.
+  void EditListHeaderFooter();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   // OtherRAHeader, ConvertDomainName, EmaiLAddrRouteButton: the remote
   // account's list FileStem + ".hdr", ".dom" or ".rt"; a missing FileStem is
@@ -133,6 +137,8 @@ class TAccountEditor final : public QWidget {
   bool comment_changed_ = false;
   std::string imap_mailbox_;  // IMAPMailbox of a user as the IMAP rules dialog left it
   bool imap_mailbox_changed_ = false;
+  ListHeaderFooter header_footer_;  // a mailing list's as the dialog left them
+  bool header_footer_changed_ = false;
   // The account's own file: a notification's or static route's FilterFile,
   // a catalog's CatalogFile; changed when "Filters..." or "Catalogs..." gave
   // it a new file.

@@ -232,6 +232,7 @@ AccountPages BuildMailingListPages(QWidget* parent) {
   l->addRow(form::Label(l->parentWidget(), QObject::tr("Add headers:"), headers), headers);
   ComboRow(l, "MailListSender", QObject::tr("Originator:"), kOriginators);
   CheckRow(l, "SeparateTo", QObject::tr("Separate To: header for each member"));
+  ButtonsRow(l, {{"HeaderFooterButton", QObject::tr("Header / Footer...")}});
   const QStringList choices = {QObject::tr("Unchanged"), QObject::tr("Set to sender"),
                                QObject::tr("Set to value")};
   ComboRow(l, "FromMailType", QObject::tr("From:"), choices);

@@ -554,8 +554,8 @@ bool TFrameAccounts::SaveRemoteEditor() {
     Say(PromptKind::Warning, applied.message());
     return false;
   }
-  if (Status prepared = PrepareRemoteAccountSave(*env_.operations, record, d.name, d.number,
-                                                 is_new, RemoteStemsExcept(edit_remote_));
+  if (Status prepared = PrepareRemoteAccountSave(*env_.operations, record, d.name, d.number, is_new,
+                                                 RemoteStemsExcept(edit_remote_));
       !prepared.ok()) {
     if (!prepared.message().empty()) Say(PromptKind::Error, prepared.message());
     return false;
