@@ -485,6 +485,46 @@ TEST_P(KindEditorsTest, HeaderFooterButtonEditsTheListsTwoFileNames) {
   EXPECT_FALSE(frame->editor()->Dirty());
 }
 
+// "ODBC Settings..." edits the connection part of an ODBC list's ListFile
+// with the table buttons off; a connection the field cannot hold is refused
+// at the save and the edits are kept.
+TEST_P(KindEditorsTest, OdbcSettingsEditTheListsConnection) {
+  AddDomain("example.com");
+  AccountRecord record = NewAccountRecord(AccountVariant::MailingList);
+  record.Set(common::Alias, "staff");
+  record.Set(list::MembersSource, records::kMembersFromOdbc);
+  record.Set(list::ListFile, "dsn1,u,p,select mail from m;allow.txt");
+  Store(record);
+  auto frame = Frame();
+  Select(*frame, {"staff"}, 1);
+  QWidget* e = frame->editor();
+  ASSERT_TRUE(Enabled(e, "MailODBCButton"));
+  const auto answer = [](const char* connection) {
+    OnNextDialog([connection](QWidget* dialog) {
+      EXPECT_FALSE(KindEditorsTest::Find<QPushButton>(dialog, "CreateTablesButton")->isEnabled());
+      EXPECT_FALSE(KindEditorsTest::Find<QPushButton>(dialog, "DropTablesButton")->isEnabled());
+      KindEditorsTest::SetText(dialog, "ConnectionEdit", connection);
+      KindEditorsTest::Find<QPushButton>(dialog, "OKButton")->click();
+    });
+  };
+  answer("dsn2;admin;secret");
+  Find<QPushButton>(e, "MailODBCButton")->click();
+  EXPECT_TRUE(frame->editor()->Dirty());
+  Save(*frame);
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
+  EXPECT_EQ(Stored()[0].Get(list::ListFile), "dsn2,admin,secret,select mail from m;allow.txt");
+
+  answer("dsn3;a,b;c");
+  Find<QPushButton>(e, "MailODBCButton")->click();
+  Save(*frame);
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_TRUE(frame->editor()->Dirty());
+  EXPECT_EQ(Stored()[0].Get(list::ListFile), "dsn2,admin,secret,select mail from m;allow.txt");
+
+  SetIndex(e, "SendAllMail", 0);  // members from a text file
+  EXPECT_FALSE(Enabled(e, "MailODBCButton"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, KindEditorsTest, ::testing::Values(false, true), EditorModeName);
 
 }  // namespace

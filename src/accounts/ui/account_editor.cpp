@@ -14,6 +14,7 @@
 #include "accounts/ui/account_rows.h"
 #include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
+#include "accounts/ui/database_settings_form.h"
 #include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/imap_rules_form.h"
 #include "accounts/ui/schedule_form.h"
@@ -169,6 +170,8 @@ void TAccountEditor::Connect() {
     connect(
         kinds_.at(variant).pages.control->findChild<QPushButton*>(QString::fromLatin1(button_name)),
         &QPushButton::clicked, this, &TAccountEditor::EditOwnFilter);
+  connect(list_pages->findChild<QPushButton*>(QStringLiteral("MailODBCButton")),
+          &QPushButton::clicked, this, &TAccountEditor::EditListConnection);
   connect(list_pages->findChild<QPushButton*>(QStringLiteral("HeaderFooterButton")),
           &QPushButton::clicked, this, &TAccountEditor::EditListHeaderFooter);
   connect(kinds_.at(AccountVariant::Catalog)
@@ -237,6 +240,12 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   if (variant_ == AccountVariant::MailingList)
     header_footer_ = {record.Get(mailing_list::HeaderFile), record.Get(mailing_list::FooterFile)};
   header_footer_changed_ = false;
+  list_connection_.clear();
+  if (variant_ == AccountVariant::MailingList)
+    list_connection_ = records::SplitListFile(record.Get(mailing_list::ListFile),
+                                              record.Get(mailing_list::MembersSource))
+                           .connection;
+  list_connection_changed_ = false;
   filling_ = true;
   stack_->setCurrentWidget(kind.pages.control);
   kind.binder->Load(record);
@@ -325,6 +334,7 @@ void TAccountEditor::MarkSaved() {
   own_file_changed_ = false;
   imap_mailbox_changed_ = false;
   header_footer_changed_ = false;
+  list_connection_changed_ = false;
   schedule_changed_ = false;
   remote_stem_changed_ = false;
   if (TAccountBinder* b = binder()) b->ForgetTouched();
@@ -350,6 +360,17 @@ Status TAccountEditor::Apply(AccountRecord& record, bool several) const {
   if (header_footer_changed_ && variant_ == AccountVariant::MailingList) {
     changed.Set(mailing_list::HeaderFile, header_footer_.header);
     changed.Set(mailing_list::FooterFile, header_footer_.footer);
+  }
+  if (list_connection_changed_ && variant_ == AccountVariant::MailingList) {
+    const std::uint8_t source = changed.Get(mailing_list::MembersSource);
+    records::MailingListFile parts =
+        records::SplitListFile(changed.Get(mailing_list::ListFile), source);
+    parts.connection = list_connection_;
+    const auto joined = records::JoinListFile(parts, source);
+    if (!joined.ok()) return Status::Error(joined.reason());
+    if (joined.value().size() > mailing_list::ListFile.Capacity())
+      return Status::Error("The list's ODBC connection and query are too long.");
+    changed.Set(mailing_list::ListFile, joined.value());
   }
   record = ChangedFieldsOnly(record, changed);
   return Status::Ok();
@@ -406,6 +427,17 @@ void TAccountEditor::EditListHeaderFooter() {
   if (!files || *files == header_footer_) return;
   header_footer_ = *files;
   header_footer_changed_ = true;
+  SetDirty(true);
+}
+
+void TAccountEditor::EditListConnection() {
+  if (!env_.operations || !env_.prompt || variant_ != AccountVariant::MailingList) return;
+  auto* form = findChild<TDatabaseSettingsForm*>();
+  if (!form) form = new TDatabaseSettingsForm(env_, this);
+  const auto text = form->RunOnText(list_connection_);
+  if (!text || *text == list_connection_) return;
+  list_connection_ = *text;
+  list_connection_changed_ = true;
   SetDirty(true);
 }
 

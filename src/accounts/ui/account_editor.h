@@ -105,6 +105,9 @@ class TAccountEditor final : public QWidget {
   // HeaderFooterButton: a mailing list's HeaderFile and FooterFile, kept for
   // the next save.
   void EditListHeaderFooter();
+  // MailODBCButton: a mailing list's ODBC connection text, kept for the next
+  // save, which writes it into the ListFile's ODBC form.
+  void EditListConnection();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   // OtherRAHeader, ConvertDomainName, EmaiLAddrRouteButton: the remote
   // account's list FileStem + ".hdr", ".dom" or ".rt"; a missing FileStem is
@@ -139,6 +142,8 @@ class TAccountEditor final : public QWidget {
   bool imap_mailbox_changed_ = false;
   ListHeaderFooter header_footer_;  // a mailing list's as the dialog left them
   bool header_footer_changed_ = false;
+  std::string list_connection_;  // a mailing list's ODBC connection "c1;c2;c3"
+  bool list_connection_changed_ = false;
   // The account's own file: a notification's or static route's FilterFile,
   // a catalog's CatalogFile; changed when "Filters..." or "Catalogs..." gave
   // it a new file.

@@ -194,7 +194,7 @@ std::vector<AccountBinding> MailingListRows() {
 
 void MailingListRules(const TAccountBinder& b, QWidget* root) {
   const int source = b.Index("SendAllMail");
-  Enable(root, {"SQLQuery"}, source == kOdbcItem);
+  Enable(root, {"SQLQuery", "MailODBCButton"}, source == kOdbcItem);
   Enable(root, {"ListFileEdit"}, source == kTextFileItem || source == kUserGroupItem);
   Enable(root, {"MembersButton"}, source == kTextFileItem);
   Enable(root, {"SetFromValue"}, b.Index("FromMailType") == 2);
@@ -225,6 +225,7 @@ AccountPages BuildMailingListPages(QWidget* parent) {
   EditRow(l, "ListFileEdit", QObject::tr("Value:"));
   ButtonsRow(l, {{"MembersButton", QObject::tr("Members...")}});
   EditRow(l, "SQLQuery", QObject::tr("SQL query:"));
+  ButtonsRow(l, {{"MailODBCButton", QObject::tr("ODBC Settings...")}});
 
   l = AddPage(p.control, "MessageSheet", QObject::tr("Message"));
   EditRow(l, "AddToSubject", QObject::tr("Add to subject:"));

@@ -79,6 +79,17 @@ bool TDatabaseSettingsForm::Run() {
   return true;
 }
 
+std::optional<std::string> TDatabaseSettingsForm::RunOnText(const std::string& connection) {
+  connection_->setText(FromAnsi(connection.empty() ? Texts(env_).cODBCConnectionStr : connection));
+  const bool local = !env_.operations->RemoteMode();
+  test_->setEnabled(local);
+  for (QPushButton* button : {create_, drop_}) button->setEnabled(false);
+  remote_note_->setVisible(!local);
+  form::CentreOnParent(this);
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  return Connection();
+}
+
 std::string TDatabaseSettingsForm::Connection() const {
   const std::string text = Trim(ToAnsi(connection_->text()));
   return text == Texts(env_).cODBCConnectionStr ? std::string() : text;

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shell/console_environment.h"
@@ -37,6 +38,10 @@ class TDatabaseSettingsForm : public QDialog {
   // Shows the dialog on the settings' connection text; true when OK stored
   // a changed text in the record.
   bool Run();
+  // A mailing list's ODBC connection ("ODBC Settings..." of the list
+  // editor): shows `connection` with the table buttons disabled; the edited
+  // text on OK, nothing on Cancel.
+  std::optional<std::string> RunOnText(const std::string& connection);
 
   void TestButtonClick();
   void CreateTablesButtonClick();
