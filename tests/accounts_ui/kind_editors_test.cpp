@@ -499,11 +499,11 @@ TEST_P(KindEditorsTest, OdbcSettingsEditTheListsConnection) {
   Select(*frame, {"staff"}, 1);
   QWidget* e = frame->editor();
   ASSERT_TRUE(Enabled(e, "MailODBCButton"));
-  const auto answer = [](const char* connection) {
-    OnNextDialog([connection](QWidget* dialog) {
+  const auto answer = [](const char* text) {
+    OnNextDialog([text](QWidget* dialog) {
       EXPECT_FALSE(KindEditorsTest::Find<QPushButton>(dialog, "CreateTablesButton")->isEnabled());
       EXPECT_FALSE(KindEditorsTest::Find<QPushButton>(dialog, "DropTablesButton")->isEnabled());
-      KindEditorsTest::SetText(dialog, "ConnectionEdit", connection);
+      KindEditorsTest::SetText(dialog, "ConnectionEdit", text);
       KindEditorsTest::Find<QPushButton>(dialog, "OKButton")->click();
     });
   };

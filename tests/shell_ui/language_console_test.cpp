@@ -70,7 +70,7 @@ TEST_F(LanguageConsoleTest, ExportLoadExportGivesTheSameBytes) {
   home.Write("xml/first.lng", first);
   UseBranding("<LOADAPPLICATIONSTRINGS>first.lng</LOADAPPLICATIONSTRINGS>");
   EXPECT_EQ(Export("second.lng"), first);
-  EXPECT_TRUE(prompt.shown().empty());
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
 }
 
 TEST_F(LanguageConsoleTest, LoadLanguageAppliesNowAndAtLaterStarts) {

@@ -226,7 +226,7 @@ TEST_F(LanguageWindowsTest, OnDemandDialogsAreBuiltOnceForTheExport) {
   auto* open_about = new TAboutForm(&main);
   const std::vector<QWidget*> built = BuildLanguageDialogs(environment, &main);
   std::vector<std::string> classes;
-  for (const QWidget* dialog : built) classes.push_back(dialog->metaObject()->className());
+  for (const QWidget* made : built) classes.push_back(made->metaObject()->className());
   EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
   EXPECT_EQ(std::adjacent_find(classes.begin(), classes.end()), classes.end());
   EXPECT_EQ(std::count(classes.begin(), classes.end(), "corvanta::TAboutForm"), 0);
@@ -243,8 +243,10 @@ TEST_F(LanguageWindowsTest, OnDemandDialogsAreBuiltOnceForTheExport) {
   for (const LanguageForm& form : forms)
     if (form.id != "MainWindow" && form.id != "ConnectDialog" && form.id != "TAboutForm")
       exported.push_back(form.id);
-  EXPECT_TRUE(std::is_sorted(exported.begin(), exported.end()));
-  for (QWidget* dialog : built) delete dialog;
+  std::string order;
+  for (const std::string& id : exported) order += id + " ";
+  EXPECT_TRUE(std::is_sorted(exported.begin(), exported.end())) << order;
+  for (QWidget* made : built) delete made;
   delete open_about;
 
   environment.prompt = nullptr;

@@ -33,6 +33,7 @@ namespace {
 
 namespace user = account::user;
 namespace catalog = account::catalog;
+namespace mailing_list = account::mailing_list;
 
 // `before` with each field whose value differs in `after` written once:
 // a field several rows write (ListFile by its parts) keeps no bytes of an

@@ -1,7 +1,9 @@
 // The remote account editor's pages (RemoteAccountControl).
 
 #include <QFormLayout>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 

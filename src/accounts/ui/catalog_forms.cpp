@@ -352,6 +352,5 @@ const std::vector<TCatalogItem>& NoOtherCatalogs() {
 
 CORVANTA_LANGUAGE_DIALOG(TCatalogItemForm, new TCatalogItemForm(TCatalogItem{}, NoOtherCatalogs(),
                                                                 -1, prompt, parent));
-CORVANTA_LANGUAGE_DIALOG(TCatalogForm, new TCatalogForm(environment, "", parent));
 
 }  // namespace corvanta

@@ -16,7 +16,6 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
-#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -210,8 +209,5 @@ void TAccessControlListForm::accept() {
     return;  // the operation showed why; the edits stay for another try
   QDialog::accept();
 }
-
-CORVANTA_LANGUAGE_DIALOG(TAccessControlListForm,
-                         new TAccessControlListForm(environment, "", "", parent));
 
 }  // namespace corvanta

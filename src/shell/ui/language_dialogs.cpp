@@ -44,12 +44,16 @@ std::vector<QWidget*> BuildLanguageDialogs(const ConsoleEnvironment& environment
     }
     built.push_back(dialog);
   }
-  // Start-up order follows the link order; the export should not. Setting
-  // the parent again moves a window to the end of its parent's children,
-  // which is the order the export walks.
+  // Start-up order follows the link order; the export should not. Taking
+  // a window from its parent and giving it back moves it to the end of the
+  // parent's children, which is the order the export walks.
   std::sort(built.begin(), built.end(),
             [](const QWidget* a, const QWidget* b) { return ClassOf(a) < ClassOf(b); });
-  for (QWidget* dialog : built) dialog->setParent(parent, dialog->windowFlags());
+  for (QWidget* dialog : built) {
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    dialog->setParent(nullptr);
+    dialog->setParent(parent, flags);
+  }
   return built;
 }
 

@@ -8,8 +8,9 @@
 //   CORVANTA_LANGUAGE_DIALOG(TDateForm, new TDateForm(parent, 0));
 //
 // The expression may use `environment` (the console's ConsoleEnvironment),
-// `prompt` (its prompt) and `parent` (the window the dialog is made below). It must not read or
-// write files, reach the server or prompt: it only builds the controls.
+// `prompt` (its prompt) and `parent` (the window the dialog is made below).
+// It must not read or write files, reach the server or prompt: it only
+// builds the controls. A dialog whose constructor does more stays out.
 
 #include <QString>
 #include <vector>
