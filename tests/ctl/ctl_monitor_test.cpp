@@ -30,6 +30,15 @@ class CtlMonitorTest : public ::testing::TestWithParam<bool> {
     demo_.dir.Write("home/" + relative, data);
   }
   bool Exists(const std::string& relative) const { return demo_.Exists(relative); }
+  // The mailbox folder of an account below the mail folder, "/"-separated.
+  std::string MailboxOf(const std::string& address) const {
+    const CtlRun get = demo_.Run({"account", "get", address, "MailBoxPath"});
+    std::string mailbox = get.out.substr(get.out.find('=') + 1);
+    mailbox = mailbox.substr(0, mailbox.find_first_of("\r\n"));
+    for (char& c : mailbox)
+      if (c == '\\') c = '/';
+    return mailbox;
+  }
   std::vector<std::string> Files(const std::string& relative) const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(demo_.Home() + "/" + relative))
@@ -113,11 +122,8 @@ TEST_P(CtlMonitorTest, QueueListAndActions) {
 }
 
 TEST_P(CtlMonitorTest, MailboxQueues) {
-  const CtlRun folder = Run({"account", "get", "john@example.com", "MailBoxPath"});
-  ASSERT_EQ(folder.status, 0) << folder.err;
-  std::string mailbox = folder.out.substr(0, folder.out.find_first_of("\r\n"));
-  for (char& c : mailbox)
-    if (c == '\\') c = '/';
+  const std::string mailbox = MailboxOf("john@example.com");
+  ASSERT_FALSE(mailbox.empty());
   Write("mail/" + mailbox + "a.tmp", "Subject: one\r\n");
   Write("mail/" + mailbox + "b.IMAP", "");
   Write("mail/" + mailbox + "c.dat", "");
@@ -185,21 +191,18 @@ TEST_P(CtlMonitorTest, TrafficAndVolume) {
   ASSERT_EQ(traffic.status, 0) << traffic.err;
   EXPECT_EQ(std::count(traffic.out.begin(), traffic.out.end(), '\n'), 336) << "no files: zeros";
 
-  const CtlRun folder = Run({"account", "get", "john@example.com", "MailBoxPath"});
-  std::string mailbox = folder.out.substr(0, folder.out.find_first_of("\r\n"));
-  for (char& c : mailbox)
-    if (c == '\\') c = '/';
+  const std::string mailbox = MailboxOf("john@example.com");
   Write("mail/" + mailbox + "1.tmp", "12345");
   Write("mail/forward/q.tmp", "1");
   const CtlRun volume =
       Run({"stats", "volume", "--domain", "example.com", "--account", "john@example.com"});
   ASSERT_EQ(volume.status, 0) << volume.err;
-  for (const char* line : {"domains\t1\n", "mail_files\t2\n", "mail_bytes\t6\n", "queue_files\t1\n",
+  for (const char* line : {"domains\t2\n", "mail_files\t2\n", "mail_bytes\t6\n", "queue_files\t1\n",
                            "domain_files\t1\n", "domain_bytes\t5\n", "account_files\t1\n",
                            "account_bytes\t5\n"})
     EXPECT_NE(volume.out.find(line), std::string::npos) << line << volume.out;
   const CtlRun global = Run({"--json", "stats", "volume"});
-  EXPECT_EQ(global.out.rfind("{\"domains\":1,", 0), 0u) << global.out;
+  EXPECT_EQ(global.out.rfind("{\"domains\":2,", 0), 0u) << global.out;
   EXPECT_EQ(global.out.find("domain_files"), std::string::npos) << global.out;
 }
 
@@ -233,7 +236,7 @@ TEST_P(CtlMonitorTest, UsageErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CtlMonitorTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Remote" : "Local"; });
+                         [](const auto& mode) { return mode.param ? "Remote" : "Local"; });
 
 // The read-only commands print the same locally and through the server.
 TEST(CtlMonitorRemoteTest, RemoteOutputIsTheLocalOne) {

@@ -65,7 +65,7 @@ class FakeDns {
       if (good) {
         // MX 10 mx.good.test, pointing at the question's name.
         reply += std::string("\xc0\x0c\x00\x0f\x00\x01\x00\x00\x0e\x10\x00\x07\x00\x0a\x02mx\xc0\x0c",
-                             21);
+                             19);
       }
       ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
     }
@@ -105,7 +105,7 @@ ScriptedPeer::Script SmtpScript(std::string rcpt_reply, std::string* transcript)
   };
 }
 
-struct Run {
+struct DiagnosticsRun {
   std::vector<DiagnosticsLine> lines;
   bool passed = false;
   std::string Text() const {
@@ -115,8 +115,8 @@ struct Run {
   }
 };
 
-Run Diagnose(const DiagnosticsInput& input, const DiagnosticsTargets& targets) {
-  Run run;
+DiagnosticsRun Diagnose(const DiagnosticsInput& input, const DiagnosticsTargets& targets) {
+  DiagnosticsRun run;
   const TMessageTexts texts;
   run.passed = RunServerDiagnostics(input, targets, texts,
                                     [&run](const DiagnosticsLine& line) { run.lines.push_back(line); });
@@ -159,7 +159,7 @@ TEST_F(ServerDiagnosticsTest, AllFivePassAndTheMessageIsSent) {
       },
       2);
   input_.smtp_port = static_cast<std::uint16_t>(smtp.Port());
-  const Run run = Diagnose(input_, targets_);
+  const DiagnosticsRun run = Diagnose(input_, targets_);
   smtp.Join();
   EXPECT_TRUE(run.passed) << run.Text();
   EXPECT_EQ(run.Text(),
@@ -195,7 +195,7 @@ TEST_F(ServerDiagnosticsTest, EveryProbeRunsAndFailuresAreMarked) {
       },
       2);
   input_.smtp_port = static_cast<std::uint16_t>(smtp.Port());
-  const Run run = Diagnose(input_, targets_);
+  const DiagnosticsRun run = Diagnose(input_, targets_);
   smtp.Join();
   EXPECT_FALSE(run.passed);
   EXPECT_EQ(silent.queries(), 2) << "asked first, for both names";
@@ -219,7 +219,7 @@ TEST_F(ServerDiagnosticsTest, BlankAdministratorAndNoServers) {
   input_.dns_servers = "";
   input_.primary_domain = "";
   input_.admin_address = " ";
-  const Run run = Diagnose(input_, targets_);
+  const DiagnosticsRun run = Diagnose(input_, targets_);
   EXPECT_FALSE(run.passed);
   ASSERT_EQ(run.lines.size(), 15u) << run.Text();
   EXPECT_TRUE(run.lines[1].failure);
