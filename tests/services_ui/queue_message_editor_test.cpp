@@ -60,8 +60,10 @@ TEST_F(QueueMessageEditorTest, AMessageOpensReadOnlyInTheTextEditor) {
   EXPECT_FALSE(editor->HasExample());
   auto* text = Find<TextBufferEdit>(editor, "TextMemo");
   EXPECT_TRUE(text->isReadOnly());
-  EXPECT_EQ(text->Text().size(), 31744u) << "only the start of the message";
-  EXPECT_EQ(text->Text().substr(0, 9), "From: a@x");
+  // Only the start of the message (the editor shows line ends as "\n").
+  std::string start = message.substr(0, 31744);
+  for (std::size_t at; (at = start.find("\r\n")) != std::string::npos;) start.erase(at, 1);
+  EXPECT_EQ(text->Text(), start);
   // The copy lies outside the server's folders (the incoming queue is its
   // temporary folder).
   const std::string copy = editor->WorkingPath();

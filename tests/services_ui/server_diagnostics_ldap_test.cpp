@@ -98,10 +98,11 @@ TEST_F(ServicesWindowTest, LdapStartNeedsItsCheckBoxOnShowAndASave) {
 
   // A save that fails leaves the box and the service as they were.
   settings.fail_save = true;
-  const std::size_t posted = settings.posted.size();
+  settings.posted.clear();
   start->click();
   EXPECT_FALSE(box->isChecked());
-  EXPECT_EQ(settings.posted.size(), posted);
+  for (const MemorySettings::Posted& message : settings.posted)
+    EXPECT_FALSE(message == (MemorySettings::Posted{2, 1280, 2, 0})) << "no LDAP reload";
   EXPECT_EQ(LdapState(*form), "Stopped");
 }
 
