@@ -278,6 +278,8 @@ void AddServicesView(ViewHost& host) {
   host.AddAccountsHooks(*view);
   view->SetLdapSwitch({[&host] { return host.window()->findChild<QCheckBox*>("LDAPCheckBox"); },
                        [&host] { return host.ApplySettings(true); }});
+  // Made once, so interface files reach it as "ServerDiagnosticsView.Control".
+  host.RegisterDialog(&view->Diagnostics());
 }
 
 }  // namespace corvanta
