@@ -121,8 +121,8 @@ void BM_MonthChart(benchmark::State& state) {
              "\"><MESSAGES RECEIVED=\"3\" SENT=\"4\" FAILED=\"0\" RBL=\"1\" VIRUS=\"0\" CF=\"2\" "
              "SPAM=\"1\" TARPIT=\"0\" FILTER=\"0\"/></S>";
     xml += "</DAY>";
-    const fs::path file = NativePath(StatusDayFileName(
-        FromNativePath(folder.path.string() + "/"), 's', day));
+    const fs::path file =
+        NativePath(StatusDayFileName(FromNativePath(folder.path.string() + "/"), 's', day));
     WriteFile(file, xml);
     files.push_back(file);
   }
@@ -150,8 +150,8 @@ void BM_StorageWalk(benchmark::State& state) {
   const fs::path mail = folder.path / "mail";
   for (int i = 0; i < files; ++i) {
     const int box = i % kMailboxes;
-    const fs::path file = mail / ("d" + std::to_string(box % 100)) /
-                          ("u" + std::to_string(box)) / (std::to_string(i) + ".imap");
+    const fs::path file = mail / ("d" + std::to_string(box % 100)) / ("u" + std::to_string(box)) /
+                          (std::to_string(i) + ".imap");
     if (i < kMailboxes) fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << std::string(static_cast<std::size_t>(i % 700), 'm');
   }
@@ -161,8 +161,8 @@ void BM_StorageWalk(benchmark::State& state) {
     const auto count = CountMessageFiles(mail.string());
     benchmark::DoNotOptimize(count);
     engine = std::min(engine, Seconds(Clock::now() - start));
-    baseline = std::min(baseline,
-                        SpawnSeconds({"find", mail.string(), "-type", "f", "-printf", "%s\\n"}));
+    baseline =
+        std::min(baseline, SpawnSeconds({"find", mail.string(), "-type", "f", "-printf", "%s\\n"}));
   }
   Report(state, engine, baseline);
 }
@@ -218,10 +218,11 @@ void BM_LogExtract(benchmark::State& state) {
     char line[160];
     for (int minute = 0; minute < 1440 && written < bytes; ++minute) {
       for (std::size_t k = 0; k < lines_per_minute; ++k) {
-        const int length = std::snprintf(
-            line, sizeof line,
-            "10.0.%d.%d [%08zX] Sun 13 Dec 2026 %02d:%02d:%02zu +0100 RCPT To:<user%zu@example.com>\r\n",
-            minute % 250, static_cast<int>(k % 250), k, minute / 60, minute % 60, k % 60, k);
+        const int length = std::snprintf(line, sizeof line,
+                                         "10.0.%d.%d [%08zX] Sun 13 Dec 2026 %02d:%02d:%02zu +0100 "
+                                         "RCPT To:<user%zu@example.com>\r\n",
+                                         minute % 250, static_cast<int>(k % 250), k, minute / 60,
+                                         minute % 60, k % 60, k);
         out.write(line, length);
         written += static_cast<std::size_t>(length);
       }

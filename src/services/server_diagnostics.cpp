@@ -384,14 +384,14 @@ bool RunServerDiagnostics(const DiagnosticsInput& input, const DiagnosticsTarget
             texts.DDNSError);
 
   probe.Start(FormatMessage(texts.DPrimary, {input.primary_domain}));
-  probe.End(!input.primary_domain.empty() &&
-                MxLookupPasses(servers, input.primary_domain, dns_timeout),
-            texts.DPrimaryOk, texts.DPrimaryError);
+  probe.End(
+      !input.primary_domain.empty() && MxLookupPasses(servers, input.primary_domain, dns_timeout),
+      texts.DPrimaryOk, texts.DPrimaryError);
 
   probe.Start(texts.DConnect);
-  probe.End(CanConnect(targets.connectivity_host, targets.connectivity_port,
-                       targets.connect_timeout),
-            texts.DConnectOk, texts.DConnectError);
+  probe.End(
+      CanConnect(targets.connectivity_host, targets.connectivity_port, targets.connect_timeout),
+      texts.DConnectOk, texts.DConnectError);
 
   probe.Start(texts.DServices);
   std::string failed;
@@ -403,8 +403,7 @@ bool RunServerDiagnostics(const DiagnosticsInput& input, const DiagnosticsTarget
                   {"POP3", input.pop3_running, input.pop3_port},
                   {"Control", input.control_running, input.control_port}};
   for (const auto& service : services) {
-    if (!service.running ||
-        !CanConnect(input.server_host, service.port, targets.connect_timeout))
+    if (!service.running || !CanConnect(input.server_host, service.port, targets.connect_timeout))
       failed += std::string("\r\n") + service.name;
   }
   probe.End(failed.empty(), texts.DServicesOK, FormatMessage(texts.DServicesError, {failed}));

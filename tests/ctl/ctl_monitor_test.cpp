@@ -73,7 +73,8 @@ std::string FullDay() {
 }
 
 TEST_P(CtlMonitorTest, QueueListAndActions) {
-  Write("mail/forward/q7-1_2.tmp", "From: a@x\r\nTo: b@y\r\nSubject: =?UTF-8?Q?H=C3=A4llo?=\r\n\r\nbody");
+  Write("mail/forward/q7-1_2.tmp",
+        "From: a@x\r\nTo: b@y\r\nSubject: =?UTF-8?Q?H=C3=A4llo?=\r\n\r\nbody");
   Write("mail/forward/dup.tmp", "To: one@x\r\n");
   Write("mail/forward/retry/dup.tmp", "To: two@x\r\n");
   Write("mail/forward/retry/r1-5_1.tmp", "To: r@x\r\n");
@@ -134,8 +135,9 @@ TEST_P(CtlMonitorTest, MailboxQueues) {
   EXPECT_NE(list.out.find("mailbox\ta.tmp\t"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("mailbox\tb.IMAP\t"), std::string::npos) << list.out;
   EXPECT_EQ(list.out.find("c.dat"), std::string::npos) << list.out;
-  EXPECT_NE(Run({"queue", "list", "--mailbox", "john@example.com", "--spam"}).out.find("spam\ts.tmp"),
-            std::string::npos);
+  EXPECT_NE(
+      Run({"queue", "list", "--mailbox", "john@example.com", "--spam"}).out.find("spam\ts.tmp"),
+      std::string::npos);
   EXPECT_EQ(Run({"queue", "list", "--mailbox", "nobody@example.com"}).out, "");
 
   EXPECT_EQ(Run({"queue", "send", "a.tmp", "--mailbox", "john@example.com"}).status, 2);
@@ -151,8 +153,9 @@ TEST_P(CtlMonitorTest, LogShow) {
                                   "no time word\r\n");
   CtlRun log = Run({"log", "show", "smtp", "2005/03/14", "--from", "10:00", "--to", "10:30"});
   ASSERT_EQ(log.status, 0) << log.err;
-  EXPECT_EQ(log.out, "10.0.0.5 [0A1F] Mon 14 Mar 2005 10:00:00 +0100 Connected\n"
-                     "10.0.0.5 [0A1F] Mon 14 Mar 2005 10:30:59 +0100 Late\n");
+  EXPECT_EQ(log.out,
+            "10.0.0.5 [0A1F] Mon 14 Mar 2005 10:00:00 +0100 Connected\n"
+            "10.0.0.5 [0A1F] Mon 14 Mar 2005 10:30:59 +0100 Late\n");
   log = Run({"log", "show", "smtp", "2005/03/14", "--from=10:00", "--to=10:00", "--strip-date"});
   EXPECT_EQ(log.out, "10.0.0.5        [0A1F] 10:00:00 Connected\n");
   log = Run({"--json", "log", "show", "smtp", "2005/03/14"});
@@ -197,9 +200,9 @@ TEST_P(CtlMonitorTest, TrafficAndVolume) {
   const CtlRun volume =
       Run({"stats", "volume", "--domain", "example.com", "--account", "john@example.com"});
   ASSERT_EQ(volume.status, 0) << volume.err;
-  for (const char* line : {"domains\t2\n", "mail_files\t2\n", "mail_bytes\t6\n", "queue_files\t1\n",
-                           "domain_files\t1\n", "domain_bytes\t5\n", "account_files\t1\n",
-                           "account_bytes\t5\n"})
+  for (const char* line :
+       {"domains\t2\n", "mail_files\t2\n", "mail_bytes\t6\n", "queue_files\t1\n",
+        "domain_files\t1\n", "domain_bytes\t5\n", "account_files\t1\n", "account_bytes\t5\n"})
     EXPECT_NE(volume.out.find(line), std::string::npos) << line << volume.out;
   const CtlRun global = Run({"--json", "stats", "volume"});
   EXPECT_EQ(global.out.rfind("{\"domains\":2,", 0), 0u) << global.out;
@@ -244,7 +247,8 @@ TEST(CtlMonitorRemoteTest, RemoteOutputIsTheLocalOne) {
   const ServedDemo served(demo.Home());
   demo.dir.Write("home/mail/forward/q1.tmp", "From: a@x\r\n");
   demo.dir.Write("home/mail/forward/retry/q2-1_1.tmp", "Subject: s\r\n");
-  demo.dir.Write("home/logs/p20050314.log", LogLine("08:00:00", "One") + LogLine("09:00:00", "Two"));
+  demo.dir.Write("home/logs/p20050314.log",
+                 LogLine("08:00:00", "One") + LogLine("09:00:00", "Two"));
   const int today = static_cast<int>(std::floor(LocalNowDayDate()));
   demo.dir.Write("home/" + DayFileName(today), FullDay());
   for (const std::vector<std::string>& command : {

@@ -59,13 +59,13 @@ class FakeDns {
       std::string reply(query, static_cast<std::size_t>(got));
       const bool good = reply.find("\x04good\x04test") != std::string::npos;
       const bool nomx = reply.find("\x04nomx\x04test") != std::string::npos;
-      reply[2] = static_cast<char>(0x81);                 // a response, recursion desired
+      reply[2] = static_cast<char>(0x81);                  // a response, recursion desired
       reply[3] = static_cast<char>(good || nomx ? 0 : 3);  // NXDOMAIN for others
-      reply[7] = good ? 1 : 0;                            // one answer record
+      reply[7] = good ? 1 : 0;                             // one answer record
       if (good) {
         // MX 10 mx.good.test, pointing at the question's name.
-        reply += std::string("\xc0\x0c\x00\x0f\x00\x01\x00\x00\x0e\x10\x00\x07\x00\x0a\x02mx\xc0\x0c",
-                             19);
+        reply += std::string(
+            "\xc0\x0c\x00\x0f\x00\x01\x00\x00\x0e\x10\x00\x07\x00\x0a\x02mx\xc0\x0c", 19);
       }
       ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), length);
     }
@@ -118,8 +118,8 @@ struct DiagnosticsRun {
 DiagnosticsRun Diagnose(const DiagnosticsInput& input, const DiagnosticsTargets& targets) {
   DiagnosticsRun run;
   const TMessageTexts texts;
-  run.passed = RunServerDiagnostics(input, targets, texts,
-                                    [&run](const DiagnosticsLine& line) { run.lines.push_back(line); });
+  run.passed = RunServerDiagnostics(
+      input, targets, texts, [&run](const DiagnosticsLine& line) { run.lines.push_back(line); });
   return run;
 }
 
@@ -162,13 +162,15 @@ TEST_F(ServerDiagnosticsTest, AllFivePassAndTheMessageIsSent) {
   const DiagnosticsRun run = Diagnose(input_, targets_);
   smtp.Join();
   EXPECT_TRUE(run.passed) << run.Text();
-  EXPECT_EQ(run.Text(),
-            "Testing DNS Server '" + dns_.Address() + "'...\nDNS Test Successful.\n\n"
-            "Testing Primary Domain 'good.test' for MX Record...\nPrimary Domain Test Successful.\n\n"
-            "Testing Internet Connectivity...\nInternet Connectivity Test Successful.\n\n"
-            "Testing Internet Services...\nInternet Services Test Successful.\n\n"
-            "Testing SMTP Message Transfer...\nSMTP Message Transfer Test Successful.\n\n"
-            "Server Diagnostics Successful.\n");
+  EXPECT_EQ(
+      run.Text(),
+      "Testing DNS Server '" + dns_.Address() +
+          "'...\nDNS Test Successful.\n\n"
+          "Testing Primary Domain 'good.test' for MX Record...\nPrimary Domain Test Successful.\n\n"
+          "Testing Internet Connectivity...\nInternet Connectivity Test Successful.\n\n"
+          "Testing Internet Services...\nInternet Services Test Successful.\n\n"
+          "Testing SMTP Message Transfer...\nSMTP Message Transfer Test Successful.\n\n"
+          "Server Diagnostics Successful.\n");
   EXPECT_NE(transcript.find("HELO localhost\r\nMAIL From:admin@good.test\r\nRCPT To:admin@good.test"
                             "\r\nDATA\r\nDate: "),
             std::string::npos)
@@ -199,20 +201,22 @@ TEST_F(ServerDiagnosticsTest, EveryProbeRunsAndFailuresAreMarked) {
   smtp.Join();
   EXPECT_FALSE(run.passed);
   EXPECT_EQ(silent.queries(), 2) << "asked first, for both names";
-  EXPECT_EQ(run.Text(),
-            "Testing DNS Server '" + input_.dns_servers + "'...\nDNS Test Successful.\n\n"
-            "Testing Primary Domain 'nomx.test' for MX Record...\n"
-            "!Primary Domain Test Error.\r\nEither the Internet connection is down or the Primary "
-            "Domain does not have a proper MX record.\n\n"
-            "Testing Internet Connectivity...\n"
-            "!Internet Connectivity Test Error.\r\nEither the Internet connection is down or the "
-            "destination host is unreachable.\n\n"
-            "Testing Internet Services...\n"
-            "!Internet Services Test Failed.\r\nThe following services are not running: "
-            "\r\nPOP3\r\nControl\n\n"
-            "Testing SMTP Message Transfer...\n"
-            "!SMTP Message Transfer Test Failed.\r\nSMTP Message Transfer message could not be "
-            "delivered. Mail server responded with: \r\n\"550 no such user\".\n\n");
+  EXPECT_EQ(
+      run.Text(),
+      "Testing DNS Server '" + input_.dns_servers +
+          "'...\nDNS Test Successful.\n\n"
+          "Testing Primary Domain 'nomx.test' for MX Record...\n"
+          "!Primary Domain Test Error.\r\nEither the Internet connection is down or the Primary "
+          "Domain does not have a proper MX record.\n\n"
+          "Testing Internet Connectivity...\n"
+          "!Internet Connectivity Test Error.\r\nEither the Internet connection is down or the "
+          "destination host is unreachable.\n\n"
+          "Testing Internet Services...\n"
+          "!Internet Services Test Failed.\r\nThe following services are not running: "
+          "\r\nPOP3\r\nControl\n\n"
+          "Testing SMTP Message Transfer...\n"
+          "!SMTP Message Transfer Test Failed.\r\nSMTP Message Transfer message could not be "
+          "delivered. Mail server responded with: \r\n\"550 no such user\".\n\n");
 }
 
 TEST_F(ServerDiagnosticsTest, BlankAdministratorAndNoServers) {
@@ -230,9 +234,9 @@ TEST_F(ServerDiagnosticsTest, BlankAdministratorAndNoServers) {
             "is blank.");
   // Nothing listens on a port that was just free: the sender says so.
   const TMessageTexts texts;
-  const SendOutcome outcome = SendMessageThroughServer(
-      "127.0.0.1", static_cast<std::uint16_t>(FreeLoopbackPort()), "a@b", "a@b", "S", "",
-      "Test", texts, targets_);
+  const SendOutcome outcome =
+      SendMessageThroughServer("127.0.0.1", static_cast<std::uint16_t>(FreeLoopbackPort()), "a@b",
+                               "a@b", "S", "", "Test", texts, targets_);
   EXPECT_FALSE(outcome.delivered);
   EXPECT_EQ(outcome.outcome, "Could not connect to mail server '127.0.0.1'.");
 }
@@ -259,7 +263,9 @@ TEST(ServerDiagnosticsParts, HostsServersAndReplies) {
   const auto query = BuildMxQuery("example.com.", 0x1234);
   ASSERT_TRUE(query);
   EXPECT_EQ(*query, std::string("\x12\x34\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00"
-                                "\x07" "example\x03" "com\x00\x00\x0f\x00\x01",
+                                "\x07"
+                                "example\x03"
+                                "com\x00\x00\x0f\x00\x01",
                                 29));
   EXPECT_FALSE(BuildMxQuery("a..b", 1));
   EXPECT_FALSE(BuildMxQuery(std::string(64, 'a') + ".com", 1));

@@ -124,9 +124,7 @@ TEST_F(ServicesWindowTest, DiagnosticsRunFromThePageAndMarkFailures) {
     // The probes start once the window shows; the close waits for them.
     QTimer* poll = new QTimer(&diagnostics);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
-      if (!diagnostics.isVisible() || diagnostics.Running() ||
-          diagnostics.Text().isEmpty())
-        return;
+      if (!diagnostics.isVisible() || diagnostics.Running() || diagnostics.Text().isEmpty()) return;
       poll->stop();
       Find<QPushButton>(&diagnostics, "CloseButton")->click();
       closed = true;

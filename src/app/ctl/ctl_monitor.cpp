@@ -186,8 +186,8 @@ struct LogWord {
   int code;
 };
 constexpr LogWord kLogWords[] = {
-    {"smtp", 0},     {"pop3", 1},    {"imap", 1},  {"im", 9},     {"groupware", 10},
-    {"antivirus", 5}, {"control", 3}, {"ftp", 6},  {"error", 4},  {"im-archive", 12},
+    {"smtp", 0},      {"pop3", 1},    {"imap", 1}, {"im", 9},    {"groupware", 10},
+    {"antivirus", 5}, {"control", 3}, {"ftp", 6},  {"error", 4}, {"im-archive", 12},
 };
 
 // A time box's text: digits and ":" only, at most 10 characters.
@@ -365,8 +365,7 @@ int StatsVolume(CtlSession& session, const CommandArgs& command) {
 int RunStats(CtlSession& session, Arguments args) {
   CtlOutput& output = session.Output();
   CommandArgs command;
-  if (Status status =
-          command.Parse(args, {{"--stat", "--period", "--domain", "--account"}, {}});
+  if (Status status = command.Parse(args, {{"--stat", "--period", "--domain", "--account"}, {}});
       !status.ok())
     return output.Usage(status.message());
   const auto& words = command.Positional();

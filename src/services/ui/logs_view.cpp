@@ -167,8 +167,8 @@ void TLogsView::LoadLogs() {
     for (char c : *text)
       if (c != '\r') lines += c;
     // The new lines go below the old ones; the caret and selection stay.
-    const std::size_t anchor = view_->Caret() == view_->SelectionStart() ? view_->SelectionEnd()
-                                                                         : view_->SelectionStart();
+    const std::size_t anchor =
+        view_->Caret() == view_->SelectionStart() ? view_->SelectionEnd() : view_->SelectionStart();
     const std::size_t caret = view_->Caret();
     const bool empty = view_->Buffer().Size() == 0;
     view_->SetText(empty ? std::move(lines) : view_->Text() + "\n" + lines);

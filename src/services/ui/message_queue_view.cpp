@@ -1,13 +1,13 @@
 #include "services/ui/message_queue_view.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>

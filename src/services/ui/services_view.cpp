@@ -13,9 +13,9 @@
 
 #include "platform/day_date.h"
 #include "services/ui/server_diagnostics_view.h"
-#include "store/records/domain_record.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/view_host.h"
+#include "store/records/domain_record.h"
 #include "store/settings/settings_record.h"
 
 namespace corvanta {
@@ -65,8 +65,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   start_button_ = form::Button(this, "StartButton", tr("Start"));
   stop_button_ = form::Button(this, "StopButton", tr("Stop"));
   restart_all_button_ = form::Button(this, "RestartAllButton", tr("Restart All"));
-  diagnostics_button_ =
-      form::Button(this, "ServerDiagnosticsButton", tr("Server Diagnostics..."));
+  diagnostics_button_ = form::Button(this, "ServerDiagnosticsButton", tr("Server Diagnostics..."));
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ServicesPopupMenu"));
@@ -163,8 +162,7 @@ bool TServicesView::LdapSwitchable() const {
 }
 
 void TServicesView::ServicesListClick() {
-  const ServicesOverview::Buttons buttons =
-      overview_->ButtonsFor(SelectedRow(), LdapSwitchable());
+  const ServicesOverview::Buttons buttons = overview_->ButtonsFor(SelectedRow(), LdapSwitchable());
   start_button_->setEnabled(buttons.start);
   start_item_->setEnabled(buttons.start);
   stop_button_->setEnabled(buttons.stop);
@@ -199,8 +197,8 @@ void TServicesView::SwitchLdap(bool start) {
   // The Control service runs the directory service: it reads LDAPActive
   // again on this notice.
   if (environment_.settings)
-    (void)environment_.settings->PostServiceMessage(
-        static_cast<std::uint8_t>(ServiceKind::Control), 1280, 2, 0);
+    (void)environment_.settings->PostServiceMessage(static_cast<std::uint8_t>(ServiceKind::Control),
+                                                    1280, 2, 0);
   QThread::msleep(100);
   overview_->LdapSwitched(box->isChecked());
 }
