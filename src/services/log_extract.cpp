@@ -48,13 +48,27 @@ std::vector<std::string_view> Words(std::string_view line, std::string& reduced)
   return words;
 }
 
-int LineMinute(std::string_view line, int code, std::string& scratch) {
-  const auto words = Words(line, scratch);
+// Word `index` (from 0) of a line, words being what lies between runs of
+// blanks: the word Words would give, found without copying the line.
+std::string_view NthWord(std::string_view line, std::size_t index) {
+  std::size_t at = 0;
+  for (std::size_t n = 0;; ++n) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at >= line.size()) return {};
+    std::size_t end = line.find(' ', at);
+    if (end == std::string_view::npos) end = line.size();
+    if (n == index) return line.substr(at, end - at);
+    at = end;
+  }
+}
+
+int LineMinute(std::string_view line, int code) {
   std::string_view word;
   if (code == 12) {
-    if (!words.empty() && words[0].size() >= 2) word = words[0].substr(1, words[0].size() - 2);
-  } else if (words.size() >= 7) {
-    word = words[6];
+    const std::string_view first = NthWord(line, 0);
+    if (first.size() >= 2) word = first.substr(1, first.size() - 2);
+  } else {
+    word = NthWord(line, 6);
   }
   return MinutesOfText(word);
 }
@@ -107,14 +121,13 @@ std::string ReadLogExtract(const std::string& path, int code, std::string_view f
   if (fd < 0) return extract;
   bool output = skip <= 0;
   std::int64_t counter = 0;
-  std::string scratch;
   std::string pending;  // bytes of a line not yet ended by a line feed
   std::vector<char> chunk(kReadChunk);
   bool first_out = true;
   const auto take = [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (window) {
-      const int minute = LineMinute(line, code, scratch);
+      const int minute = LineMinute(line, code);
       if (minute < from_minute || minute > to_minute) return;
     }
     if (output) {

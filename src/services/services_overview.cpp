@@ -141,15 +141,21 @@ ServiceRowTexts ServicesOverview::RowTexts(std::size_t row, double now) const {
   return record ? RowTextsOf(*record, now) : ServiceRowTexts{};
 }
 
-ServicesOverview::Buttons ServicesOverview::ButtonsFor(std::optional<std::size_t> selected) const {
+void ServicesOverview::LdapSwitched(bool active) {
+  RefreshServiceStates();
+  rows_[*RowOf(ServiceKind::LDAP)].running = active;
+}
+
+ServicesOverview::Buttons ServicesOverview::ButtonsFor(std::optional<std::size_t> selected,
+                                                       bool ldap_switchable) const {
   if (!selected || *selected >= kRowCount) return {};
   const ServiceRow& row = rows_[*selected];
   Buttons buttons;
-  // LDAP is switched on its settings page (LDAPActive), not from here.
+  // LDAP runs inside Control while LDAPActive is set; Start sets it through
+  // its check box, so only while that box is on show.
   const bool ldap = row.kind == ServiceKind::LDAP;
-  buttons.start = !row.running && !ldap;
-  buttons.stop =
-      row.running && !ldap && !(row.kind == ServiceKind::Control && operations_.RemoteMode());
+  buttons.start = !row.running && (!ldap || ldap_switchable);
+  buttons.stop = row.running && !(row.kind == ServiceKind::Control && operations_.RemoteMode());
   buttons.restart = true;
   return buttons;
 }

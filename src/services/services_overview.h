@@ -84,11 +84,16 @@ class ServicesOverview {
   std::string StateText(std::size_t row) const { return ServiceStateText(rows_[row].running); }
   ServiceRowTexts RowTexts(std::size_t row, double now) const;
 
-  // Which buttons a selection allows.
+  // The LDAP row after its Start or Stop switched LDAPActive: the states are
+  // read again and the row shows `active`.
+  void LdapSwitched(bool active);
+
+  // Which buttons a selection allows. The LDAP row starts only while
+  // `ldap_switchable` (its settings page shows the LDAP check box).
   struct Buttons {
     bool start = false, stop = false, restart = false;
   };
-  Buttons ButtonsFor(std::optional<std::size_t> selected) const;
+  Buttons ButtonsFor(std::optional<std::size_t> selected, bool ldap_switchable = false) const;
 
  private:
   void Adopt(const ServiceStates& states);

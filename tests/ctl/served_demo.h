@@ -14,6 +14,7 @@
 #include "link/server/served_installation.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
+#include "services/monitor_requests.h"
 #include "store/account_db_library.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
@@ -33,6 +34,12 @@ class ServedDemo {
     // The served folders are fixed from the resolved paths, so the
     // installation is made only once they are known.
     installation_ = std::make_unique<ServedInstallation>(store_, locks_, checks_, services_);
+    // The queue, log, traffic and volume requests, as admind serves them.
+    monitor_ = std::make_unique<MonitorServer>(
+        store_, services_,
+        [this](std::string_view address) { return checks_.LookupAccount(address); },
+        [this](std::string_view path) { return installation_->Roots().Contains(path); });
+    installation_->SetMonitor(monitor_.get());
     AdminServerOptions options;
     options.listen_address = "127.0.0.1:0";
     options.failed_login_delay = std::chrono::milliseconds(0);
@@ -54,6 +61,7 @@ class ServedDemo {
   AddressResolver resolver_{store_};
   ResolverAddressChecks checks_{resolver_};
   std::unique_ptr<ServedInstallation> installation_;
+  std::unique_ptr<MonitorServer> monitor_;
   std::unique_ptr<AdminServer> server_;
 };
 

@@ -67,6 +67,18 @@ expect "corvanta-ctl acl " get set
 expect "corvanta-ctl directory " sync
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number
+expect "corvanta-ctl queue " list delete send bounce
+expect "corvanta-ctl queue list --q" --queue
+expect "corvanta-ctl queue list --queue " all outgoing incoming
+expect "corvanta-ctl queue delete x --s" --spam --ssl
+expect "corvanta-ctl log " show
+expect "corvanta-ctl log show " smtp pop3 imap im groupware antivirus control ftp error im-archive
+expect "corvanta-ctl log show smtp 2026/12/13 --st" --strip-date
+expect "corvanta-ctl stats " traffic volume
+expect "corvanta-ctl stats traffic " smtp pop3 imap im groupware control
+expect "corvanta-ctl stats traffic smtp --period " day week month
+expect "corvanta-ctl stats traffic smtp --stat c" connections client-data cf
+expect "corvanta-ctl stats volume --a" --account
 
 # Everything --help names.
 help="$("$ctl" --help)"

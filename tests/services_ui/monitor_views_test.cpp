@@ -7,13 +7,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 
+#include "accounts/ui/text_buffer_edit.h"
+#include "accounts/ui/text_search.h"
 #include "admind/admind_test_support.h"
 #include "link/operations.h"
 #include "platform/day_date.h"
@@ -87,16 +88,36 @@ TEST_F(MonitorViewsTest, LogPageRefreshAppendsOnlyNewLines) {
   QWidget window;
   TLogsView view(env_, options_, &window);
   Find<QPushButton>(&view, "LoadLogsButton")->click();
-  auto* text = Find<QPlainTextEdit>(&view, "LogsView");
-  EXPECT_EQ(text->toPlainText(), "one\ntwo");
+  auto* text = Find<TextBufferEdit>(&view, "LogsView");
+  EXPECT_TRUE(text->isReadOnly());
+  EXPECT_EQ(text->Text(), "one\ntwo");
+  text->SetSelection(4, 7);  // "two" stays selected through a refresh
   home.Write(name, "one\ntwo\nthree\nfour\nfive\n");
   Find<QPushButton>(&view, "RefreshLogsButton")->click();
-  EXPECT_EQ(text->toPlainText(), "one\ntwo\nthree\nfour\nfive");
+  EXPECT_EQ(text->Text(), "one\ntwo\nthree\nfour\nfive");
+  EXPECT_EQ(text->SelectionStart(), 4u);
+  EXPECT_EQ(text->SelectionEnd(), 7u);
+
+  // "Find..." opens the text editor's find dialog on the log.
+  Find<QPushButton>(&view, "LogsFindButton")->click();
+  TFindDialog* find = view.FindDialog();
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  Find<QLineEdit>(find, "FindTextEdit")->setText("FOUR");
+  Find<QPushButton>(find, "FindNextButton")->click();
+  EXPECT_EQ(text->SelectionStart(), 14u);
+  EXPECT_EQ(text->SelectionEnd(), 18u);
+  Find<QLineEdit>(find, "FindTextEdit")->setText("six");
+  Find<QPushButton>(find, "FindNextButton")->click();
+  ASSERT_FALSE(prompt.shown().empty());
+  EXPECT_EQ(prompt.shown().back().text, "Cannot find \"six\"");
+  EXPECT_FALSE(find->isVisible());
+  prompt.ClearShown();
   EXPECT_EQ(Find<QLabel>(&view, "LogsStatusPanel3")->text(), "5 ");
   // A changed choice starts afresh.
   Find<QLineEdit>(&view, "ToLogsEdit")->setText("23:58");
   Find<QPushButton>(&view, "RefreshLogsButton")->click();
-  EXPECT_EQ(text->toPlainText(), "one\ntwo\nthree\nfour\nfive");
+  EXPECT_EQ(text->Text(), "one\ntwo\nthree\nfour\nfive");
   // Saving writes the view; a failed save is reported.
   prompt.QueueFileName(home.Native() + "/saved.log");
   Find<QPushButton>(&view, "SaveLogsButton")->click();

@@ -60,6 +60,10 @@ int RunFolderAcl(CtlSession& session, Arguments args);
 int RunWatchdog(CtlSession& session, Arguments args);
 int RunTask(CtlSession& session, Arguments args);
 int RunEtrn(CtlSession& session, Arguments args);
+// "queue", "log" and "stats": the server monitor's data (ctl_monitor.cpp).
+int RunQueue(CtlSession& session, Arguments args);
+int RunLog(CtlSession& session, Arguments args);
+int RunStats(CtlSession& session, Arguments args);
 
 // The adding steps of "domain add" and "account add", which init --demo
 // reuses. `fields` are FIELD=VALUE arguments for the new record.

@@ -40,6 +40,9 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"task", RunTask},
     {"etrn", RunEtrn},
     {"directory", RunDirectory},
+    {"queue", RunQueue},
+    {"log", RunLog},
+    {"stats", RunStats},
 };
 
 // The installation folder: --home, else $CORVANTA_HOME, else the default
@@ -138,6 +141,16 @@ void PrintUsage(std::ostream& out) {
          "                                            run asks the control service to run one\n"
          "  etrn list | add HOST [DESCRIPTION] [--parameters P] [--atrn] | delete N\n"
          "                                            the ETRN/ATRN hosts (settings)\n"
+         "  queue list [--queue all|outgoing|incoming] | delete MESSAGE... | send MESSAGE...\n"
+         "        | bounce MESSAGE...  [--mailbox ADDRESS [--spam]]\n"
+         "                                            the message queues, or a mailbox\n"
+         "  log show SERVICE DATE [--from H:MM] [--to H:MM] [--strip-date]\n"
+         "                                            one day of a service log (smtp, pop3,\n"
+         "                                            im, groupware, antivirus, control, ftp,\n"
+         "                                            error, im-archive; DATE yyyy/mm/dd)\n"
+         "  stats traffic SERVICE [--stat STAT] [--period day|week|month]\n"
+         "        | volume [--domain DOMAIN] [--account ADDRESS]\n"
+         "                                            the traffic series and storage figures\n"
          "\n"
          "FIELD is a field name of the record (HostName, MaxMailSize, Alias, ...). Integers\n"
          "are decimal, booleans 0 or 1, dates yyyy/mm/dd, byte ranges hexadecimal.\n"

@@ -8,12 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "accounts/ui/text_buffer_edit.h"
+#include "accounts/ui/text_search.h"
 #include "platform/day_date.h"
 #include "platform/file_io.h"
 #include "platform/text_slot.h"
@@ -100,19 +101,15 @@ TLogsView::TLogsView(const ConsoleEnvironment& environment, ConsoleOptions& opti
   grid->addWidget(load, 1, 5);
   grid->setColumnStretch(6, 1);
 
-  view_ = form::Named(new QPlainTextEdit(this), "LogsView");
+  view_ = form::Named(new TextBufferEdit(this), "LogsView");
   view_->setReadOnly(true);
-  view_->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont font(QStringLiteral("Courier New"));
   font.setStyleHint(QFont::Monospace);
   view_->setFont(font);
-  view_->setCenterOnScroll(false);
 
   auto* refresh = form::Button(this, "RefreshLogsButton", tr("Refresh"));
   auto* save = form::Button(this, "SaveLogsButton", tr("Save To File..."));
-  find_ = form::Edit(this, "LogsFindEdit");
-  find_->setPlaceholderText(tr("Find"));
-  auto* find_button = form::Button(this, "LogsFindButton", tr("Find Next"));
+  auto* find_button = form::Button(this, "LogsFindButton", tr("Find..."));
   auto* status_bar = form::Named(new QStatusBar(this), "LogsStatusBar");
   status_bar->setSizeGripEnabled(false);
   for (int i = 0; i < 4; ++i) {
@@ -123,15 +120,14 @@ TLogsView::TLogsView(const ConsoleEnvironment& environment, ConsoleOptions& opti
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   layout->addWidget(view_, 1);
-  layout->addLayout(form::ButtonRow({refresh, save}, {find_, find_button}));
+  layout->addLayout(form::ButtonRow({refresh, save}, {find_button}));
   layout->addWidget(status_bar);
 
   connect(load, &QPushButton::clicked, this, &TLogsView::LoadLogs);
   connect(refresh, &QPushButton::clicked, this, &TLogsView::LoadLogs);
   connect(save, &QPushButton::clicked, this, &TLogsView::SaveLogs);
   connect(date_button, &QPushButton::clicked, this, &TLogsView::PickDate);
-  connect(find_button, &QPushButton::clicked, this, &TLogsView::FindNext);
-  connect(find_, &QLineEdit::returnPressed, this, &TLogsView::FindNext);
+  connect(find_button, &QPushButton::clicked, this, &TLogsView::Find);
   for (QComboBox* box : {service_, display_})
     connect(box, &QComboBox::currentIndexChanged, this, &TLogsView::ChoicesChanged);
   connect(date_, &QComboBox::currentTextChanged, this, &TLogsView::ChoicesChanged);
@@ -161,14 +157,22 @@ void TLogsView::LoadLogs() {
                                      display_->currentIndex() == 1, skip);
   if (!text) return;  // a failed request changes nothing
   if (!loaded_) {
-    view_->clear();
+    view_->SetText({});
     lines_shown_ = 0;
     characters_ = 0;
   }
   if (!text->empty()) {
-    QString lines = FromAnsi(*text);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    view_->appendPlainText(lines);
+    std::string lines;
+    lines.reserve(text->size());
+    for (char c : *text)
+      if (c != '\r') lines += c;
+    // The new lines go below the old ones; the caret and selection stay.
+    const std::size_t anchor =
+        view_->Caret() == view_->SelectionStart() ? view_->SelectionEnd() : view_->SelectionStart();
+    const std::size_t caret = view_->Caret();
+    const bool empty = view_->Buffer().Size() == 0;
+    view_->SetText(empty ? std::move(lines) : view_->Text() + "\n" + lines);
+    if (!empty) view_->SetSelection(anchor, caret);
     lines_shown_ += 1 + static_cast<std::int64_t>(std::count(text->begin(), text->end(), '\n'));
     characters_ += static_cast<std::int64_t>(text->size());
   }
@@ -186,9 +190,12 @@ void TLogsView::SaveLogs() {
   if (!environment_.prompt) return;
   const auto file = environment_.prompt->SaveFileName("Save to file", "", "");
   if (!file) return;
-  QString text = view_->toPlainText();
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-  const Status written = WriteFileAtomic(*file, ToAnsi(text));
+  std::string text;
+  for (char c : view_->Text()) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  const Status written = WriteFileAtomic(*file, text);
   if (!written.ok())
     environment_.prompt->Message(PromptKind::Error, "Cannot save the file: " + written.message());
 }
@@ -198,19 +205,12 @@ void TLogsView::PickDate() {
   if (PickDayText(this, kDateLogsTag, text)) date_->setCurrentText(FromAnsi(text));
 }
 
-bool TLogsView::FindNext() {
-  const QString wanted = find_->text();
-  if (wanted.isEmpty()) return false;
-  if (view_->find(wanted)) return true;
-  // From the top once more, then give up.
-  QTextCursor cursor = view_->textCursor();
-  cursor.movePosition(QTextCursor::Start);
-  view_->setTextCursor(cursor);
-  if (view_->find(wanted)) return true;
-  if (environment_.prompt)
-    environment_.prompt->Message(PromptKind::Information,
-                                 "Search string '" + ToAnsi(wanted) + "' not found.");
-  return false;
+void TLogsView::Find() {
+  if (!environment_.prompt) return;
+  if (!find_dialog_) find_dialog_ = new TFindDialog(view_, *environment_.prompt, this);
+  find_dialog_->show();
+  find_dialog_->raise();
+  find_dialog_->activateWindow();
 }
 
 void AddLogsView(ViewHost& host) {

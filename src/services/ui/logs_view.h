@@ -1,7 +1,9 @@
 #pragma once
 // The Logs panel: one day of one service log, limited to a window of
 // hours, with or without the date columns; "Refresh" appends only the
-// lines written since; the text can be searched and saved.
+// lines written since; the text can be searched (the text editor's find
+// dialog, "Find...") and saved. The view is the text editor's text area,
+// so a day of many megabytes shows and scrolls at once.
 
 #include <QWidget>
 
@@ -11,11 +13,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 namespace corvanta {
 
 struct ConsoleEnvironment;
+class TFindDialog;
+class TextBufferEdit;
 class ViewHost;
 
 class TLogsView : public QWidget {
@@ -29,9 +32,9 @@ class TLogsView : public QWidget {
   void SaveLogs();
   // DateLogsButtonClick.
   void PickDate();
-  // Finds the next occurrence of the search text; false (and a message)
-  // when there is none.
-  bool FindNext();
+  // FindDialogFind: the find dialog on the log text (LogsFindButton).
+  void Find();
+  TFindDialog* FindDialog() const { return find_dialog_; }
   // ServiceLogsChange: the next load starts afresh.
   void ChoicesChanged();
 
@@ -48,8 +51,8 @@ class TLogsView : public QWidget {
   QLineEdit* from_;
   QLineEdit* to_;
   QComboBox* display_;
-  QPlainTextEdit* view_;
-  QLineEdit* find_;
+  TextBufferEdit* view_;
+  TFindDialog* find_dialog_ = nullptr;
   QLabel* status_[4];
 };
 

@@ -1,20 +1,23 @@
 #include "services/ui/message_queue_view.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "accounts/ui/text_editor.h"
+#include "link/private_temp_file.h"
 #include "platform/text_slot.h"
+#include "platform/win_path.h"
 #include "services/storage_statistics.h"
 #include "services/ui/monitor_widgets.h"
 #include "shell/console_environment.h"
@@ -263,6 +266,8 @@ void TMessageQueueView::ApplyAction(int tag) {
   ListQueue();
 }
 
+TMessageQueueView::~TMessageQueueView() = default;
+
 void TMessageQueueView::ViewMessage() {
   const auto selected = SelectedEntries();
   if (selected.empty()) return;
@@ -273,17 +278,16 @@ void TMessageQueueView::ViewMessage() {
     text = monitor_.ReadMessage(entry.folder, entry.name, ToAnsi(email_->text()));
   }
   if (text.empty()) return;
-  // A read-only window of its own, shown without waiting.
-  auto* viewer = form::Named(new QPlainTextEdit, "MessageView");
-  viewer->setAttribute(Qt::WA_DeleteOnClose);
-  viewer->setParent(window(), Qt::Window);
-  viewer->setReadOnly(true);
-  viewer->setLineWrapMode(QPlainTextEdit::NoWrap);
-  viewer->setFont(QFont(QStringLiteral("Courier New")));
-  viewer->setWindowTitle(FromAnsi(entry.name));
-  viewer->setPlainText(FromAnsi(text));
-  viewer->resize(700, 500);
-  viewer->show();
+  // The text editor shows it read-only under the message's file name, from
+  // a private copy that goes with the window.
+  const std::optional<std::string> copy =
+      WritePrivateTempFile(FromNativePath(QDir::tempPath().toStdString() + "/"), text);
+  if (!copy) return;
+  if (!editor_memory_) editor_memory_ = std::make_unique<EditorMemory>();
+  auto* editor = new TEditForm(environment_, *editor_memory_, window());
+  editor->Open(*copy, std::nullopt, entry.name, {}, true);
+  editor->SetReadOnly(true);
+  editor->show();
 }
 
 void TMessageQueueView::ShowAccountQueue(const QString& address, int folder) {

@@ -4,6 +4,7 @@
 // back and a view of a message's start.
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "services/monitor_operations.h"
@@ -20,6 +21,7 @@ class QTreeWidget;
 namespace corvanta {
 
 struct ConsoleEnvironment;
+struct EditorMemory;
 class ViewHost;
 
 class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsViewHooks {
@@ -27,6 +29,7 @@ class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsVi
  public:
   TMessageQueueView(const ConsoleEnvironment& environment, ConsoleOptions& options,
                     QWidget* parent);
+  ~TMessageQueueView() override;
 
   // MessageQueuePanelEnter: lists the queue the first time after a reset.
   void PanelEnter();
@@ -36,8 +39,9 @@ class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsVi
   void ApplyAction(int tag);
   // QueueListDblClick: the start of the first selected message.
   void ViewMessage();
-  // Shows an account's mailbox (0) or spam folder (1) at the next entry.
-  void ShowAccountQueue(const QString& address, int folder);
+  // Shows an account's mailbox (0) or spam folder (1) at the next entry
+  // (the accounts view's double click on a user; invokable by name).
+  Q_INVOKABLE void ShowAccountQueue(const QString& address, int folder);
   // AutoRefreshMonitor while the panel is shown.
   void RefreshServerMonitor() override;
   // ResetStatisticsViews: the queue is listed again at the next entry.
@@ -68,6 +72,7 @@ class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsVi
   QPushButton* send_button_;
   QPushButton* bounce_button_;
   QLabel* status_[3];
+  std::unique_ptr<EditorMemory> editor_memory_;  // the message windows' layout
 };
 
 void AddMessageQueueView(ViewHost& host);

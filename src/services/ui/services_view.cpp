@@ -2,15 +2,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/day_date.h"
+#include "services/ui/server_diagnostics_view.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/view_host.h"
+#include "store/records/domain_record.h"
 #include "store/settings/settings_record.h"
 
 namespace corvanta {
@@ -60,6 +65,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   start_button_ = form::Button(this, "StartButton", tr("Start"));
   stop_button_ = form::Button(this, "StopButton", tr("Stop"));
   restart_all_button_ = form::Button(this, "RestartAllButton", tr("Restart All"));
+  diagnostics_button_ = form::Button(this, "ServerDiagnosticsButton", tr("Server Diagnostics..."));
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ServicesPopupMenu"));
@@ -82,13 +88,15 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   connect(stop_button_, &QPushButton::clicked, this, [this] { StartButtonClick(false); });
   connect(restart_all_button_, &QPushButton::clicked, this,
           [this] { RestartClick(RestartAction::RestartAll); });
+  connect(diagnostics_button_, &QPushButton::clicked, this, [this] { ServerDiagnosticsClick(); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ServicesListClick(); });
   connect(list_, &QTreeWidget::customContextMenuRequested, this, &TServicesView::ShowMenu);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);
-  layout->addLayout(form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {}));
+  layout->addLayout(
+      form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {diagnostics_button_}));
   ServicesListClick();
   DrawRows();
 }
@@ -142,8 +150,19 @@ void TServicesView::SettingsChanged() {
   ServicesListClick();
 }
 
+bool TServicesView::LdapSwitchable() const {
+  QCheckBox* box = ldap_.check_box ? ldap_.check_box() : nullptr;
+  if (!box) return false;
+  // The box's settings page is one page of a stack; the interface files
+  // hide the box (or its group) on that page.
+  QWidget* page = box;
+  while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
+    page = page->parentWidget();
+  return page == box ? !box->isHidden() : box->isVisibleTo(page);
+}
+
 void TServicesView::ServicesListClick() {
-  const ServicesOverview::Buttons buttons = overview_->ButtonsFor(SelectedRow());
+  const ServicesOverview::Buttons buttons = overview_->ButtonsFor(SelectedRow(), LdapSwitchable());
   start_button_->setEnabled(buttons.start);
   start_item_->setEnabled(buttons.start);
   stop_button_->setEnabled(buttons.stop);
@@ -154,12 +173,76 @@ void TServicesView::ServicesListClick() {
 void TServicesView::StartButtonClick(bool start) {
   const std::optional<std::size_t> row = SelectedRow();
   if (!row) return;
-  {
+  if (overview_->rows()[*row].kind == ServiceKind::LDAP) {
+    SwitchLdap(start);
+  } else {
     const BusyCursor busy;
     overview_->StartStopRow(*row, start);
   }
   DrawRows();
   ServicesListClick();
+}
+
+void TServicesView::SwitchLdap(bool start) {
+  QCheckBox* box = ldap_.check_box ? ldap_.check_box() : nullptr;
+  if (!box || !ldap_.apply) return;
+  const bool was = box->isChecked();
+  box->setChecked(start);
+  const BusyCursor busy;
+  if (!ldap_.apply()) {
+    // Not saved: the box shows what the server still has.
+    box->setChecked(was);
+    return;
+  }
+  // The Control service runs the directory service: it reads LDAPActive
+  // again on this notice.
+  if (environment_.settings)
+    (void)environment_.settings->PostServiceMessage(static_cast<std::uint8_t>(ServiceKind::Control),
+                                                    1280, 2, 0);
+  QThread::msleep(100);
+  overview_->LdapSwitched(box->isChecked());
+}
+
+DiagnosticsInput TServicesView::CollectDiagnosticsInput() {
+  namespace s = settings_fields;
+  DiagnosticsInput input;
+  if (SettingsSource* settings = environment_.settings) {
+    const SettingsRecord& record = settings->Record();
+    input.dns_servers = record.Get(s::DNSServers);
+    input.dns_timeout_seconds = record.Get(s::DNSTimeout);
+    input.smtp_port = record.Get(s::SMTPPort);
+    input.pop3_port = record.Get(s::POP3Port);
+    input.control_port = record.Get(s::ControlPort);
+    input.server_host = LocalServerHost(record.Get(s::BindToIPs), record.Get(s::BindIPs));
+  }
+  Operations& operations = *environment_.operations;
+  if (operations.RemoteMode() && environment_.connection)
+    input.server_host = HostOfServerText(environment_.connection->RemoteServerText());
+  input.primary_domain = operations.Domains().GetDomainName(0);
+  if (!input.primary_domain.empty()) {
+    if (const std::optional<DomainRecord> domain = operations.ReadDomainRecord(0)) {
+      const std::string admins = domain->Get(domain::AdminForward);
+      input.admin_address = admins.substr(0, admins.find(';'));
+    }
+  }
+  input.smtp_running = overview_->Running(ServiceKind::SMTP);
+  input.pop3_running = overview_->Running(ServiceKind::POP3);
+  input.control_running = overview_->Running(ServiceKind::Control);
+  return input;
+}
+
+TServerDiagnosticsView& TServicesView::Diagnostics() {
+  if (!diagnostics_) {
+    static const TMessageTexts kEnglish;
+    const TMessageTexts& texts = environment_.strings ? environment_.strings->texts() : kEnglish;
+    diagnostics_ = new TServerDiagnosticsView(
+        texts, [this] { return CollectDiagnosticsInput(); }, window());
+  }
+  return *diagnostics_;
+}
+
+void TServicesView::ServerDiagnosticsClick() {
+  Diagnostics().exec();
 }
 
 void TServicesView::RestartClick(RestartAction action) {
@@ -191,6 +274,10 @@ void AddServicesView(ViewHost& host) {
   }
   host.AddServiceHooks(*view);
   host.AddAccountsHooks(*view);
+  view->SetLdapSwitch({[&host] { return host.window()->findChild<QCheckBox*>("LDAPCheckBox"); },
+                       [&host] { return host.ApplySettings(true); }});
+  // Made once, so interface files reach it as "ServerDiagnosticsView.Control".
+  host.RegisterDialog(&view->Diagnostics());
 }
 
 }  // namespace corvanta

@@ -6,12 +6,15 @@
 // states every tick, the status records on the first tick and every fifth.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "services/server_diagnostics.h"
 #include "services/services_overview.h"
 #include "shell/console_hooks.h"
 
+class QCheckBox;
 class QMenu;
 class QPushButton;
 class QTreeWidget;
@@ -19,6 +22,7 @@ class QAction;
 
 namespace corvanta {
 
+class TServerDiagnosticsView;
 class ViewHost;
 struct ConsoleEnvironment;
 
@@ -41,9 +45,28 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   // tests).
   void DrawRows();
 
+  // What Start and Stop on the LDAP row work with: the window's
+  // LDAPCheckBox (null when there is none) and Apply (false when the
+  // settings were not saved).
+  struct LdapSwitch {
+    std::function<QCheckBox*()> check_box;
+    std::function<bool()> apply;
+  };
+  void SetLdapSwitch(LdapSwitch ldap) { ldap_ = std::move(ldap); }
+
+  // The diagnostics window (made at the first ServerDiagnosticsClick).
+  TServerDiagnosticsView& Diagnostics();
+  // What the diagnostics probe: settings, primary domain, service states.
+  DiagnosticsInput CollectDiagnosticsInput();
+
  private:
   void ServicesListClick();
   void StartButtonClick(bool start);
+  // Start or Stop on the LDAP row: LDAPActive through its check box.
+  void SwitchLdap(bool start);
+  // Whether the LDAP check box is on show in the interface mode.
+  bool LdapSwitchable() const;
+  void ServerDiagnosticsClick();
   void RestartClick(RestartAction action);
   void ShowMenu(const QPoint& at);
   std::optional<std::size_t> SelectedRow() const;
@@ -53,10 +76,13 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
 
   const ConsoleEnvironment& environment_;
   std::unique_ptr<ServicesOverview> overview_;
+  LdapSwitch ldap_;
   QTreeWidget* list_;
   QPushButton* start_button_;
   QPushButton* stop_button_;
   QPushButton* restart_all_button_;
+  QPushButton* diagnostics_button_;
+  TServerDiagnosticsView* diagnostics_ = nullptr;
   QMenu* menu_;
   QAction* start_item_;
   QAction* stop_item_;
