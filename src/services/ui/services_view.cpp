@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/day_date.h"
+#include "services/ui/service_properties_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/view_host.h"
 #include "store/settings/settings_record.h"
@@ -60,6 +61,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   start_button_ = form::Button(this, "StartButton", tr("Start"));
   stop_button_ = form::Button(this, "StopButton", tr("Stop"));
   restart_all_button_ = form::Button(this, "RestartAllButton", tr("Restart All"));
+  edit_button_ = form::Button(this, "ServiceEditButton", tr("Edit..."));
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ServicesPopupMenu"));
@@ -73,6 +75,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   stop_item_ = item("StopPopItem", tr("Stop"), [this] { StartButtonClick(false); });
   restart_item_ = item("RestartPopItem", tr("Restart"),
                        [this] { RestartClick(RestartAction::RestartSelected); });
+  edit_item_ = item("EditPopItem", tr("Edit..."), [this] { ServiceEditButtonClick(); });
   menu_->addSeparator();
   item("RestartAllPopItem", tr("Restart All"), [this] { RestartClick(RestartAction::RestartAll); });
   item("StopAllItem", tr("Stop All"), [this] { RestartClick(RestartAction::StopAll); });
@@ -82,13 +85,16 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   connect(stop_button_, &QPushButton::clicked, this, [this] { StartButtonClick(false); });
   connect(restart_all_button_, &QPushButton::clicked, this,
           [this] { RestartClick(RestartAction::RestartAll); });
+  connect(edit_button_, &QPushButton::clicked, this, [this] { ServiceEditButtonClick(); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ServicesListClick(); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { ServiceEditButtonClick(); });
   connect(list_, &QTreeWidget::customContextMenuRequested, this, &TServicesView::ShowMenu);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);
-  layout->addLayout(form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {}));
+  layout->addLayout(
+      form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {edit_button_}));
   ServicesListClick();
   DrawRows();
 }
@@ -149,6 +155,21 @@ void TServicesView::ServicesListClick() {
   stop_button_->setEnabled(buttons.stop);
   stop_item_->setEnabled(buttons.stop);
   restart_item_->setEnabled(buttons.restart);
+  const bool editable = edit_handler_ && SelectedRow().has_value();
+  edit_button_->setEnabled(editable);
+  edit_item_->setEnabled(editable);
+}
+
+void TServicesView::SetEditHandler(std::function<void(ServiceKind, const QString&)> handler) {
+  edit_handler_ = std::move(handler);
+  ServicesListClick();
+}
+
+void TServicesView::ServiceEditButtonClick() {
+  const std::optional<std::size_t> row = SelectedRow();
+  if (!row || !edit_handler_) return;
+  edit_handler_(overview_->rows()[*row].kind, Qs(overview_->rows()[*row].caption));
+  DrawRows();
 }
 
 void TServicesView::StartButtonClick(bool start) {
@@ -191,6 +212,12 @@ void AddServicesView(ViewHost& host) {
   }
   host.AddServiceHooks(*view);
   host.AddAccountsHooks(*view);
+  auto* properties = new TServicePropertiesForm(
+      host.environment(), [&host] { return host.ApplySettings(true); }, host.window());
+  host.RegisterDialog(properties);
+  view->SetEditHandler([properties](ServiceKind kind, const QString& caption) {
+    properties->Edit(kind, caption);
+  });
 }
 
 }  // namespace corvanta

@@ -6,6 +6,7 @@
 // states every tick, the status records on the first tick and every fifth.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,9 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   ~TServicesView() override;
 
   ServicesOverview& overview() { return *overview_; }
+  // What Edit... does with the selected row (ServiceEditButtonClick): the
+  // row's kind and caption. Without one the button stays disabled.
+  void SetEditHandler(std::function<void(ServiceKind, const QString&)> handler);
 
   // ServiceHooks: one housekeeping tick (states, then the status records
   // when due). The counters step of the tick has nothing more to do.
@@ -44,6 +48,7 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
  private:
   void ServicesListClick();
   void StartButtonClick(bool start);
+  void ServiceEditButtonClick();
   void RestartClick(RestartAction action);
   void ShowMenu(const QPoint& at);
   std::optional<std::size_t> SelectedRow() const;
@@ -57,6 +62,9 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   QPushButton* start_button_;
   QPushButton* stop_button_;
   QPushButton* restart_all_button_;
+  QPushButton* edit_button_;
+  QAction* edit_item_;
+  std::function<void(ServiceKind, const QString&)> edit_handler_;
   QMenu* menu_;
   QAction* start_item_;
   QAction* stop_item_;
