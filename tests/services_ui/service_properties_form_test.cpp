@@ -189,9 +189,8 @@ TEST_F(ServicePropertiesFormTest, RemoteOkUploadsTheServersFile) {
   auto form = MakeForm();
   ASSERT_TRUE(form->Prepare(ServiceKind::POP3, QStringLiteral("POP3")));
   ASSERT_EQ(List(form.get())->topLevelItemCount(), 1);
-  // Untouched, the server's file still goes back on OK: the same bindings,
-  // the other lines as they were.
-  ServerWrite("servicebind.dat", "SMTP;changed;25;\r\n");
+  // Untouched, the server's file still goes back on OK: the same bindings
+  // (now after the other lines), the other lines as they were.
   Click(form.get(), "OKButton");
   EXPECT_EQ(Bytes(ServerConfig() + "servicebind.dat"),
             "# bindings of the host\r\n"
