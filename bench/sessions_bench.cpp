@@ -146,7 +146,7 @@ void BM_HistoryFilter(benchmark::State& state) {
   const SessionHistory& history = History();
   if (history.entries().size() != 100000) throw std::runtime_error("the history is short");
   SessionFilterOptions options;
-  options.ip = state.range(0) == 0 ? "^^10\\.1\\.[0-9]+\\.(1|2)[0-9]$" : "10.1.*;10.3.*.7";
+  options.ip = state.range(0) == 0 ? "^^10\\.1\\.[0-9]+\\.(1|2)[0-9]$" : "10.1.*.*;10.3.*.7";
   options.duration = ">=5";
   double filter_total = 0, scan_total = 0;
   std::size_t passed = 0;

@@ -224,7 +224,10 @@ ServiceBindings ParseServiceBindings(std::string_view text, ServiceKind kind) {
 }
 
 std::string ComposeServiceBindings(const ServiceBindings& bindings, ServiceKind kind) {
+  // The other lines as a block without blank lines at its end, then this
+  // kind's entries.
   std::vector<std::string> lines = bindings.other_lines;
+  while (!lines.empty() && TrimBlanks(lines.back()).empty()) lines.pop_back();
   const ServicePropertyFields* f = FindServicePropertyFields(kind);
   if (f && !f->plain_tag.empty()) {
     for (const TIPObject& entry : bindings.entries) {
