@@ -44,12 +44,16 @@ class ServicePropertiesFormTest : public EditorFixture {
         nullptr);
   }
   static QTreeWidget* List(QWidget* form) { return Child<QTreeWidget>(form, "IPList"); }
+  void WriteLocal(const std::string& name, std::string_view data) {
+    ASSERT_TRUE(EnsureFolder(ConsoleConfig()));
+    ASSERT_TRUE(WriteFileAtomic(ConsoleConfig() + name, data).ok());
+  }
   int applies = 0;
 };
 
 TEST_F(ServicePropertiesFormTest, EditsTheFieldsAndTheBindingsOfOneService) {
-  ASSERT_TRUE(WriteFileAtomic(ConsoleConfig() + "servicebind.dat", kBindFile).ok());
-  SettingsRecord& record = settings.record;
+  WriteLocal("servicebind.dat", kBindFile);
+  SettingsRecord& record = env.settings->Record();
   record.Set(sf::SMTPPort, std::uint16_t{25});
   record.Set(sf::SMTPSecondPort, std::uint16_t{587});
   record.Set(sf::SMTPLogging, std::uint8_t{1});
@@ -136,8 +140,8 @@ TEST_F(ServicePropertiesFormTest, EditsTheFieldsAndTheBindingsOfOneService) {
 }
 
 TEST_F(ServicePropertiesFormTest, RefusalsLeaveRecordAndFileAlone) {
-  ASSERT_TRUE(WriteFileAtomic(ConsoleConfig() + "servicebind.dat", kBindFile).ok());
-  const SettingsRecord before = settings.record;
+  WriteLocal("servicebind.dat", kBindFile);
+  const SettingsRecord before = env.settings->Record();
   auto form = MakeForm();
   ASSERT_TRUE(form->Prepare(ServiceKind::SMTP, QStringLiteral("SMTP")));
   prompt.QueueAnswer(PromptAnswer::Yes);
@@ -149,7 +153,7 @@ TEST_F(ServicePropertiesFormTest, RefusalsLeaveRecordAndFileAlone) {
   ASSERT_EQ(prompt.shown().size(), 1u);
   EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Warning);
   EXPECT_EQ(applies, 0);
-  EXPECT_EQ(settings.record.bytes, before.bytes);
+  EXPECT_EQ(env.settings->Record().bytes, before.bytes);
   EXPECT_EQ(Bytes(ConsoleConfig() + "servicebind.dat"), kBindFile);
   EXPECT_NE(form->result(), QDialog::Accepted) << "the dialog stays with its edits";
 

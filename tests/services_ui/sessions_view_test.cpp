@@ -150,6 +150,7 @@ TEST_F(SessionsViewTest, FilterDialogRebuildsTheHistoryAndPersists) {
   Click(view.get(), "HFilterBut");
   EXPECT_EQ(options.Span()[co::HistoryFilterExclusions.offset + 4], 1);
 
+  ASSERT_TRUE(EnsureFolder(ConsoleConfig()));
   prompt.QueueFileName(NativePath(ConsoleConfig() + "history.txt"));
   view->findChild<QAction*>(QStringLiteral("SaveToFile"))->trigger();
   EXPECT_EQ(Bytes(ConsoleConfig() + "history.txt"),
@@ -191,13 +192,13 @@ TEST_F(SessionsViewTest, KillAndTranscript) {
 }
 
 TEST_F(SessionsViewTest, MonitorModeSwitchesAndPermanentApplies) {
-  settings.record.Set(settings_fields::SessionMonitorPermanent, true);
+  env.settings->Record().Set(settings_fields::SessionMonitorPermanent, true);
   auto view = MakeView();
   view->PanelEnter();
   auto* mode = Child<QComboBox>(view.get(), "MonitorSessions");
   EXPECT_EQ(mode->currentIndex(), 2);
   mode->setCurrentIndex(1);
-  EXPECT_FALSE(settings.record.Get(settings_fields::SessionMonitorPermanent));
+  EXPECT_FALSE(env.settings->Record().Get(settings_fields::SessionMonitorPermanent));
   EXPECT_TRUE(options.Get(co::MonitorSessions));
   EXPECT_EQ(applies, 1);
   mode->setCurrentIndex(0);
@@ -235,6 +236,7 @@ TEST_F(SessionsViewTest, UserStatisticsChartSummaryAndExport) {
   EXPECT_EQ(Child<QLabel>(&view, "ReceivedMessagesStat")->text(), QStringLiteral("6"));
   EXPECT_EQ(options.Span()[2058], 2);
 
+  ASSERT_TRUE(EnsureFolder(ConsoleConfig()));
   prompt.QueueFileName(NativePath(ConsoleConfig() + "report.csv"));
   Click(&view, "SaveToFilebutton");
   const std::string report = Bytes(ConsoleConfig() + "report.csv");

@@ -472,9 +472,6 @@ void TSessionsView::ShowTranscript(const QString& title, const std::string& text
   window->setPlainText(FromAnsi(text));
   window->resize(700, 450);
   last_transcript_ = window;
-  connect(window, &QObject::destroyed, this, [this, window] {
-    if (last_transcript_ == window) last_transcript_ = nullptr;
-  });
   window->show();
 }
 

@@ -5,6 +5,8 @@
 // dialog (TSessionFilterForm), kills and transcripts.
 
 #include <QDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,7 +23,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -115,7 +116,7 @@ class TSessionsView : public QWidget, public ServiceHooks, public AccountsViewHo
   QAction* kill_item_;
   QMenu* history_menu_;
   TSessionFilterForm* filter_form_;
-  QPlainTextEdit* last_transcript_ = nullptr;
+  QPointer<QPlainTextEdit> last_transcript_;
 };
 
 void AddSessionsView(ViewHost& host);
