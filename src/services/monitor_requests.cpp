@@ -105,7 +105,7 @@ std::optional<Bytes> MonitorServer::Download(std::string_view path) {
       case '"':
         return Transcript(rest);
       case '#':
-        return UserStatistics(rest);
+        return UserStatisticsPath(rest);
       default:
         return std::nullopt;
     }
@@ -209,11 +209,15 @@ std::optional<Bytes> MonitorServer::Transcript(std::string_view block) {
   });
 }
 
-std::optional<Bytes> MonitorServer::UserStatistics(std::string_view fields) {
+std::optional<Bytes> MonitorServer::UserStatisticsPath(std::string_view fields) {
   const auto request = ParseUserStatisticsPath(fields);
   if (!request) return std::nullopt;
-  return BuildUserStatistics(store_, request->from, request->to, request->filter,
-                             request->per_day);
+  return UserStatistics(request->from, request->to, request->filter, request->per_day);
+}
+
+std::optional<Bytes> MonitorServer::UserStatistics(std::string_view from, std::string_view to,
+                                                   std::string_view filter, bool per_day) {
+  return BuildUserStatistics(store_, from, to, filter, per_day);
 }
 
 std::optional<Bytes> MonitorServer::LogExtract(std::string_view text) {

@@ -51,6 +51,8 @@ class MonitorServer final : public MonitorEngine {
   bool Upload(std::string_view pseudo_path, std::string_view data) override;
   std::optional<Bytes> StorageStatistics(std::string_view domain,
                                          std::string_view address) override;
+  std::optional<Bytes> UserStatistics(std::string_view from, std::string_view to,
+                                      std::string_view filter, bool per_day) override;
 
  private:
   std::optional<Bytes> TrafficSeries(std::string_view fields);
@@ -60,7 +62,7 @@ class MonitorServer final : public MonitorEngine {
   std::optional<Bytes> LogExtract(std::string_view fields);
   std::optional<Bytes> SessionList();
   std::optional<Bytes> Transcript(std::string_view block);
-  std::optional<Bytes> UserStatistics(std::string_view fields);
+  std::optional<Bytes> UserStatisticsPath(std::string_view fields);
 
   Store& store_;
   ServiceChannel& services_;

@@ -7,6 +7,7 @@
 #include "admind/admind_test_support.h"
 #include "link/operations.h"
 #include "platform/day_date.h"
+#include "platform/file_io.h"
 #include "services/monitor_requests.h"
 #include "services/session_operations.h"
 #include "services/user_statistics.h"
@@ -166,6 +167,12 @@ TEST_F(UserStatisticsTest, TheSameReportThroughAdmind) {
   ASSERT_TRUE(local);
   EXPECT_EQ(remote.UserStatistics("2003/12/31", "2005/01/02", "*", true), local);
   EXPECT_FALSE(remote.UserStatistics("x", "2005/01/02", "*", false));
+  // CmdExtractLog asks the same of admind.
+  testing::TempDir out;
+  const std::string file = out.Native() + "/report.txt";
+  ASSERT_TRUE(console.link.ExtractLog("2003/12/31", "2005/01/02", "*", 1, file));
+  EXPECT_EQ(ReadFileBytes(file).data, *local);
+  EXPECT_FALSE(console.link.ExtractLog("2003/13/31", "2005/01/02", "*", 0, file));
   EXPECT_FALSE(operations.DownloadPseudoPath(std::string("0\x10#", 3) + "2004/01/01,2004/01/01"));
 }
 
