@@ -66,8 +66,8 @@ struct StatInstallation : bench::BenchStore {
     Bytes access(24, '\0');
     StoreDoubleLE(reinterpret_cast<std::uint8_t*>(access.data()), first + 100.5);
     for (int i = 0; i < kAccounts; ++i) {
-      const std::string box = NativePath(layout.Paths.MailDir) + "/example.com/user" +
-                              std::to_string(i) + "/";
+      const std::string box =
+          NativePath(layout.Paths.MailDir) + "/example.com/user" + std::to_string(i) + "/";
       std::filesystem::create_directories(box + "~Stat");
       std::ofstream(box + "~Stat/" + std::to_string(kYear) + ".dat", std::ios::binary) << year;
       std::ofstream(box + "useraccess.dat", std::ios::binary) << access;
@@ -109,7 +109,12 @@ void BM_UserReport(benchmark::State& state) {
   state.counters["read_ms"] = 1000 * read_total / static_cast<double>(state.iterations());
   state.counters["files"] = static_cast<double>(inst.files.size());
 }
-BENCHMARK(BM_UserReport)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UserReport)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 const SessionHistory& History() {
   static const SessionHistory history = [] {

@@ -34,8 +34,9 @@ void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
   seeds.Add(EncodeTranscriptRequest(record, "12:00:00"));
   seeds.Add(EncodeUserStatRecord({38000, {1, 2048, 3, 4096, 5, 6144}}) +
             EncodeUserStatRecord({38001, {7, 0, 0, 0, 0, 0}}));
-  seeds.Add(std::string(kUserStatHeader) +
-            "\r\nexample.com,ann,1;0;,2;0;,3;0;,4;0;,5;0;,6;0;,,,,0,0,\r\n*,*,1,2,3,4,5,6,,,,0,0,\r\n");
+  seeds.Add(
+      std::string(kUserStatHeader) +
+      "\r\nexample.com,ann,1;0;,2;0;,3;0;,4;0;,5;0;,6;0;,,,,0,0,\r\n*,*,1,2,3,4,5,6,,,,0,0,\r\n");
   seeds.Add("2004/01/01,2004/12/31,1,*@example.com");
   for (const char* word : {"SMTP", "SMTPSSL", "POP3", "IMAP", "Control", "IM", "GW", "//", "/*"})
     seeds.Keyword(word);
@@ -48,14 +49,14 @@ CORVANTA_FUZZ_SEEDS(kInputSize, MakeSeeds)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace corvanta;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (ServiceKind kind : {ServiceKind::SMTP, ServiceKind::IMAP, ServiceKind::GroupWare,
-                           ServiceKind::LDAP}) {
+  for (ServiceKind kind :
+       {ServiceKind::SMTP, ServiceKind::IMAP, ServiceKind::GroupWare, ServiceKind::LDAP}) {
     const ServiceBindings bindings = ParseServiceBindings(bytes, kind);
     (void)ComposeServiceBindings(bindings, kind);
   }
   SessionHistory history(16);
-  const SessionFilter filter({true, true, true, true, true, true, true, true, "^^10\\.", "*a*",
-                              ">=5", "<100"});
+  const SessionFilter filter(
+      {true, true, true, true, true, true, true, true, "^^10\\.", "*a*", ">=5", "<100"});
   bool first = true;
   for (const SessionRecord& record : DecodeSessionRecords(bytes)) {
     (void)EncodeSessionRecord(record);

@@ -199,8 +199,8 @@ std::optional<Bytes> MonitorServer::Transcript(std::string_view block) {
   const auto request = DecodeTranscriptRequest(block);
   if (!request) return std::nullopt;
   const ServerLayout& layout = store_.Layout();
-  const auto file = SessionLogFileName(layout.Paths.LogDir, layout.UniqueNamePrefix,
-                                       request->record);
+  const auto file =
+      SessionLogFileName(layout.Paths.LogDir, layout.UniqueNamePrefix, request->record);
   if (!file) return Bytes();
   if (inside_roots_ && !inside_roots_(*file)) return std::nullopt;
   return LocalTranscript(layout, request->record, request->start_time, [this] {

@@ -72,10 +72,12 @@ void WriteNumber(SettingsRecord& record, const FieldInfo& info, std::int64_t val
       p[0] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
       break;
     case FieldKind::U16:
-      StoreLE<std::uint16_t>(p, static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535)));
+      StoreLE<std::uint16_t>(p,
+                             static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535)));
       break;
     case FieldKind::I16:
-      StoreLE<std::int16_t>(p, static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767)));
+      StoreLE<std::int16_t>(
+          p, static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767)));
       break;
     case FieldKind::I32:
       StoreLE<std::int32_t>(p, static_cast<std::int32_t>(std::clamp<std::int64_t>(

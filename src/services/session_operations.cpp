@@ -74,8 +74,7 @@ std::string LocalTranscript(const ServerLayout& layout, const SessionRecord& rec
 
 SessionOperations::SessionOperations(Operations& operations, SessionListFetch local_fetch)
     : operations_(operations), local_fetch_(std::move(local_fetch)) {
-  if (!local_fetch_)
-    local_fetch_ = ChannelSessionListFetch(operations_.Layout().Paths.ProgramDir);
+  if (!local_fetch_) local_fetch_ = ChannelSessionListFetch(operations_.Layout().Paths.ProgramDir);
 }
 
 std::optional<std::vector<SessionRecord>> SessionOperations::FetchSessions() {

@@ -250,8 +250,7 @@ std::optional<std::string> BuildUserStatistics(Store& store, std::string_view fr
       } else if (per_day) {
         stats.days.assign(static_cast<std::size_t>(std::max(0, range.to - range.from + 1)), {});
       }
-      report.AddAccount(domain, FirstAlias(aliases), stats, access, messages.files,
-                        messages.bytes);
+      report.AddAccount(domain, FirstAlias(aliases), stats, access, messages.files, messages.bytes);
     }
     store.EndAccounts(cursor);
   }

@@ -140,9 +140,9 @@ TEST(ServiceBindingsTest, ParsesTheKindsLinesAndKeepsEveryOtherLineVerbatim) {
   ASSERT_EQ(smtp.entries.size(), 2u);
   EXPECT_EQ(smtp.entries[0], (TIPObject{"1.2.3.4", "25", "", false}));
   EXPECT_EQ(smtp.entries[1], (TIPObject{"5.6.7.8", "465", "c:\\cert file.pem", true}));
-  EXPECT_EQ(smtp.other_lines,
-            (std::vector<std::string>{"# bindings", "POP3 ; 1.2.3.4 ; 110 ; // cert next time", "",
-                                      "smtp;9.9.9.9;25;", "Unknown;x;y;z", "IMAPSSL;1.1.1.1;993;"}));
+  EXPECT_EQ(smtp.other_lines, (std::vector<std::string>{
+                                  "# bindings", "POP3 ; 1.2.3.4 ; 110 ; // cert next time", "",
+                                  "smtp;9.9.9.9;25;", "Unknown;x;y;z", "IMAPSSL;1.1.1.1;993;"}));
   const ServiceBindings pop3 = ParseServiceBindings(kBindFile, ServiceKind::POP3);
   ASSERT_EQ(pop3.entries.size(), 1u);
   EXPECT_EQ(pop3.entries[0], (TIPObject{"1.2.3.4", "110", "", false}));
@@ -174,7 +174,8 @@ TEST(ServiceBindingsTest, ParsesTheKindsLinesAndKeepsEveryOtherLineVerbatim) {
 
 TEST(ServiceBindingsTest, EdgesOfTheFile) {
   // Deleting the last binding of the last service leaves a single CR LF.
-  ServiceBindings only = ParseServiceBindings("IM;1.2.3.4;5222;\r\n", ServiceKind::InstantMessaging);
+  ServiceBindings only =
+      ParseServiceBindings("IM;1.2.3.4;5222;\r\n", ServiceKind::InstantMessaging);
   ASSERT_EQ(only.entries.size(), 1u);
   only.entries.clear();
   EXPECT_EQ(ComposeServiceBindings(only, ServiceKind::InstantMessaging), "\r\n");

@@ -23,8 +23,8 @@ double At(int hour, int minute, int second) {
   return *EncodeDayDate({2026, 12, 13, hour, minute, second, 0});
 }
 
-SessionRecord Session(std::int32_t connection, std::int32_t id, std::uint8_t protocol,
-                      double start, double end) {
+SessionRecord Session(std::int32_t connection, std::int32_t id, std::uint8_t protocol, double start,
+                      double end) {
   SessionRecord r;
   r.connection = connection;
   r.id = id;
@@ -118,8 +118,7 @@ TEST(SessionHistoryTest, EndedSessionsOnceAndTheOldestDropped) {
 
 TEST(SessionTextsTest, DurationsAndTimes) {
   const double start = At(10, 0, 0);
-  EXPECT_EQ(DurationText(HistorySeconds(Session(1, 1, 0, start, start + 65 * kSecond))),
-            "0:01:00");
+  EXPECT_EQ(DurationText(HistorySeconds(Session(1, 1, 0, start, start + 65 * kSecond))), "0:01:00");
   EXPECT_EQ(HistorySeconds(Session(1, 1, 0, start, start + 2 * kSecond)), 0) << "never negative";
   EXPECT_EQ(HistorySeconds(Session(1, 1, 0, start, start - 1)), 0);
   EXPECT_EQ(DurationText(3600 * 30 + 61), "30:01:01");
@@ -176,7 +175,8 @@ TEST(SessionFilterTest, BoxesAddressesExpressionsAndWildcards) {
       {"value expression", with([](auto& o) { o.value = "^ann@(example|other)\\.com"; }), true},
       {"value expression is lower case", with([](auto& o) { o.value = "^Ann@"; }), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(SessionFilter(c.options).Passes(minute), c.passes) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(SessionFilter(c.options).Passes(minute), c.passes) << c.what;
 }
 
 TEST(SessionTranscriptTest, FromTheFirstMatchingLineToTheDisconnect) {

@@ -117,25 +117,26 @@ TEST_F(UserStatisticsTest, ReportOverEveryYearOfTheRange) {
   const auto report =
       BuildUserStatistics(installation_.store, "2003/12/31", "2005/01/02", "*", false);
   ASSERT_TRUE(report);
-  EXPECT_EQ(*report, std::string(kHeader) +
-                         "example.com,ann,15,3,3,2,1,0,2005/01/02 08:09:10,,2004/03/04 00:00:00,1,2,\r\n"
-                         "example.com,bob,0,0,0,0,0,0,,,,0,0,\r\n"
-                         "other.org,cy,1,0,1,0,1,0,2005/01/01 00:00:00,,,0,0,\r\n"
-                         "-,-,9,10,0,0,0,0,,,,,,\r\n"
-                         "*,*,25,13,4,2,2,0,2005/01/02 08:09:10,,2004/03/04 00:00:00,1,2,\r\n");
+  EXPECT_EQ(*report,
+            std::string(kHeader) +
+                "example.com,ann,15,3,3,2,1,0,2005/01/02 08:09:10,,2004/03/04 00:00:00,1,2,\r\n"
+                "example.com,bob,0,0,0,0,0,0,,,,0,0,\r\n"
+                "other.org,cy,1,0,1,0,1,0,2005/01/01 00:00:00,,,0,0,\r\n"
+                "-,-,9,10,0,0,0,0,,,,,,\r\n"
+                "*,*,25,13,4,2,2,0,2005/01/02 08:09:10,,2004/03/04 00:00:00,1,2,\r\n");
 }
 
 TEST_F(UserStatisticsTest, FilterEntriesAndThePerDayForm) {
-  const auto domain = BuildUserStatistics(installation_.store, "2004/01/01", "2004/01/03",
-                                          "@Other.org", true);
+  const auto domain =
+      BuildUserStatistics(installation_.store, "2004/01/01", "2004/01/03", "@Other.org", true);
   ASSERT_TRUE(domain);
   EXPECT_EQ(*domain, std::string(kHeader) +
                          "other.org,cy,1;0;0;,0;0;0;,1;0;0;,0;0;0;,1;0;0;,0;0;0;,"
                          "2005/01/01 00:00:00,,,0,0,\r\n"
                          "*,*,1,0,1,0,1,0,2005/01/01 00:00:00,,,0,0,\r\n")
       << "one domain: no \"-\" line";
-  const auto alias =
-      BuildUserStatistics(installation_.store, "2004/06/01", "2004/06/01", "ann*@example.com", false);
+  const auto alias = BuildUserStatistics(installation_.store, "2004/06/01", "2004/06/01",
+                                         "ann*@example.com", false);
   ASSERT_TRUE(alias);
   EXPECT_NE(alias->find("example.com,ann,4,"), std::string::npos);
   EXPECT_EQ(alias->find("bob"), std::string::npos);
@@ -162,8 +163,7 @@ TEST_F(UserStatisticsTest, TheSameReportThroughAdmind) {
                         messages);
   operations.SetRemoteMode(true);
   SessionOperations remote(operations);
-  const auto local =
-      BuildUserStatistics(server.GetStore(), "2003/12/31", "2005/01/02", "*", true);
+  const auto local = BuildUserStatistics(server.GetStore(), "2003/12/31", "2005/01/02", "*", true);
   ASSERT_TRUE(local);
   EXPECT_EQ(remote.UserStatistics("2003/12/31", "2005/01/02", "*", true), local);
   EXPECT_FALSE(remote.UserStatistics("x", "2005/01/02", "*", false));

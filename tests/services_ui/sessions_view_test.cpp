@@ -32,8 +32,8 @@ double At(int hour, int minute, int second) {
   return *EncodeDayDate({2026, 12, 13, hour, minute, second, 0});
 }
 
-SessionRecord Session(std::int32_t connection, std::int32_t id, std::uint8_t protocol,
-                      double start, double end, const char* ip = "10.1.2.3") {
+SessionRecord Session(std::int32_t connection, std::int32_t id, std::uint8_t protocol, double start,
+                      double end, const char* ip = "10.1.2.3") {
   SessionRecord r;
   r.connection = connection;
   r.id = id;
@@ -60,7 +60,8 @@ class SessionsViewTest : public EditorFixture {
           ++applies;
           return true;
         },
-        nullptr, [this](ServiceKind kind) -> std::optional<corvanta::Bytes> {
+        nullptr,
+        [this](ServiceKind kind) -> std::optional<corvanta::Bytes> {
           const auto& list = kind == ServiceKind::SMTP ? smtp : pop3;
           corvanta::Bytes bytes;
           for (const SessionRecord& r : list) bytes += EncodeSessionRecord(r);
@@ -185,7 +186,8 @@ TEST_F(SessionsViewTest, KillAndTranscript) {
                   .ok());
   view->ViewSession(false);
   ASSERT_NE(view->LastTranscript(), nullptr);
-  EXPECT_EQ(view->LastTranscript()->windowTitle(), QStringLiteral("SMTP: 10.1.2.3 [0000001A] 0:00:55"));
+  EXPECT_EQ(view->LastTranscript()->windowTitle(),
+            QStringLiteral("SMTP: 10.1.2.3 [0000001A] 0:00:55"));
   EXPECT_EQ(view->LastTranscript()->toPlainText(),
             QStringLiteral("10.1.2.3 [0000001A] Sun, 13 Dec 2026 10:00:05 +0100 Connected"));
   view->LastTranscript()->close();

@@ -95,8 +95,8 @@ TIPObject TIPAddressForm::Item() const {
 
 void TIPAddressForm::ItemButtonClick() {
   if (!environment_.prompt) return;
-  const auto file = environment_.prompt->OpenFileName("", "All files (*.*)|*.*",
-                                                      ToAnsi(cert_->text()));
+  const auto file =
+      environment_.prompt->OpenFileName("", "All files (*.*)|*.*", ToAnsi(cert_->text()));
   if (file) cert_->setText(Qs(*file));
 }
 
@@ -127,10 +127,9 @@ TServicePropertiesForm::TServicePropertiesForm(const ConsoleEnvironment& environ
   ports->addWidget(second_port_, 1, 1);
   ports->setColumnStretch(4, 1);
 
-  no_bind_ = form::Named(new QRadioButton(tr("Bind to all IP addresses"), properties),
-                         "RadioNoBind");
-  bind_ = form::Named(new QRadioButton(tr("Bind to these IP addresses:"), properties),
-                      "RadioBind");
+  no_bind_ =
+      form::Named(new QRadioButton(tr("Bind to all IP addresses"), properties), "RadioNoBind");
+  bind_ = form::Named(new QRadioButton(tr("Bind to these IP addresses:"), properties), "RadioBind");
   bind_edit_ = form::Edit(properties, "BindEdit");
   bind_edit_->setMaxLength(127);
   bind_button_ = form::Button(properties, "BindButton", QStringLiteral("..."), false);
@@ -192,15 +191,15 @@ TServicePropertiesForm::TServicePropertiesForm(const ConsoleEnvironment& environ
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &TServicePropertiesForm::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{no_bind_, bind_, firewall_})
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{no_bind_, bind_, firewall_})
     connect(button, &QAbstractButton::clicked, this, &TServicePropertiesForm::RadioNoBindClick);
   connect(static_cast<QPushButton*>(bind_button_), &QPushButton::clicked, this,
           &TServicePropertiesForm::BindButtonClick);
   connect(add, &QPushButton::clicked, this, &TServicePropertiesForm::IPListItemAdd);
   connect(edit, &QPushButton::clicked, this, &TServicePropertiesForm::IPListItemEdit);
   connect(remove, &QPushButton::clicked, this, &TServicePropertiesForm::IPListItemDelete);
-  connect(ip_list_, &QTreeWidget::itemDoubleClicked, this,
-          [this] { IPListItemEdit(); });
+  connect(ip_list_, &QTreeWidget::itemDoubleClicked, this, [this] { IPListItemEdit(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(service_name_);

@@ -215,9 +215,8 @@ void AddServicesView(ViewHost& host) {
   auto* properties = new TServicePropertiesForm(
       host.environment(), [&host] { return host.ApplySettings(true); }, host.window());
   host.RegisterDialog(properties);
-  view->SetEditHandler([properties](ServiceKind kind, const QString& caption) {
-    properties->Edit(kind, caption);
-  });
+  view->SetEditHandler(
+      [properties](ServiceKind kind, const QString& caption) { properties->Edit(kind, caption); });
 }
 
 }  // namespace corvanta

@@ -57,7 +57,7 @@ void SetText(QTreeWidgetItem* item, int column, const QString& text) {
 SessionFilterOptions LoadSessionFilter(const ConsoleOptions& options) {
   SessionFilterOptions f;
   const std::uint8_t* hidden = options.Span().data() + co::HistoryFilterExclusions.offset;
-  bool* boxes[] = {&f.success, &f.warning, &f.error, &f.smtp,
+  bool* boxes[] = {&f.success, &f.warning, &f.error,  &f.smtp,
                    &f.pop3,    &f.imap,    &f.server, &f.client};
   for (int i = 0; i < 8; ++i) *boxes[i] = hidden[i] != 1;
   f.ip = options.Get(co::HistoryFilterIP);
@@ -97,8 +97,8 @@ TSessionFilterForm::TSessionFilterForm(QWidget* parent) : QDialog(parent) {
   value_ = form::Edit(this, "ValueEdit");
   value_->setMaxLength(127);
   auto* boxes = new QGridLayout;
-  QCheckBox* grid[3][3] = {{success_, warning_, failure_}, {smtp_, pop3_, imap_},
-                           {server_, client_, nullptr}};
+  QCheckBox* grid[3][3] = {
+      {success_, warning_, failure_}, {smtp_, pop3_, imap_}, {server_, client_, nullptr}};
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 3; ++column)
       if (grid[row][column]) boxes->addWidget(grid[row][column], row, column);
@@ -198,9 +198,9 @@ TSessionsView::TSessionsView(const ConsoleEnvironment& environment, ConsoleOptio
 
   // History.
   auto* history = form::Named(new QWidget, "SessionHistorySheet");
-  history_list_ = form::ListView(history, "HistoryList",
-                                 {tr("Protocol"), tr("ID"), tr("IP"), tr("Time"), tr("Duration"),
-                                  tr("Amount"), tr("Value")});
+  history_list_ = form::ListView(
+      history, "HistoryList",
+      {tr("Protocol"), tr("ID"), tr("IP"), tr("Time"), tr("Duration"), tr("Amount"), tr("Value")});
   history_list_->setContextMenuPolicy(Qt::CustomContextMenu);
   max_history_ = form::NumberEdit(history, "MaxHistory", 9);
   max_history_->setText(QString::number(MaxHistory()));
@@ -229,7 +229,8 @@ TSessionsView::TSessionsView(const ConsoleEnvironment& environment, ConsoleOptio
 
   filter_form_ = new TSessionFilterForm(this);
 
-  for (auto [list, key] : {std::pair{active_list_, kActiveKey}, std::pair{history_list_, kHistoryKey}}) {
+  for (auto [list, key] :
+       {std::pair{active_list_, kActiveKey}, std::pair{history_list_, kHistoryKey}}) {
     std::string widths;
     if (environment_.registry && environment_.registry->ReadString(kWidthsValue, widths, key))
       form::RestoreColumnWidths(list, widths);
@@ -288,8 +289,8 @@ void TSessionsView::PanelEnter() {
   if (!entered_) {
     entered_ = true;
     const QSignalBlocker quiet(mode_);
-    const bool permanent = environment_.settings &&
-                           environment_.settings->Record().Get(settings_fields::SessionMonitorPermanent);
+    const bool permanent = environment_.settings && environment_.settings->Record().Get(
+                                                        settings_fields::SessionMonitorPermanent);
     mode_->setCurrentIndex(permanent ? 2 : options_.Get(co::MonitorSessions) ? 1 : 0);
   }
   active_page_ = true;
@@ -375,7 +376,8 @@ void TSessionsView::FillHistoryItem(QTreeWidgetItem* item, const SessionRecord& 
 void TSessionsView::OfferToHistory(const SessionRecord& record) {
   if (!history_.Offer(record)) return;
   if (!filter_->Passes(record)) return;
-  if (history_list_->topLevelItemCount() >= history_.max() && history_list_->topLevelItemCount() > 0)
+  if (history_list_->topLevelItemCount() >= history_.max() &&
+      history_list_->topLevelItemCount() > 0)
     delete history_list_->takeTopLevelItem(history_list_->topLevelItemCount() - 1);
   auto* item = new QTreeWidgetItem;
   FillHistoryItem(item, record);
@@ -456,8 +458,9 @@ void TSessionsView::ViewSession(bool history) {
     transcript = operations_->ViewSession(*record, log_cache);
   }
   if (transcript.empty()) return;
-  const QString title = item->text(0) + QStringLiteral(": ") + Qs(record->ip) + QStringLiteral(" [") +
-                        Qs(SessionIdText(record->id)) + QStringLiteral("] ") + item->text(3);
+  const QString title = item->text(0) + QStringLiteral(": ") + Qs(record->ip) +
+                        QStringLiteral(" [") + Qs(SessionIdText(record->id)) +
+                        QStringLiteral("] ") + item->text(3);
   ShowTranscript(title, transcript);
 }
 

@@ -24,8 +24,8 @@
 #include "platform/text_slot.h"
 #include "platform/win_path.h"
 #include "services/storage_statistics.h"
-#include "services/user_statistics.h"
 #include "services/ui/monitor_widgets.h"
+#include "services/user_statistics.h"
 #include "shell/console_environment.h"
 #include "shell/day_text.h"
 #include "shell/prompt.h"
@@ -192,7 +192,8 @@ TUserStatisticsView::~TUserStatisticsView() = default;
 
 void TUserStatisticsView::Remember() {
   WriteTextSlot(options_.Span().subspan(kFilterSlot, 64), ToAnsi(filter_->text()));
-  options_.Span()[kCategoryByte] = static_cast<std::uint8_t>(std::max(0, category_->currentIndex()));
+  options_.Span()[kCategoryByte] =
+      static_cast<std::uint8_t>(std::max(0, category_->currentIndex()));
   options_.Span()[kPeriodByte] = static_cast<std::uint8_t>(std::max(0, period_->currentIndex()));
 }
 
@@ -216,9 +217,8 @@ std::optional<std::string> TUserStatisticsView::Report(bool per_day, std::string
 void TUserStatisticsView::DisplayUserStat() {
   shown_ = true;
   const int period = std::max(0, period_->currentIndex());
-  chart_->setTitle(FromAnsi(UserStatChartTitle(ToAnsi(filter_->text()),
-                                               ToAnsi(category_->currentText()),
-                                               ToAnsi(period_->currentText()))));
+  chart_->setTitle(FromAnsi(UserStatChartTitle(
+      ToAnsi(filter_->text()), ToAnsi(category_->currentText()), ToAnsi(period_->currentText()))));
   int from = 0, to = 0;
   if (period == 0) {
     from = ParseDayText(ToAnsi(from_->text()));
@@ -259,8 +259,8 @@ void TUserStatisticsView::DisplayUserStat() {
     QString text;
     if (static_cast<std::size_t>(item.column) < chart.totals.size()) {
       const std::string& field = chart.totals[static_cast<std::size_t>(item.column)];
-      text = item.amount ? FromAnsi(FormatQueueSize(LeadingInteger(field) * 1024))
-                         : FromAnsi(field);
+      text =
+          item.amount ? FromAnsi(FormatQueueSize(LeadingInteger(field) * 1024)) : FromAnsi(field);
     }
     summary_[i]->setText(text);
   }
@@ -269,7 +269,8 @@ void TUserStatisticsView::DisplayUserStat() {
 void TUserStatisticsView::ViewFile() {
   const auto report = Report(false, ToAnsi(from_->text()), ToAnsi(to_->text()));
   if (!report || !environment_.layout) return;
-  const auto name = environment_.layout->MakeUniqueFileName(environment_.layout->Paths.TempDir, ".log");
+  const auto name =
+      environment_.layout->MakeUniqueFileName(environment_.layout->Paths.TempDir, ".log");
   if (name.empty()) return;
   if (!WriteFileAtomic(NativePath(name), *report).ok()) return;
   OpenFileEditor(environment_, *memory_, window(), name, {}, false, true, true);
