@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -156,7 +157,15 @@ TSessionsView::TSessionsView(const ConsoleEnvironment& environment, ConsoleOptio
       environment_(environment),
       options_(options),
       apply_(std::move(apply)),
-      operations_(std::make_unique<SessionOperations>(*environment.operations, std::move(fetch))),
+      operations_(std::make_unique<SessionOperations>(
+          *environment.operations,
+          fetch ? std::move(fetch)
+                : ChannelSessionListFetch(environment.operations->Layout().Paths.ProgramDir,
+                                          [] {
+                                            // A slow service never freezes the window.
+                                            QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                                                            10);
+                                          }))),
       history_(MaxHistory()),
       filter_(std::make_unique<SessionFilter>(LoadSessionFilter(options))) {
   setObjectName(QStringLiteral("SessionsPanel"));
@@ -326,10 +335,15 @@ void TSessionsView::SettingsChanged() {
 }
 
 void TSessionsView::RefreshSessions() {
+  // The events run while a fetch waits; a tick or a click then must not
+  // start a second one.
   if (filling_) return;
-  const auto records = operations_->FetchSessions();
-  if (!records) return;  // quiet: the lists keep what they had
   filling_ = true;
+  const auto records = operations_->FetchSessions();
+  if (!records) {
+    filling_ = false;
+    return;  // quiet: the lists keep what they had
+  }
   const double now = Now();
   const int choice = service_->currentIndex();
   std::vector<SessionRecord> shown;
