@@ -18,6 +18,7 @@
 #include "platform/day_date.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "services/monitor_requests.h"
 #include "services/ui/sessions_view.h"
 #include "services/ui/user_statistics_view.h"
 #include "services/user_statistics.h"
@@ -206,6 +207,37 @@ TEST_F(SessionsViewTest, MonitorModeSwitchesAndPermanentApplies) {
   mode->setCurrentIndex(0);
   EXPECT_FALSE(options.Get(co::MonitorSessions));
   EXPECT_EQ(applies, 1) << "the permanent switch did not change";
+}
+
+TEST_F(SessionsViewTest, RemoteSessionsAndTranscriptsComeFromTheServer) {
+  LogOnRemote();
+  MonitorServer monitor(
+      server->GetStore(), server->Installation().channel,
+      [](std::string_view) { return std::nullopt; },
+      [this](std::string_view path) { return server->Served().Roots().Contains(path); });
+  server->Served().SetMonitor(&monitor);
+  const double start = At(10, 0, 5);
+  // The server's SMTP and POP3 channels answer with the same list here.
+  server->Installation().channel.reply =
+      EncodeSessionRecord(Session(2, 0x2B, 1, start, start + 0.001));
+  server->Installation().channel.messages.clear();
+  auto view = std::make_unique<TSessionsView>(
+      env, options, [] { return true; }, nullptr);
+  view->PanelEnter();
+  ASSERT_EQ(History(view.get())->topLevelItemCount(), 1) << "one session, however often reported";
+  History(view.get())->setCurrentItem(History(view.get())->topLevelItem(0));
+  const std::string log = server->Installation().layout.Paths.LogDir + "p" +
+                          server->Installation().layout.UniqueNamePrefix + "20261213.log";
+  ASSERT_TRUE(EnsureFolder(server->Installation().layout.Paths.LogDir));
+  ASSERT_TRUE(WriteFileAtomic(NativePath(log),
+                              "10.1.2.3 [0000002B] Sun, 13 Dec 2026 10:00:05 +0100 * OK\r\n")
+                  .ok());
+  view->ViewSession(true);
+  ASSERT_NE(view->LastTranscript(), nullptr);
+  EXPECT_EQ(view->LastTranscript()->toPlainText(),
+            QStringLiteral("10.1.2.3 [0000002B] Sun, 13 Dec 2026 10:00:05 +0100 * OK"));
+  view->LastTranscript()->close();
+  server->Served().SetMonitor(nullptr);
 }
 
 int Day(int year, int month, int day) {
