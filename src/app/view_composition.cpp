@@ -21,7 +21,9 @@
 #include "services/ui/logs_view.h"
 #include "services/ui/message_queue_view.h"
 #include "services/ui/services_view.h"
+#include "services/ui/sessions_view.h"
 #include "services/ui/traffic_view.h"
+#include "services/ui/user_statistics_view.h"
 #include "services/ui/volume_view.h"
 #include "shell/ui/list_form.h"
 
@@ -44,6 +46,8 @@ void ComposeViews(ViewHost& host) {
   AddVolumeView(host);
   AddMessageQueueView(host);
   AddLogsView(host);
+  AddSessionsView(host);
+  AddUserStatisticsView(host);
 
   // Message policies (src/policies/ui/).
   AddFilteringView(host);

@@ -7,10 +7,14 @@
 #include "link/frame_codec.h"
 #include "link/server/confined_path.h"
 #include "platform/base64.h"
+#include "platform/channel_protocol.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "services/log_extract.h"
+#include "services/session_operations.h"
+#include "services/sessions.h"
 #include "services/traffic_series.h"
+#include "services/user_statistics.h"
 
 namespace corvanta {
 namespace {
@@ -92,7 +96,20 @@ MonitorServer::MonitorServer(Store& store, ServiceChannel& services, QueueAccoun
 std::optional<Bytes> MonitorServer::Download(std::string_view path) {
   if (path.size() < 2) return std::nullopt;
   const std::string_view rest = path.substr(2);
-  if (path[0] == '\x10') return path[1] == '.' ? QueueList(rest) : std::nullopt;
+  if (path[0] == '\x10') {
+    switch (path[1]) {
+      case '.':
+        return QueueList(rest);
+      case '!':
+        return SessionList();
+      case '"':
+        return Transcript(rest);
+      case '#':
+        return UserStatisticsPath(rest);
+      default:
+        return std::nullopt;
+    }
+  }
   if (path[0] != '\n') return std::nullopt;
   switch (path[1]) {
     case '1':
@@ -165,6 +182,42 @@ std::optional<Bytes> MonitorServer::MessageStart(std::string_view encoded) {
                          (!paths.TempDir.empty() && ResolvesInside(*path, paths.TempDir));
   if (!in_queues || (inside_roots_ && !inside_roots_(*path))) return std::nullopt;
   return ReadMessageStart(*path);
+}
+
+std::optional<Bytes> MonitorServer::SessionList() {
+  Bytes joined;
+  for (ServiceKind kind : {ServiceKind::SMTP, ServiceKind::POP3}) {
+    const auto list = services_.ChannelRequest(kind, BuildSessionListRequest());
+    if (!list) continue;
+    // Whole records only, so one service's torn tail cannot shift the next.
+    joined.append(*list, 0, list->size() - list->size() % kSessionRecordSize);
+  }
+  return joined;
+}
+
+std::optional<Bytes> MonitorServer::Transcript(std::string_view block) {
+  const auto request = DecodeTranscriptRequest(block);
+  if (!request) return std::nullopt;
+  const ServerLayout& layout = store_.Layout();
+  const auto file =
+      SessionLogFileName(layout.Paths.LogDir, layout.UniqueNamePrefix, request->record);
+  if (!file) return Bytes();
+  if (inside_roots_ && !inside_roots_(*file)) return std::nullopt;
+  return LocalTranscript(layout, request->record, request->start_time, [this] {
+    services_.SendServiceMessage(ServiceKind::SMTP, 1280, 0, 0);
+    services_.SendServiceMessage(ServiceKind::POP3, 1280, 0, 0);
+  });
+}
+
+std::optional<Bytes> MonitorServer::UserStatisticsPath(std::string_view fields) {
+  const auto request = ParseUserStatisticsPath(fields);
+  if (!request) return std::nullopt;
+  return UserStatistics(request->from, request->to, request->filter, request->per_day);
+}
+
+std::optional<Bytes> MonitorServer::UserStatistics(std::string_view from, std::string_view to,
+                                                   std::string_view filter, bool per_day) {
+  return BuildUserStatistics(store_, from, to, filter, per_day);
 }
 
 std::optional<Bytes> MonitorServer::LogExtract(std::string_view text) {

@@ -10,6 +10,9 @@
 //   "\n2" code "," address                                     queue folder
 //   "\n/" encoded path                                         message start
 //   "\n0" log code "," day "," from "," to "," skip "," 0|1      log extract
+//   "\x10!"                                                    session lists (SMTP, POP3)
+//   "\x10\"" 144-byte block (EncodeTranscriptRequest)          session transcript
+//   "\x10#" from "," to "," 0|1 "," filter                      user statistics report
 // B64 is the Base64 text of the 8 bytes of a little-endian double.
 
 #include <cstdint>
@@ -48,6 +51,8 @@ class MonitorServer final : public MonitorEngine {
   bool Upload(std::string_view pseudo_path, std::string_view data) override;
   std::optional<Bytes> StorageStatistics(std::string_view domain,
                                          std::string_view address) override;
+  std::optional<Bytes> UserStatistics(std::string_view from, std::string_view to,
+                                      std::string_view filter, bool per_day) override;
 
  private:
   std::optional<Bytes> TrafficSeries(std::string_view fields);
@@ -55,6 +60,9 @@ class MonitorServer final : public MonitorEngine {
   std::optional<Bytes> QueueFolder(std::string_view fields);
   std::optional<Bytes> MessageStart(std::string_view encoded);
   std::optional<Bytes> LogExtract(std::string_view fields);
+  std::optional<Bytes> SessionList();
+  std::optional<Bytes> Transcript(std::string_view block);
+  std::optional<Bytes> UserStatisticsPath(std::string_view fields);
 
   Store& store_;
   ServiceChannel& services_;

@@ -9,8 +9,11 @@
 #include <thread>
 
 #include "ctl/ctl_test_support.h"
+#include "platform/day_date.h"
 #include "platform/process_service_manager.h"
 #include "platform/service_kinds.h"
+#include "services/sessions.h"
+#include "services/user_statistics.h"
 
 namespace corvanta::testing {
 namespace {
@@ -51,6 +54,31 @@ TEST_F(CtlServiceTest, StartStopAndMessagesOnTheDemo) {
   EXPECT_NE(list.out.find("POP3\tStopped"), std::string::npos) << list.out;
 }
 
+TEST_F(CtlServiceTest, SessionsAndUserStatistics) {
+  EXPECT_EQ(demo_.Run({"service", "sessions"}).status, 1) << "no service runs";
+  SessionRecord open;
+  open.id = 0x1A;
+  open.ip = "10.1.2.3";
+  open.start = *EncodeDayDate({2026, 12, 13, 10, 0, 0, 0});
+  open.value = "ann@example.com";
+  demo_.dir.Write("home/run/smtp.sessions", EncodeSessionRecord(open));
+  ASSERT_EQ(demo_.Run({"service", "start", "smtp"}).status, 0);
+  const CtlRun sessions = demo_.Run({"service", "sessions"});
+  ASSERT_EQ(sessions.status, 0) << sessions.err;
+  EXPECT_EQ(sessions.out,
+            "SMTP\t0000001A\t10.1.2.3\t2026/12/13 10:00:00\t\t0.00kB\tann@example.com\n");
+
+  const int day = static_cast<int>(*EncodeDayDate({2004, 1, 2, 0, 0, 0, 0}));
+  demo_.dir.Write("home/mail/userstat.dat", EncodeUserStatRecord({day, {3, 2048, 0, 0, 0, 0}}));
+  const CtlRun report = demo_.Run({"service", "userstat", "2004/01/01", "2004/01/31"});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_TRUE(report.out.starts_with("[Domain],[Alias],")) << report.out;
+  EXPECT_NE(report.out.find("\r\n-,-,3,2,0,0,0,0,,,,,,\r\n*,*,3,2,"), std::string::npos)
+      << report.out;
+  EXPECT_EQ(demo_.Run({"service", "userstat", "2004/01/01"}).status, 2);
+  EXPECT_EQ(demo_.Run({"service", "userstat", "2004-01-01", "2004/01/31"}).status, 1);
+}
+
 TEST_F(CtlServiceTest, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"service"},
@@ -61,6 +89,8 @@ TEST_F(CtlServiceTest, UsageErrors) {
       {"service", "message", "smtp"},
       {"service", "message", "smtp", "12x"},
       {"service", "list", "extra"},
+      {"service", "sessions", "extra"},
+      {"service", "userstat", "2004/01/01", "2004/01/02", "*", "more"},
   };
   for (const auto& args : cases) EXPECT_EQ(demo_.Run(args).status, 2) << args.back();
 }

@@ -57,7 +57,7 @@ expect "corvanta-ctl account list example.com --m" --max
 expect "corvanta-ctl --remote host --user u --password p domain delete d --w" --with-mail
 expect "corvanta-ctl init /tmp/x --d" --demo
 expect "corvanta-ctl domain list " # nothing after the verb
-expect "corvanta-ctl service " list start stop restart message
+expect "corvanta-ctl service " list start stop restart message sessions userstat
 expect "corvanta-ctl web " list get
 expect "corvanta-ctl ftp " list get
 expect "corvanta-ctl paths " set
@@ -79,6 +79,8 @@ expect "corvanta-ctl stats traffic " smtp pop3 imap im groupware control
 expect "corvanta-ctl stats traffic smtp --period " day week month
 expect "corvanta-ctl stats traffic smtp --stat c" connections client-data cf
 expect "corvanta-ctl stats volume --a" --account
+expect "corvanta-ctl service userstat " # a date
+expect "corvanta-ctl service userstat 2004/01/01 2004/12/31 --pe" --per-day
 
 # Everything --help names.
 help="$("$ctl" --help)"

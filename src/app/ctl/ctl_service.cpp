@@ -1,11 +1,16 @@
 // service list
 // service start|stop|restart NAME
 // service message NAME MESSAGE [WPARAM [LPARAM]]
+// service sessions
+// service userstat FROM TO [FILTER] [--per-day]
 //
 // The suite's services, locally through the installation's service manager
 // and channels, remotely through the server's. NAME is smtp, pop3, imap
 // (the POP3 service), im, groupware or control. Start, stop and restart
 // wait for the state (up to 20 s each) and fail when it was not reached.
+// Sessions are the SMTP, POP3 and IMAP sessions the services report (open
+// and recently ended); userstat prints the user statistics report (CR LF
+// text) for the days FROM to TO ("yyyy/mm/dd").
 
 #include <charconv>
 
@@ -13,6 +18,9 @@
 #include "platform/day_date.h"
 #include "platform/service_kinds.h"
 #include "services/services_overview.h"
+#include "services/session_operations.h"
+#include "services/sessions.h"
+#include "services/storage_statistics.h"
 #include "store/settings/settings_record.h"
 
 namespace corvanta::ctl {
@@ -114,16 +122,72 @@ int Message(CtlSession& session, ServiceKind kind, Arguments numbers) {
   return output.Fail("the service did not take the message");
 }
 
+int Sessions(CtlSession& session) {
+  CtlOutput& output = session.Output();
+  SessionOperations sessions(session.Ops());
+  const auto records = sessions.FetchSessions();
+  if (!records) return output.Fail("no service reported its sessions");
+  if (output.Json()) output.Out() << '[';
+  bool first = true;
+  for (const SessionRecord& r : *records) {
+    const std::string protocol(ProtocolName(r.protocol));
+    const std::string ended = r.end != 0 ? DateTimeText(r.end) : std::string();
+    if (output.Json()) {
+      output.Out() << (first ? "" : ",") << "{\"protocol\":" << JsonString(protocol)
+                   << ",\"id\":" << JsonString(SessionIdText(r.id))
+                   << ",\"ip\":" << JsonString(r.ip)
+                   << ",\"start\":" << JsonString(DateTimeText(r.start))
+                   << ",\"end\":" << JsonString(ended)
+                   << ",\"server\":" << (r.server ? "true" : "false")
+                   << ",\"result\":" << static_cast<int>(r.result) << ",\"amount\":" << r.amount
+                   << ",\"value\":" << JsonString(r.value) << '}';
+    } else {
+      output.Out() << protocol << '\t' << SessionIdText(r.id) << '\t' << r.ip << '\t'
+                   << DateTimeText(r.start) << '\t' << ended << '\t' << FormatQueueSize(r.amount)
+                   << '\t' << r.value << '\n';
+    }
+    first = false;
+  }
+  if (output.Json()) output.Out() << "]\n";
+  return kExitOk;
+}
+
+int UserStat(CtlSession& session, Arguments args) {
+  CtlOutput& output = session.Output();
+  std::vector<std::string> words;
+  bool per_day = false;
+  for (const std::string& arg : args) {
+    if (arg == "--per-day")
+      per_day = true;
+    else
+      words.push_back(arg);
+  }
+  if (words.size() < 2 || words.size() > 3)
+    return output.Usage("service userstat needs FROM TO [FILTER]");
+  SessionOperations sessions(session.Ops());
+  const auto report =
+      sessions.UserStatistics(words[0], words[1], words.size() == 3 ? words[2] : "*", per_day);
+  if (!report) return output.Fail("cannot build the report (dates are yyyy/mm/dd)");
+  output.Out() << *report;
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunService(CtlSession& session, Arguments args) {
   CtlOutput& output = session.Output();
-  if (args.empty()) return output.Usage("service needs list, start, stop, restart or message");
+  if (args.empty())
+    return output.Usage("service needs list, start, stop, restart, message, sessions or userstat");
   const std::string& verb = args[0];
   if (verb == "list") {
     if (args.size() != 1) return output.Usage("service list takes no arguments");
     return List(session);
   }
+  if (verb == "sessions") {
+    if (args.size() != 1) return output.Usage("service sessions takes no arguments");
+    return Sessions(session);
+  }
+  if (verb == "userstat") return UserStat(session, args.subspan(1));
   if (verb != "start" && verb != "stop" && verb != "restart" && verb != "message")
     return output.Usage("unknown service command \"" + verb + "\"");
   if (args.size() < 2) return output.Usage("service " + verb + " needs a NAME");

@@ -52,6 +52,7 @@ Bytes ApplyDefaults(CommandContext& context, std::string_view request);  // CmdA
 Bytes DownloadFile(CommandContext& context, std::string_view request);      // CmdDownloadFile
 Bytes UploadFile(CommandContext& context, std::string_view request);        // CmdUploadFile
 Bytes FindFreeFileName(CommandContext& context, std::string_view request);  // CmdFindFreeFileName
+Bytes ExtractLog(CommandContext& context, std::string_view request);        // CmdExtractLog
 Bytes DeleteFolderTree(CommandContext& context, std::string_view request);  // CmdDeleteFolderTree
 
 // Services (service_handlers.cpp).

@@ -22,8 +22,8 @@ constexpr CommandEntry Fixed(std::int32_t code, std::uint8_t states, std::size_t
   return {code, states, length, length, length, handler};
 }
 
-// The commands whose engines admind does not have yet (log extracts, anti-virus and anti-spam
-// information, backups) are listed with no handler: they are known, and refused.
+// The commands whose engines admind does not have yet (anti-virus and anti-spam information,
+// backups) are listed with no handler: they are known, and refused.
 constexpr CommandEntry kCommands[] = {
     Fixed(CmdLogin, kBeforeLogin, cmd_login::kLength, handlers::Login),
     {CmdGetSettings, kAfterLogin, cmd_settings::kGetRequestLength, cmd_settings::kLength,
@@ -61,7 +61,7 @@ constexpr CommandEntry kCommands[] = {
     Fixed(CmdFindFreeFileName, kAfterLogin, cmd_find_free_file_name::kLength,
           handlers::FindFreeFileName),
     {CmdExtractLog, kAfterLogin, cmd_extract_log::kLength, cmd_extract_log::kLength,
-     kResultCodeSize, nullptr},
+     kResultCodeSize, handlers::ExtractLog},
     Fixed(CmdGetDomainTable, kAfterLogin, cmd_domain_table::kLength, handlers::GetDomainTable),
     Fixed(CmdRegisterDomainName, kAfterLogin, cmd_register_domain_name::kLength,
           handlers::RegisterDomainName),

@@ -60,6 +60,25 @@ Bytes DownloadFile(CommandContext& context, std::string_view request) {
   return ResultOnly(true);
 }
 
+Bytes ExtractLog(CommandContext& context, std::string_view request) {
+  using namespace cmd_extract_log;
+  const auto from = ReadRequestText(request, From);
+  const auto to = ReadRequestText(request, To);
+  const auto filter = ReadRequestText(request, Filter);
+  MonitorEngine* monitor = context.installation.Monitor();
+  if (!monitor || !from || !to || !filter) return ResultOnly(false);
+  const bool per_day = static_cast<std::uint8_t>(request[Option.offset]) != 0;
+  auto content = monitor->UserStatistics(*from, *to, *filter, per_day);
+  const std::size_t held = content && context.session.compression ? 2 * content->size()
+                           : content                              ? content->size()
+                                                                  : 0;
+  if (!content || content->size() > kMaxCommandBuffer - kResultCodeSize ||
+      (context.session.reserve_memory && !context.session.reserve_memory(held)))
+    return ResultOnly(false);
+  context.session.reply_content = std::move(*content);
+  return ResultOnly(true);
+}
+
 Bytes UploadFile(CommandContext& context, std::string_view request) {
   using namespace cmd_upload_file;
   const auto encoded = ReadRequestText(request, ServerPath);

@@ -2,7 +2,8 @@
 // The monitoring engines admind answers with: the queue listing and
 // actions, message and log reads and the traffic series travel as pseudo
 // paths of CmdDownloadFile and CmdUploadFile (root "0" followed by a line
-// feed or byte 0x10), the volume figures as CmdGetStorageStatistics. The
+// feed or byte 0x10), the volume figures as CmdGetStorageStatistics, the
+// user statistics report as CmdExtractLog. The
 // engines live above the link; the program that serves installs them.
 // Without one these requests are refused.
 
@@ -24,6 +25,12 @@ class MonitorEngine {
   // The 84-byte statistics record; nothing when it could not be computed.
   virtual std::optional<Bytes> StorageStatistics(std::string_view domain,
                                                  std::string_view address) = 0;
+  // The user statistics report of CmdExtractLog (dates "yyyy/mm/dd", the
+  // account filter, the per-day form); nothing when it cannot be built.
+  virtual std::optional<Bytes> UserStatistics(std::string_view /*from*/, std::string_view /*to*/,
+                                              std::string_view /*filter*/, bool /*per_day*/) {
+    return std::nullopt;
+  }
 };
 
 // Whether an encoded server path is a pseudo path.

@@ -13,6 +13,7 @@
 
 #include "platform/day_date.h"
 #include "services/ui/server_diagnostics_view.h"
+#include "services/ui/service_properties_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/view_host.h"
 #include "store/records/domain_record.h"
@@ -66,6 +67,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   stop_button_ = form::Button(this, "StopButton", tr("Stop"));
   restart_all_button_ = form::Button(this, "RestartAllButton", tr("Restart All"));
   diagnostics_button_ = form::Button(this, "ServerDiagnosticsButton", tr("Server Diagnostics..."));
+  edit_button_ = form::Button(this, "ServiceEditButton", tr("Edit..."));
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ServicesPopupMenu"));
@@ -79,6 +81,7 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   stop_item_ = item("StopPopItem", tr("Stop"), [this] { StartButtonClick(false); });
   restart_item_ = item("RestartPopItem", tr("Restart"),
                        [this] { RestartClick(RestartAction::RestartSelected); });
+  edit_item_ = item("EditPopItem", tr("Edit..."), [this] { ServiceEditButtonClick(); });
   menu_->addSeparator();
   item("RestartAllPopItem", tr("Restart All"), [this] { RestartClick(RestartAction::RestartAll); });
   item("StopAllItem", tr("Stop All"), [this] { RestartClick(RestartAction::StopAll); });
@@ -89,14 +92,16 @@ TServicesView::TServicesView(const ConsoleEnvironment& environment, QWidget* par
   connect(restart_all_button_, &QPushButton::clicked, this,
           [this] { RestartClick(RestartAction::RestartAll); });
   connect(diagnostics_button_, &QPushButton::clicked, this, [this] { ServerDiagnosticsClick(); });
+  connect(edit_button_, &QPushButton::clicked, this, [this] { ServiceEditButtonClick(); });
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ServicesListClick(); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { ServiceEditButtonClick(); });
   connect(list_, &QTreeWidget::customContextMenuRequested, this, &TServicesView::ShowMenu);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);
-  layout->addLayout(
-      form::ButtonRow({start_button_, stop_button_, restart_all_button_}, {diagnostics_button_}));
+  layout->addLayout(form::ButtonRow({start_button_, stop_button_, restart_all_button_},
+                                    {edit_button_, diagnostics_button_}));
   ServicesListClick();
   DrawRows();
 }
@@ -168,6 +173,21 @@ void TServicesView::ServicesListClick() {
   stop_button_->setEnabled(buttons.stop);
   stop_item_->setEnabled(buttons.stop);
   restart_item_->setEnabled(buttons.restart);
+  const bool editable = edit_handler_ && SelectedRow().has_value();
+  edit_button_->setEnabled(editable);
+  edit_item_->setEnabled(editable);
+}
+
+void TServicesView::SetEditHandler(std::function<void(ServiceKind, const QString&)> handler) {
+  edit_handler_ = std::move(handler);
+  ServicesListClick();
+}
+
+void TServicesView::ServiceEditButtonClick() {
+  const std::optional<std::size_t> row = SelectedRow();
+  if (!row || !edit_handler_) return;
+  edit_handler_(overview_->rows()[*row].kind, Qs(overview_->rows()[*row].caption));
+  DrawRows();
 }
 
 void TServicesView::StartButtonClick(bool start) {
@@ -278,6 +298,11 @@ void AddServicesView(ViewHost& host) {
                        [&host] { return host.ApplySettings(true); }});
   // Made once, so interface files reach it as "ServerDiagnosticsView.Control".
   host.RegisterDialog(&view->Diagnostics());
+  auto* properties = new TServicePropertiesForm(
+      host.environment(), [&host] { return host.ApplySettings(true); }, host.window());
+  host.RegisterDialog(properties);
+  view->SetEditHandler(
+      [properties](ServiceKind kind, const QString& caption) { properties->Edit(kind, caption); });
 }
 
 }  // namespace corvanta

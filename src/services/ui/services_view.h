@@ -33,6 +33,9 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   ~TServicesView() override;
 
   ServicesOverview& overview() { return *overview_; }
+  // What Edit... does with the selected row (ServiceEditButtonClick): the
+  // row's kind and caption. Without one the button stays disabled.
+  void SetEditHandler(std::function<void(ServiceKind, const QString&)> handler);
 
   // ServiceHooks: one housekeeping tick (states, then the status records
   // when due). The counters step of the tick has nothing more to do.
@@ -67,6 +70,7 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   // Whether the LDAP check box is on show in the interface mode.
   bool LdapSwitchable() const;
   void ServerDiagnosticsClick();
+  void ServiceEditButtonClick();
   void RestartClick(RestartAction action);
   void ShowMenu(const QPoint& at);
   std::optional<std::size_t> SelectedRow() const;
@@ -83,6 +87,9 @@ class TServicesView : public QWidget, public ServiceHooks, public AccountsViewHo
   QPushButton* restart_all_button_;
   QPushButton* diagnostics_button_;
   TServerDiagnosticsView* diagnostics_ = nullptr;
+  QPushButton* edit_button_;
+  QAction* edit_item_;
+  std::function<void(ServiceKind, const QString&)> edit_handler_;
   QMenu* menu_;
   QAction* start_item_;
   QAction* stop_item_;

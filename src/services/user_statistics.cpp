@@ -1,0 +1,288 @@
+#include "services/user_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ansi_text.h"
+#include "platform/day_date.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
+#include "services/sessions.h"
+#include "services/storage_statistics.h"
+#include "store/addressing/wildcard.h"
+#include "store/records/account_record.h"
+#include "store/storage/store.h"
+
+namespace corvanta {
+namespace {
+
+// A range longer than this many days is cut: a per-day report of it would
+// be larger than anyone reads (and a day count from the link is untrusted).
+constexpr int kMaxRangeDays = 366 * 100;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+int YearOf(int day) {
+  const auto parts = DecodeDayDate(day);
+  return parts ? parts->year : 0;
+}
+
+std::string FirstAlias(std::string_view aliases) {
+  return Trim(aliases.substr(0, aliases.find(';')));
+}
+
+void AddInto(UserStatCounters& into, const UserStatCounters& from) {
+  for (std::size_t i = 0; i < into.size(); ++i) into[i] += from[i];
+}
+
+// Counts and amounts (bytes shown as kB) of one line, each with ",".
+std::string PlainFields(const UserStatCounters& c) {
+  std::string out;
+  for (std::size_t i = 0; i < c.size(); ++i)
+    out += std::to_string(i % 2 == 1 ? c[i] / 1024 : c[i]) + ",";
+  return out;
+}
+
+double Later(double a, double b) {
+  return b > a ? b : a;
+}
+
+}  // namespace
+
+std::vector<UserStatDay> DecodeUserStatRecords(std::string_view bytes) {
+  std::vector<UserStatDay> out;
+  out.reserve(bytes.size() / kUserStatRecordSize);
+  for (std::size_t at = 0; at + kUserStatRecordSize <= bytes.size(); at += kUserStatRecordSize) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    const double day = LoadDoubleLE(p);
+    if (!(day > -1e7 && day < 1e7)) continue;  // no date (NaN included)
+    UserStatDay d;
+    d.day = static_cast<int>(std::floor(day));
+    // File order: messages received, sent, sent out; bytes the same.
+    const std::int32_t v[6] = {LoadLE<std::int32_t>(p + 8),  LoadLE<std::int32_t>(p + 12),
+                               LoadLE<std::int32_t>(p + 16), LoadLE<std::int32_t>(p + 20),
+                               LoadLE<std::int32_t>(p + 24), LoadLE<std::int32_t>(p + 28)};
+    const int order[6] = {0, 3, 1, 4, 2, 5};
+    for (int i = 0; i < 6; ++i) d.counters[i] = std::max<std::int32_t>(v[order[i]], 0);
+    out.push_back(d);
+  }
+  return out;
+}
+
+Bytes EncodeUserStatRecord(const UserStatDay& d) {
+  Bytes out(kUserStatRecordSize, '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(out.data());
+  StoreDoubleLE(p, d.day);
+  const int order[6] = {0, 2, 4, 1, 3, 5};  // file slot i holds report counter order[i]
+  for (int i = 0; i < 6; ++i)
+    StoreLE<std::int32_t>(p + 8 + 4 * i, static_cast<std::int32_t>(d.counters[order[i]]));
+  return out;
+}
+
+std::optional<UserAccessTimes> DecodeUserAccess(std::string_view bytes) {
+  if (bytes.size() < kUserAccessSize) return std::nullopt;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  UserAccessTimes t;
+  t.last_sent = LoadDoubleLE(p);
+  t.last_received = LoadDoubleLE(p + 8);
+  t.last_login = LoadDoubleLE(p + 16);
+  return t;
+}
+
+std::optional<int> ParseReportDate(std::string_view text) {
+  text = std::string_view(text).substr(0, 10);
+  if (text.size() != 10 || text[4] != '/' || text[7] != '/') return std::nullopt;
+  DateTimeParts parts;
+  parts.year = static_cast<int>(LeadingInteger(text.substr(0, 4)));
+  parts.month = static_cast<int>(LeadingInteger(text.substr(5, 2)));
+  parts.day = static_cast<int>(LeadingInteger(text.substr(8, 2)));
+  const auto day = EncodeDayDate(parts);
+  if (!day) return std::nullopt;
+  return static_cast<int>(*day);
+}
+
+FolderStatistics ReadFolderStatistics(const std::string& folder, const UserStatRange& range,
+                                      const StatFileReader& read) {
+  FolderStatistics stats;
+  const int from = range.from;
+  const int to = std::min(range.to, range.from + kMaxRangeDays);
+  if (range.per_day && to >= from) stats.days.assign(static_cast<std::size_t>(to - from + 1), {});
+  const auto take = [&](const std::string& path) {
+    const auto bytes = read(path);
+    if (!bytes) return;
+    for (const UserStatDay& d : DecodeUserStatRecords(*bytes)) {
+      if (d.day < from || d.day > to) continue;
+      AddInto(stats.totals, d.counters);
+      if (range.per_day) AddInto(stats.days[static_cast<std::size_t>(d.day - from)], d.counters);
+    }
+  };
+  take(folder + "userstat.dat");
+  if (to < from) return stats;
+  // Every year of the range has its file, not only the first and the last.
+  const int first_year = YearOf(from), last_year = YearOf(to);
+  for (int year = first_year; year > 0 && year <= last_year; ++year)
+    take(folder + "~Stat/" + std::to_string(year) + ".dat");
+  return stats;
+}
+
+UserStatReport::UserStatReport(UserStatRange range) : range_(range) {
+  text_ = std::string(kUserStatHeader) + "\r\n";
+}
+
+void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
+                                const FolderStatistics& stats,
+                                const std::optional<UserAccessTimes>& access,
+                                std::int64_t message_count, std::int64_t message_bytes) {
+  text_ += std::string(domain) + "," + std::string(alias) + ",";
+  if (range_.per_day) {
+    for (std::size_t i = 0; i < 6; ++i) {
+      for (const UserStatCounters& day : stats.days)
+        text_ += std::to_string(i % 2 == 1 ? day[i] / 1024 : day[i]) + ";";
+      text_ += ",";
+    }
+  } else {
+    text_ += PlainFields(stats.totals);
+  }
+  UserAccessTimes times = access.value_or(UserAccessTimes{});
+  text_ += DateTimeText(times.last_sent) + "," + DateTimeText(times.last_received) + "," +
+           DateTimeText(times.last_login) + ",";
+  text_ += std::to_string(message_count) + "," + std::to_string(message_bytes / 1024) + ",\r\n";
+  AddInto(totals_, stats.totals);
+  latest_.last_sent = Later(latest_.last_sent, times.last_sent);
+  latest_.last_received = Later(latest_.last_received, times.last_received);
+  latest_.last_login = Later(latest_.last_login, times.last_login);
+  count_ += message_count;
+  bytes_ += message_bytes;
+}
+
+void UserStatReport::AddMailFolder(const FolderStatistics& stats) {
+  text_ += "-,-," + PlainFields(stats.totals) + ",,,,,\r\n";
+  AddInto(totals_, stats.totals);
+}
+
+std::string UserStatReport::Finish() {
+  std::string text = std::move(text_);
+  text += "*,*," + PlainFields(totals_) + DateTimeText(latest_.last_sent) + "," +
+          DateTimeText(latest_.last_received) + "," + DateTimeText(latest_.last_login) + "," +
+          std::to_string(count_) + "," + std::to_string(bytes_ / 1024) + ",\r\n";
+  return text;
+}
+
+UserStatFilter::UserStatFilter(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  if (trimmed == "*") {
+    everything_ = true;
+    return;
+  }
+  for (const std::string& item : SplitAll(trimmed, ';')) {
+    std::string entry = Lower(Trim(item));
+    if (entry.starts_with('@')) entry.erase(0, 1);
+    if (entry.empty()) continue;
+    const auto at = entry.find('@');
+    if (at == std::string::npos)
+      entries_.push_back({{}, entry});
+    else
+      entries_.push_back({entry.substr(0, at), entry.substr(at + 1)});
+  }
+}
+
+bool UserStatFilter::DomainMatches(std::string_view domain) const {
+  if (everything_) return true;
+  const std::string lower = Lower(domain);
+  for (const Entry& entry : entries_)
+    if (WildcardMatch(lower, entry.domain)) return true;
+  return false;
+}
+
+bool UserStatFilter::AccountMatches(std::string_view domain, std::string_view aliases) const {
+  if (everything_) return true;
+  const std::string lower_domain = Lower(domain);
+  for (const Entry& entry : entries_) {
+    if (!WildcardMatch(lower_domain, entry.domain)) continue;
+    if (entry.alias.empty()) return true;
+    for (const std::string& alias : SplitAll(Lower(aliases), ';'))
+      if (WildcardMatch(Trim(alias), entry.alias)) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> BuildUserStatistics(Store& store, std::string_view from,
+                                               std::string_view to, std::string_view filter_text,
+                                               bool per_day) {
+  const auto first = ParseReportDate(from);
+  const auto last = ParseReportDate(to);
+  if (!first || !last) return std::nullopt;
+  const UserStatRange range{*first, *last, per_day};
+  const UserStatFilter filter(filter_text);
+  const StatFileReader read = [](const std::string& path) -> std::optional<Bytes> {
+    FileContent content = ReadFileBytes(path, 64u << 20);
+    if (content.outcome != ReadOutcome::Read) return std::nullopt;
+    return std::move(content.data);
+  };
+  const ServerLayout& layout = store.Layout();
+  UserStatReport report(range);
+  const int domains = store.Domains().Count();
+  for (int index = 0; index < domains; ++index) {
+    const std::string domain = store.Domains().GetDomainName(index);
+    if (domain.empty() || !filter.DomainMatches(domain)) continue;
+    AccountCursor cursor;
+    if (!store.BeginAccounts(cursor, domain, 0, "")) continue;
+    while (!store.NextAccount(cursor)) {
+      const AccountRecord& account = cursor.Record();
+      if (account.Get(account::common::AccountKind) != 0) continue;
+      const std::string aliases = account.Get(account::common::Alias);
+      if (!filter.AccountMatches(domain, aliases)) continue;
+      const std::string mailbox = account.Get(account::user::MailBoxPath);
+      FolderStatistics stats;
+      std::optional<UserAccessTimes> access;
+      MessageFileCount messages;
+      if (!HasDotComponent(mailbox)) {
+        std::string folder = NativePath(layout.MailboxFolder(mailbox, false, {}));
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        stats = ReadFolderStatistics(folder, range, read);
+        messages = CountMessageFiles(folder).value_or(MessageFileCount{});
+        if (const auto bytes = read(folder + "useraccess.dat")) access = DecodeUserAccess(*bytes);
+      } else if (per_day) {
+        stats.days.assign(static_cast<std::size_t>(std::max(0, range.to - range.from + 1)), {});
+      }
+      report.AddAccount(domain, FirstAlias(aliases), stats, access, messages.files, messages.bytes);
+    }
+    store.EndAccounts(cursor);
+  }
+  if (filter.everything()) {
+    std::string mail = NativePath(IncludeTrailingBackslash(layout.Paths.MailDir));
+    if (!mail.empty() && mail.back() != '/') mail += '/';
+    report.AddMailFolder(ReadFolderStatistics(mail, range, read));
+  }
+  return report.Finish();
+}
+
+UserStatChartData ReadUserStatChart(std::string_view report, int column, int day_count) {
+  UserStatChartData data;
+  data.days.assign(static_cast<std::size_t>(std::max(day_count, 0)), 0);
+  bool header = true;
+  for (const std::string& raw : SplitTextLines(report)) {
+    if (header) {
+      header = false;
+      continue;
+    }
+    if (raw.starts_with('-')) continue;
+    const std::vector<std::string> fields = SplitAll(raw, ',');
+    if (raw.starts_with('*')) {
+      data.totals = fields;
+      continue;
+    }
+    if (column < 0 || static_cast<std::size_t>(column) >= fields.size()) continue;
+    const std::vector<std::string> values = SplitAll(fields[static_cast<std::size_t>(column)], ';');
+    for (std::size_t day = 0; day < values.size() && day < data.days.size(); ++day)
+      data.days[day] += LeadingInteger(values[day]);
+  }
+  return data;
+}
+
+}  // namespace corvanta
