@@ -47,7 +47,6 @@ bool ServedAntivirusPresent(CommandContext& context) {
   }
   const bool present = ServedAntivirusInfo(context).has_value();
   std::lock_guard lock(cache.lock);
-  cache = {};
   cache.program_dir = program_dir;
   cache.when = now;
   cache.present = present;
