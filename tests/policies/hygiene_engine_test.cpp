@@ -128,7 +128,9 @@ TEST_F(HygieneFiles, EngineAndSpamInformationLocallyAndFromAdmind) {
     // machine is not used by the test, so point it at an empty one.
     WriteFile(Home() + "/services.conf", "antivirus.database = " + Home() + "/none\n");
     EXPECT_FALSE(FetchAntivirusInfo(Ops()));
-    EXPECT_FALSE(AntivirusEnginePresent(Ops(), false));
+    if (!remote) {
+      EXPECT_FALSE(AntivirusEnginePresent(Ops(), false));
+    }
     const auto none = FetchSpamDatabaseInfo(Ops());
     EXPECT_TRUE(!none || (none->version.empty() && none->update_date.empty()));
 
@@ -144,10 +146,11 @@ TEST_F(HygieneFiles, EngineAndSpamInformationLocallyAndFromAdmind) {
     ASSERT_TRUE(spam);
     EXPECT_EQ(spam->version, "4.1");
     EXPECT_EQ(spam->update_date, "2026-12-01");
+    // Locally the start-up probe's answer (given); remotely the engine bit
+    // of the server's states report (admind keeps it a minute, and this
+    // server is asked for the first time here).
+    EXPECT_EQ(AntivirusEnginePresent(Ops(), false), remote);
   }
-  // The engine bit of the states report (admind keeps the answer a minute;
-  // this server has not been asked before).
-  EXPECT_TRUE(AntivirusEnginePresent(Ops(), false));
 }
 
 TEST_F(HygieneFiles, FilesRoundTripAndAFailedReadIsNoEmptyFile) {
@@ -176,10 +179,11 @@ TEST_F(HygieneFiles, FilesRoundTripAndAFailedReadIsNoEmptyFile) {
 
 TEST(TestMessage, BodyAndEnvelope) {
   const std::string body = EicarMessageBody();
-  EXPECT_EQ(body.substr(0, 111),
-            "MIME-Version: 1\r\nContent-Type: application/octet-stream; name=\"eicar.com\"\r\n"
-            "Content-Transfer-Encoding: base64\r\n\r\n");
-  const std::string encoded = body.substr(111);
+  const std::string headers =
+      "MIME-Version: 1\r\nContent-Type: application/octet-stream; name=\"eicar.com\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\n";
+  EXPECT_EQ(body.substr(0, headers.size()), headers);
+  const std::string encoded = body.substr(headers.size());
   EXPECT_EQ(encoded.find("\r\n"), 60u);
   std::string joined;
   for (std::size_t i = 0; i < encoded.size();) {

@@ -89,7 +89,7 @@ TEST(SpamSettings, DefaultsAreWrittenInOrderWithCrLf) {
   const SpamSettings defaults;
   EXPECT_EQ(defaults.Write(), CanonicalSpamFile());
   EXPECT_EQ(SpamKeys().size(), 69u);
-  EXPECT_EQ(defaults.Write().substr(0, 29), "SpamBayesian=1\r\nSpamBayesian");
+  EXPECT_EQ(defaults.Write().substr(0, 28), "SpamBayesian=1\r\nSpamBayesian");
 }
 
 TEST(SpamSettings, ReadsLooseLinesKeepsUnknownLinesAndRoundTrips) {

@@ -234,11 +234,11 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
   ServedRecord().Set(BindIPs, std::string("127.0.0.1;10.0.0.1"));
   ServedRecord().Set(SMTPPort, static_cast<std::uint16_t>(smtp.Port()));
   SaveServedSettings();
+  MakeEnvironment();
   ASSERT_TRUE(installation_.store.Domains().AddDomain("example.com"));
   DomainRecord domain = DefaultDomainRecord();
   domain.Set(domain::AdminForward, std::string(" postmaster@example.com ; other@example.com"));
   ASSERT_TRUE(local_.WriteDomainRecord(domain, 0));
-  MakeEnvironment();
   TAntivirusSettingForm page(env_, &window_, [] { return false; }, [] {});
   page.Enter();
   const auto target = page.TestMessageTarget();

@@ -129,7 +129,7 @@ std::string Rfc822Date(std::time_t now) {
   long offset = local.tm_gmtoff / 60;
   const char sign = offset < 0 ? '-' : '+';
   if (offset < 0) offset = -offset;
-  char zone[16];
+  char zone[40];
   std::snprintf(zone, sizeof zone, " %c%02ld%02ld", sign, offset / 60, offset % 60);
   return std::string(date) + zone;
 }
