@@ -121,6 +121,8 @@ TEST_P(AntivirusPageTest, ShowsFieldsAndListAndSavesOnlyWhatChanged) {
   served.Set(AVAction, std::uint8_t{0});
   served.Set(ExternalAV, true);
   served.Set(AVExternalLegacy, true);
+  served.Set(AVInternal, false);
+  served.Set(UseAVPlugin, false);
   served.Set(AVBlockFiles, true);
   SaveServedSettings();
   PutFile("config/avfilters.dat", "exe\r\n com \n\r\n");
@@ -271,7 +273,7 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AntivirusPageTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Remote" : "Local"; });
 
 class AntispamPageTest : public HygienePages, public ::testing::WithParamInterface<bool> {};
 
@@ -357,7 +359,7 @@ TEST_F(HygienePages, AFailedDownloadIsNeverReplacedByDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AntispamPageTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Remote" : "Local"; });
 
 }  // namespace
 }  // namespace corvanta::testing

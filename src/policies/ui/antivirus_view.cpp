@@ -145,9 +145,9 @@ bool TAntivirusForm::Load() {
   state_ = State::Browsing;
   records_.clear();
   Operations& operations = *environment_.operations;
-  const std::optional<std::string> data = ReadHygieneFile(operations, ScanFiltersPath(operations));
+  const std::optional<std::string> content =ReadHygieneFile(operations, ScanFiltersPath(operations));
   std::optional<std::vector<ScanFilterRecord>> records;
-  if (data) records = ParseScanFilters(*data);
+  if (content) records = ParseScanFilters(*content);
   if (!records) {
     environment_.prompt->Message(PromptKind::Error, environment_.strings->texts().cCommandErr);
     return false;
