@@ -241,7 +241,7 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
   DomainRecord domain = DefaultDomainRecord();
   domain.Set(domain::AdminForward, std::string(" postmaster@example.com ; other@example.com"));
   ASSERT_TRUE(local_.WriteDomainRecord(domain, 0));
-  TAntivirusSettingForm page(env_, &window_, [] { return false; }, [] {});
+  TAntivirusSettingForm page(env_, &window_, [] { return true; }, [] {});
   page.Enter();
   const auto target = page.TestMessageTarget();
   EXPECT_EQ(target.host, "127.0.0.1");
@@ -260,6 +260,21 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
   }
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("Subject: EICAR Virus Test"), std::string::npos);
+
+  // Turning the update trigger on joins the update list through the same
+  // server, from the trigger's address.
+  Find<QCheckBox>(&page, "ActiveEnable")->click();
+  QTest::keyClicks(Find<QLineEdit>(&page, "TriggerEdit"), "me@example.com");
+  ASSERT_TRUE(page.Save());
+  for (int i = 0; i < 100 && messages.size() < 2; ++i) {
+    messages = smtp.Messages();
+    if (messages.size() < 2) QTest::qWait(50);
+  }
+  ASSERT_EQ(messages.size(), 2u);
+  const std::string& join =
+      messages[0].find("Subject: JOIN") != std::string::npos ? messages[0] : messages[1];
+  EXPECT_NE(join.find("Subject: JOIN"), std::string::npos) << join;
+  EXPECT_NE(join.find("From: me@example.com"), std::string::npos);
 
   // A server that refuses: the warning quotes its reply.
   RefusingSmtpServer refusing;

@@ -44,6 +44,10 @@ namespace corvanta {
 namespace {
 
 constexpr std::string_view kTestMessageName = "EICAR Virus Test";
+// The engine maker's update list: the trigger address joins it to be told
+// of new signatures, and leaves it again.
+constexpr std::string_view kUpdateListName = "Active Update";
+constexpr std::string_view kUpdateListAddress = "update-list@engine.corvanta.example";
 
 struct ScannerTemplate {
   const char* caption;
@@ -506,10 +510,36 @@ bool TAntivirusSettingForm::Save() {
     environment_.prompt->Message(PromptKind::Error, environment_.strings->texts().cCommandErr);
     return false;
   }
+  SendTriggerCommands(loaded_values_, ReadPageValues(sheets_, loaded_values_));
   loaded_values_ = ReadPageValues(sheets_, loaded_values_);
   loaded_mode_ = mode_;
   changed_ = false;
   return true;
+}
+
+void TAntivirusSettingForm::SendTriggerCommands(const PageValues& before, const PageValues& after) {
+  const bool old_on = before.Check("ActiveEnable");
+  const bool new_on = after.Check("ActiveEnable");
+  const std::string old_text = before.Text("TriggerEdit");
+  const std::string new_text = after.Text("TriggerEdit");
+  if (old_on == new_on && old_text == new_text) return;
+  const MailTarget target = TestMessageTarget();
+  auto send = [&](std::string_view command, const std::string& from) {
+    const std::string message = ComposeMailMessage(command, from, kUpdateListAddress, "",
+                                                   std::time(nullptr));
+    const MailResult result = RunWhileLive<MailResult>([target, from, message] {
+      return SendMail(target.host, target.port, from, {std::string(kUpdateListAddress)}, message);
+    });
+    if (result.outcome == MailOutcome::Delivered) return;
+    const auto& texts = environment_.strings->texts();
+    environment_.prompt->Message(
+        PromptKind::Warning,
+        result.outcome == MailOutcome::NotConnected
+            ? FormatMessage(texts.ACouldnotConnet, {target.host})
+            : FormatMessage(texts.ACouldnotdeliver, {kUpdateListName, result.last_reply}));
+  };
+  if (old_on && !Trim(old_text).empty()) send("LEAVE", Trim(old_text));
+  if (new_on && !Trim(new_text).empty()) send("JOIN", Trim(new_text));
 }
 
 void TAntivirusSettingForm::UpdateNowClick() {

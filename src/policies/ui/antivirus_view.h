@@ -111,6 +111,9 @@ class TAntivirusSettingForm : public QWidget {
   std::vector<std::string> Extensions() const;
   void ShowExtensions(const std::vector<std::string>& extensions);
   void OpenListFile(int tag);
+  // The "LEAVE" and "JOIN" messages to the engine's update list when the
+  // trigger changed (ActiveEnable, TriggerEdit).
+  void SendTriggerCommands(const PageValues& before, const PageValues& after);
 
   const ConsoleEnvironment& environment_;
   QWidget* window_;
