@@ -24,7 +24,8 @@ void MakeSeeds(corvanta::fuzz::SeedWriter& seeds) {
   using namespace corvanta;
   SpamSettings spam;
   seeds.Add(spam.Write() + "# kept\r\nFutureKey=1\r\n");
-  seeds.Add("required_hits 5.0\r\nuse_bayes 1\r\n# use_spf 0\r\nuse_bayes_rules 1\r\nreport_safe 2\n");
+  seeds.Add(
+      "required_hits 5.0\r\nuse_bayes 1\r\n# use_spf 0\r\nuse_bayes_rules 1\r\nreport_safe 2\n");
   seeds.Add("exe\r\ncom\r\npif\r\n");
   std::vector<ScanFilterRecord> records(2);
   WriteScanFilter({"c:\\avg\\avgscan.exe", "/SCAN %s", "1,2", false}, records[0]);

@@ -45,7 +45,8 @@ int MonthNumber(std::string_view name) {
       "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   if (name.size() < 3) return 0;
   std::string lower;
-  for (char c : name.substr(0, 3)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : name.substr(0, 3))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (std::size_t i = 0; i < kMonths.size(); ++i)
     if (kMonths[i] == lower) return static_cast<int>(i) + 1;
   return 0;

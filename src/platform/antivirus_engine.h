@@ -24,9 +24,9 @@ namespace corvanta {
 
 // What the console shows of an engine (the reply of CmdGetAntiVirusInfo).
 struct AntivirusEngineInfo {
-  std::string version;     // at most 31 characters; empty: no engine
-  std::int32_t date = 0;   // 0xYYMMDD written as hexadecimal digits (0x261213 = 2026-12-13)
-  std::int32_t size = 0;   // bytes of the database files, capped at INT32_MAX
+  std::string version;    // at most 31 characters; empty: no engine
+  std::int32_t date = 0;  // 0xYYMMDD written as hexadecimal digits (0x261213 = 2026-12-13)
+  std::int32_t size = 0;  // bytes of the database files, capped at INT32_MAX
   friend bool operator==(const AntivirusEngineInfo&, const AntivirusEngineInfo&) = default;
 };
 

@@ -9,8 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 
 #include "admind/admind_test_support.h"
 #include "link/operations.h"
@@ -36,12 +36,12 @@ std::string DatabaseHeader(std::string_view date, int version) {
 // database folder of its own holding a daily database of `body_size` bytes
 // after the header.
 void WriteEngineInstallation(const TempDir& dir, std::size_t body_size = 1000) {
-  dir.Write("services.conf", "manager = process\nantivirus.database = " + dir.Native() +
-                                 "/clamav\n");
-  dir.Write("clamav/daily.cld", DatabaseHeader("13 Dec 2026 09-30 +0000", 27123) +
-                                    std::string(body_size, 'x'));
-  dir.Write("clamav/bytecode.cvd", DatabaseHeader("02 Jan 2026 10-00 +0000", 335) +
-                                       std::string(88, 'y'));
+  dir.Write("services.conf",
+            "manager = process\nantivirus.database = " + dir.Native() + "/clamav\n");
+  dir.Write("clamav/daily.cld",
+            DatabaseHeader("13 Dec 2026 09-30 +0000", 27123) + std::string(body_size, 'x'));
+  dir.Write("clamav/bytecode.cvd",
+            DatabaseHeader("02 Jan 2026 10-00 +0000", 335) + std::string(88, 'y'));
   dir.Write("clamav/freshclam.dat", std::string(5000, 'z'));  // not a database
 }
 
@@ -53,7 +53,8 @@ TEST(ClamAVEngine, ReadsVersionDateAndSizeWithoutLoadingSignatures) {
   EXPECT_TRUE(engine.Probe());  // answers at once while loaded
   const auto info = engine.Information();
   ASSERT_TRUE(info);
-  EXPECT_TRUE(std::regex_match(info->version, std::regex(R"(\d+\.\d+[^/]*/27123)"))) << info->version;
+  EXPECT_TRUE(std::regex_match(info->version, std::regex(R"(\d+\.\d+[^/]*/27123)")))
+      << info->version;
   EXPECT_EQ(info->date, 0x261213);
   EXPECT_EQ(info->size, static_cast<std::int32_t>(2 * kClamAVHeaderSize + 1000 + 88));
   engine.Release();
@@ -195,9 +196,11 @@ TEST(TestMessage, BodyAndEnvelope) {
   EXPECT_EQ(EicarTestFile().size(), 68u);
 
   const std::string message = ComposeMailMessage("EICAR Virus Test", "a@b.c", "a@b.c", "x\r\n", 0);
-  EXPECT_TRUE(std::regex_search(message, std::regex(R"(^Date: \w{3}, \d\d \w{3} \d{4} \d\d:\d\d:\d\d [+-]\d{4}\r\n)")))
+  EXPECT_TRUE(std::regex_search(
+      message, std::regex(R"(^Date: \w{3}, \d\d \w{3} \d{4} \d\d:\d\d:\d\d [+-]\d{4}\r\n)")))
       << message;
-  EXPECT_TRUE(message.ends_with("Subject: EICAR Virus Test\r\nFrom: a@b.c\r\nTo: a@b.c\r\nx\r\n\r\n.\r\n"));
+  EXPECT_TRUE(
+      message.ends_with("Subject: EICAR Virus Test\r\nFrom: a@b.c\r\nTo: a@b.c\r\nx\r\n\r\n.\r\n"));
 }
 
 TEST(TestMessage, DeliveredToARealServer) {

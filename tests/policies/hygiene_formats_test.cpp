@@ -29,8 +29,7 @@ TEST(AvFiltersFile, ReadsTrimmedLinesAndWritesCrLf) {
 }
 
 TEST(ScanFiltersFile, LayoutTilesTheRecord) {
-  EXPECT_TRUE(testing::FieldsTile(scan_filter_fields::kScanFilterLayout, 0,
-                                  kScanFilterRecordSize));
+  EXPECT_TRUE(testing::FieldsTile(scan_filter_fields::kScanFilterLayout, 0, kScanFilterRecordSize));
 }
 
 TEST(ScanFiltersFile, RoundTripKeepsEveryByteAndEditsOnlyTheFields) {
@@ -68,7 +67,7 @@ TEST(ScanFiltersFile, RoundTripKeepsEveryByteAndEditsOnlyTheFields) {
   const std::string out = FormatScanFilters(*records);
   EXPECT_EQ(static_cast<unsigned char>(out[256]), 158u);  // cut to its field
   EXPECT_EQ(out[511], '\0');
-  EXPECT_EQ(out.substr(479, 32), data.substr(479, 32));   // reserved bytes kept
+  EXPECT_EQ(out.substr(479, 32), data.substr(479, 32));  // reserved bytes kept
   EXPECT_EQ(out.substr(512), data.substr(512));
 }
 
@@ -106,7 +105,7 @@ TEST(SpamSettings, ReadsLooseLinesKeepsUnknownLinesAndRoundTrips) {
   EXPECT_EQ(settings.Words("WordStopList="), (std::vector<std::string>{"fw", "re"}));
   EXPECT_EQ(settings.Value("SkipIndexingForCharsets="), "gb2312;koi8-r");
   EXPECT_EQ(settings.Time("SpamUpdateTime="), std::make_pair(7, 5));
-  EXPECT_FALSE(settings.Bool("SpamBayesian="));  // only exactly 1 is true
+  EXPECT_FALSE(settings.Bool("SpamBayesian="));              // only exactly 1 is true
   EXPECT_EQ(settings.Value("AddSubjectString="), "[Spam]");  // missing: default kept
   EXPECT_EQ(settings.OtherLines(), (std::vector<std::string>{"# comment kept", "FutureKey=abc"}));
 
@@ -269,13 +268,15 @@ TEST(AntivirusPage, FieldsShowAndSaveAsTheTableSays) {
 TEST(AntivirusPage, EnablingRules) {
   PageValues v;
   Enabling e = AntivirusEnabling(v, false);
-  for (std::string_view control : AntivirusSheetControls()) EXPECT_FALSE(e.at(std::string(control))) << control;
+  for (std::string_view control : AntivirusSheetControls())
+    EXPECT_FALSE(e.at(std::string(control))) << control;
   EXPECT_FALSE(e.at("UseAVPluginBox"));
   EXPECT_FALSE(e.at("OnceAt"));
   v.checks["ExternalAV"] = true;
   v.checks["QuarantineBox"] = true;
   e = AntivirusEnabling(v, true);
-  for (std::string_view control : AntivirusSheetControls()) EXPECT_TRUE(e.at(std::string(control))) << control;
+  for (std::string_view control : AntivirusSheetControls())
+    EXPECT_TRUE(e.at(std::string(control))) << control;
   EXPECT_TRUE(e.at("VirusFiltersButton"));
   EXPECT_FALSE(e.at("ModeButton"));
   EXPECT_TRUE(e.at("QuarantineEdit"));
@@ -307,8 +308,8 @@ TEST(ClamAVHeader, ParsesTheTextHeader) {
     std::int32_t date;
   };
   const Case cases[] = {
-      {Header("ClamAV-VDB:13 Dec 2026 09-30 +0000:27123:2049880:90:abc:sig:builder:1"), true,
-       27123, 0x261213},
+      {Header("ClamAV-VDB:13 Dec 2026 09-30 +0000:27123:2049880:90:abc:sig:builder:1"), true, 27123,
+       0x261213},
       {Header("ClamAV-VDB:01 Jan 2001 00-00 +0000:62:6647427:90"), true, 62, 0x010101},
       {Header("ClamAV-VDB:garbage:7:1"), true, 7, 0},
       {Header("ClamAV-VDB:13 Dec 2026 09-30 +0000:x:1"), false, 0, 0},

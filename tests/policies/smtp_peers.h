@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
-#include <mutex>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,9 +129,12 @@ class RefusingSmtpServer {
             std::lock_guard lock(mutex_);
             received_ += line + "\n";
           }
-          if (line.rfind("HELO", 0) == 0) send("250 hello\r\n");
-          else if (line.rfind("MAIL", 0) == 0) send("550 5.7.1 Sender refused\r\n");
-          else send("500 what\r\n");
+          if (line.rfind("HELO", 0) == 0)
+            send("250 hello\r\n");
+          else if (line.rfind("MAIL", 0) == 0)
+            send("550 5.7.1 Sender refused\r\n");
+          else
+            send("500 what\r\n");
         }
       }
       ::close(client);

@@ -24,6 +24,7 @@
 #include "policies/smtp_peers.h"
 #include "policies/ui/antispam_view.h"
 #include "policies/ui/antivirus_view.h"
+#include "policies/ui/server_mode_form.h"
 #include "shell/console_environment.h"
 #include "shell/settings_source.h"
 #include "shell/strings/console_strings.h"
@@ -90,7 +91,8 @@ class HygienePages : public ::testing::Test {
     return text.str();
   }
   void PutFile(const std::string& relative, std::string_view data) {
-    std::filesystem::create_directories(std::filesystem::path(Home() + "/" + relative).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(Home() + "/" + relative).parent_path());
     std::ofstream(Home() + "/" + relative, std::ios::binary) << data;
   }
 
@@ -129,7 +131,8 @@ TEST_P(AntivirusPageTest, ShowsFieldsAndListAndSavesOnlyWhatChanged) {
   MakeEnvironment();
   const SettingsRecord loaded = env_.settings->Record();
 
-  TAntivirusSettingForm page(env_, &window_, [] { return false; }, [this] { ++changes_; });
+  TAntivirusSettingForm page(
+      env_, &window_, [] { return false; }, [this] { ++changes_; });
   page.Enter();
   EXPECT_EQ(Find<QLineEdit>(&page, "AtEdit")->text(), "9:07");
   EXPECT_TRUE(Find<QRadioButton>(&page, "RejectButton")->isChecked());
@@ -180,7 +183,8 @@ TEST_P(AntivirusPageTest, EngineInformationAndUpdateNow) {
   PutFile("clamav/daily.cld", head + std::string(1536, 'x'));
   MakeEnvironment();
   // Locally the start-up probe's answer; remotely the server's states.
-  TAntivirusSettingForm page(env_, &window_, [] { return true; }, [] {});
+  TAntivirusSettingForm page(
+      env_, &window_, [] { return true; }, [] {});
   page.Enter();
   EXPECT_TRUE(Find<QCheckBox>(&page, "UseAVPluginBox")->isEnabled());
   EXPECT_TRUE(Find<QLabel>(&page, "UpdateLabelA")->text().endsWith("/27123"))
@@ -228,7 +232,8 @@ TEST_P(AntivirusPageTest, ExternalScannersDialogKeepsRecordsAndAddsNoEmptyOne) {
 }
 
 TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
-  if (GetParam()) GTEST_SKIP() << "remotely the host is the connection's; the local case covers the dialogue";
+  if (GetParam())
+    GTEST_SKIP() << "remotely the host is the connection's; the local case covers the dialogue";
   AiosmtpdServer smtp;
   ASSERT_EQ(smtp.Failure(), "");
   using namespace settings_fields;
@@ -241,7 +246,8 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
   DomainRecord domain = DefaultDomainRecord();
   domain.Set(domain::AdminForward, std::string(" postmaster@example.com ; other@example.com"));
   ASSERT_TRUE(local_.WriteDomainRecord(domain, 0));
-  TAntivirusSettingForm page(env_, &window_, [] { return true; }, [] {});
+  TAntivirusSettingForm page(
+      env_, &window_, [] { return true; }, [] {});
   page.Enter();
   const auto target = page.TestMessageTarget();
   EXPECT_EQ(target.host, "127.0.0.1");
@@ -288,7 +294,9 @@ TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AntivirusPageTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                           return mode.param ? "Remote" : "Local";
+                         });
 
 class AntispamPageTest : public HygienePages, public ::testing::WithParamInterface<bool> {};
 
@@ -329,7 +337,8 @@ TEST_P(AntispamPageTest, ShowsFilesAndWritesThemBackByteForByte) {
   ASSERT_TRUE(page.Save());
   const std::string written = FileBytes("Spam/spam.dat");
   EXPECT_EQ(written.substr(0, 92),
-            "SpamBayesian=1\r\nSpamBayesianNoTag=0\r\nSpamBayesianIgnoreMissing=1\r\nSpamPercentage=95\r\n"
+            "SpamBayesian=1\r\nSpamBayesianNoTag=0\r\nSpamBayesianIgnoreMissing="
+            "1\r\nSpamPercentage=95\r\n"
             "AddSubj");
   EXPECT_NE(written.find("\r\nWordStopList=fw;re\r\n"), std::string::npos);
   EXPECT_TRUE(written.ends_with("SpamMaxText=32\r\n# note\r\n"));
@@ -353,10 +362,9 @@ TEST_P(AntispamPageTest, RequestsGoToTheServices) {
   Find<QPushButton>(&page, "SpamIndexNow")->click();
   Find<QPushButton>(&page, "CompactButton")->click();
   using M = RecordingServiceChannel::Message;
-  EXPECT_EQ(Served().channel.messages,
-            (std::vector<M>{{ServiceKind::Control, 1280, 6, 0},
-                            {ServiceKind::SMTP, 1440, 0, 0},
-                            {ServiceKind::SMTP, 1440, 3, 0}}));
+  EXPECT_EQ(Served().channel.messages, (std::vector<M>{{ServiceKind::Control, 1280, 6, 0},
+                                                       {ServiceKind::SMTP, 1440, 0, 0},
+                                                       {ServiceKind::SMTP, 1440, 3, 0}}));
 }
 
 TEST_F(HygienePages, AFailedDownloadIsNeverReplacedByDefaults) {
@@ -374,7 +382,42 @@ TEST_F(HygienePages, AFailedDownloadIsNeverReplacedByDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AntispamPageTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                           return mode.param ? "Remote" : "Local";
+                         });
+
+}  // namespace
+}  // namespace corvanta::testing
+
+namespace corvanta::testing {
+namespace {
+
+TEST(ServerModeForm, ComposesTheProcessingModeByte) {
+  QWidget window;
+  TServerModeForm form(&window);
+  struct Case {
+    std::uint8_t mode;
+    const char* radio;  // the selection radio shown
+  };
+  for (const Case& c : {Case{0x00, "AllExceptRadio"}, Case{0x01, "AllExceptRadio"},
+                        Case{0x03, "AllExceptRadio"}, Case{0x05, "DomainsOnlyRadio"},
+                        Case{0x09, "SelectedOnlyRadio"}, Case{0xF1, "AllExceptRadio"}}) {
+    SCOPED_TRACE(c.mode);
+    form.Show(c.mode);
+    EXPECT_EQ(Find<QRadioButton>(&form, "SelectedRadio")->isChecked(), (c.mode & 1) != 0);
+    EXPECT_EQ(Find<QCheckBox>(&form, "OutgoingBox")->isChecked(), (c.mode & 2) == 0);
+    EXPECT_TRUE(Find<QRadioButton>(&form, c.radio)->isChecked());
+    EXPECT_EQ(Find(&form, "DomainsOnlyRadio")->isEnabled(), (c.mode & 1) != 0);
+    EXPECT_EQ(form.Mode(c.mode, false), c.mode);  // unchanged, other bits kept
+  }
+  form.Show(0x00);
+  Find<QRadioButton>(&form, "SelectedRadio")->click();
+  Find<QCheckBox>(&form, "OutgoingBox")->click();
+  Find<QRadioButton>(&form, "SelectedOnlyRadio")->click();
+  EXPECT_EQ(form.Mode(0x00, false), 0x0B);
+  // The anti-spam page hides the outgoing box: its bit stays as it was.
+  EXPECT_EQ(form.Mode(0x00, true), 0x09);
+}
 
 }  // namespace
 }  // namespace corvanta::testing

@@ -42,7 +42,8 @@ bool ServedAntivirusPresent(CommandContext& context) {
   const auto now = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(cache.lock);
-    if (cache.valid && cache.program_dir == program_dir && now - cache.when < std::chrono::minutes(1))
+    if (cache.valid && cache.program_dir == program_dir &&
+        now - cache.when < std::chrono::minutes(1))
       return cache.present;
   }
   const bool present = ServedAntivirusInfo(context).has_value();

@@ -88,8 +88,9 @@ void Write(SettingsRecord& record, std::string_view name, std::int64_t value) {
       span[f.offset] = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
       break;
     case FieldKind::U16:
-      StoreLE<std::uint16_t>(&span[f.offset],
-                             static_cast<std::uint16_t>(value < 0 ? 0 : value > 65535 ? 65535 : value));
+      StoreLE<std::uint16_t>(&span[f.offset], static_cast<std::uint16_t>(value < 0       ? 0
+                                                                         : value > 65535 ? 65535
+                                                                                         : value));
       break;
     case FieldKind::I32:
       StoreLE<std::int32_t>(&span[f.offset], static_cast<std::int32_t>(value));

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "policies/antivirus/page_values.h"
 #include "platform/antivirus_engine.h"
+#include "policies/antivirus/page_values.h"
 #include "store/settings/settings_record.h"
 
 namespace corvanta {

@@ -135,8 +135,7 @@ std::string Rfc822Date(std::time_t now) {
 }
 
 std::string ComposeMailMessage(std::string_view subject, std::string_view sender,
-                               std::string_view recipient, std::string_view body,
-                               std::time_t now) {
+                               std::string_view recipient, std::string_view body, std::time_t now) {
   std::string message = "Date: " + Rfc822Date(now) + "\r\n";
   message += "Subject: " + std::string(subject) + "\r\n";
   message += "From: " + std::string(sender) + "\r\n";

@@ -28,8 +28,7 @@ std::string EicarMessageBody();
 // "Date: " (RFC 822 local time with its offset), "Subject: ", "From: ",
 // "To: " lines, then the body, CR LF, "." and CR LF. `now` is a time_t.
 std::string ComposeMailMessage(std::string_view subject, std::string_view sender,
-                               std::string_view recipient, std::string_view body,
-                               std::time_t now);
+                               std::string_view recipient, std::string_view body, std::time_t now);
 // "Tue, 13 Dec 2026 10:15:00 +0100" for the local time zone.
 std::string Rfc822Date(std::time_t now);
 

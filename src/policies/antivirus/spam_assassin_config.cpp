@@ -45,7 +45,8 @@ std::optional<Line> FindLine(std::string_view text, std::string_view name) {
 std::optional<std::string> ReadSpamAssassinValue(std::string_view text, std::string_view name) {
   const std::optional<Line> line = FindLine(text, name);
   if (!line) return std::nullopt;
-  const std::vector<std::string_view> words = Words(text.substr(line->begin, line->end - line->begin));
+  const std::vector<std::string_view> words =
+      Words(text.substr(line->begin, line->end - line->begin));
   return words.size() >= 2 ? std::string(words[1]) : std::string();
 }
 

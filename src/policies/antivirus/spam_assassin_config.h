@@ -32,7 +32,7 @@ inline constexpr std::array<std::string_view, 5> kSpamAssassinNames = {
 std::optional<std::string> ReadSpamAssassinValue(std::string_view text, std::string_view name);
 
 // The text with each (name, value) of `changes` written as described above.
-std::string RewriteSpamAssassinConfig(std::string_view text,
-                                      const std::vector<std::pair<std::string, std::string>>& changes);
+std::string RewriteSpamAssassinConfig(
+    std::string_view text, const std::vector<std::pair<std::string, std::string>>& changes);
 
 }  // namespace corvanta

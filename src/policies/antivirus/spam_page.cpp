@@ -120,8 +120,8 @@ PageValues LoadSpamValues(const SpamSettings& settings, std::string_view local_c
   const long long days = settings.Integer("SpamUpdateDays=");
   for (int i = 0; i < 7; ++i) v.checks[std::string(kDays[i])] = (days & (1 << i)) == 0;
   const auto [hours, minutes] = settings.Time("SpamUpdateTime=");
-  v.texts["AtEdit"] = std::to_string(hours) + ":" + (minutes < 10 ? "0" : "") +
-                      std::to_string(minutes);
+  v.texts["AtEdit"] =
+      std::to_string(hours) + ":" + (minutes < 10 ? "0" : "") + std::to_string(minutes);
 
   v.texts["SAScore"] = ReadSpamAssassinValue(local_cf, "required_hits").value_or("3.00");
   for (const SaCheck& c : kSaChecks) {
@@ -211,11 +211,12 @@ Enabling SpamEnabling(const PageValues& shown) {
   const bool challenge = on && shown.Check("SpamChallengeCheck");
   const bool sa = on && shown.Check("SpamAssassin");
   for (std::string_view c :
-       {"AddToSubject", "SpamFoldersBox", "SpamOlderEdit", "UseIMAP", "ModeButton",
-        "UseBayesianFilters", "SpamChallengeCheck", "SpamAssassin", "HTMLPartsOnly",
-        "HTMLExternalURL", "HTMLNoText", "HTMLScripts", "HTMLEqual", "SpecialCharsets",
-        "MarkCharsetSpam", "MissingCharsetBox", "OutgoingDefault", "OutgoingIgnore",
-        "OutgoingReject", "BypassLocalIPs", "SpamFileButton", "SpamEngineBypass"})
+       {"AddToSubject",    "SpamFoldersBox",     "SpamOlderEdit",      "UseIMAP",
+        "ModeButton",      "UseBayesianFilters", "SpamChallengeCheck", "SpamAssassin",
+        "HTMLPartsOnly",   "HTMLExternalURL",    "HTMLNoText",         "HTMLScripts",
+        "HTMLEqual",       "SpecialCharsets",    "MarkCharsetSpam",    "MissingCharsetBox",
+        "OutgoingDefault", "OutgoingIgnore",     "OutgoingReject",     "BypassLocalIPs",
+        "SpamFileButton",  "SpamEngineBypass"})
     e[std::string(c)] = on;
   e["SubjectEdit"] = on && shown.Check("AddToSubject");
   e["UseIMAPEdit"] = on && shown.Check("UseIMAP");
@@ -224,9 +225,9 @@ Enabling SpamEnabling(const PageValues& shown) {
     e[std::string(c)] = bayes;
   e["SpamPerc"] = bayes && shown.Check("BayesianTag");
   for (std::string_view c :
-       {"SpamChallengeAddOutbound", "ChallengeODBCSettings", "ChallengeMarked",
-        "ChallengeUnmarked", "ChallengeExpires", "CRSeparateUsers", "CRUsers", "ChallengeMode",
-        "ChallengeURL", "ChallengeMailSender", "ChallengeMailFrom", "ChallengeText"})
+       {"SpamChallengeAddOutbound", "ChallengeODBCSettings", "ChallengeMarked", "ChallengeUnmarked",
+        "ChallengeExpires", "CRSeparateUsers", "CRUsers", "ChallengeMode", "ChallengeURL",
+        "ChallengeMailSender", "ChallengeMailFrom", "ChallengeText"})
     e[std::string(c)] = challenge;
   e["ApplyCRPerc"] = challenge && shown.Check("UseBayesianFilters");
   const bool perc = challenge && shown.Check("ApplyCRPerc");
@@ -236,8 +237,8 @@ Enabling SpamEnabling(const PageValues& shown) {
   const bool crsa = challenge && shown.Check("ApplyCRSA");
   e["CRSALower"] = crsa;
   e["CRSAHigher"] = crsa;
-  for (std::string_view c : {"SpamAssassinApplyMarked", "SpamAssassinReport", "SAScore",
-                             "SAConfig", "SAUseSPF", "SAUseSURBL"})
+  for (std::string_view c : {"SpamAssassinApplyMarked", "SpamAssassinReport", "SAScore", "SAConfig",
+                             "SAUseSPF", "SAUseSURBL"})
     e[std::string(c)] = sa;
   e["SAUseBayes"] = sa && shown.Check("UseBayesianFilters");
   const bool report = sa && shown.Check("SpamAssassinReport");

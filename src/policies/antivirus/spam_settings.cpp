@@ -191,7 +191,9 @@ std::pair<int, int> SpamSettings::Time(std::string_view key) const {
   const long long hours = LeadingInteger(std::string_view(value).substr(0, colon));
   const long long minutes =
       colon == std::string::npos ? 0 : LeadingInteger(std::string_view(value).substr(colon + 1));
-  auto clamp = [](long long v, int high) { return static_cast<int>(v < 0 ? 0 : v > high ? high : v); };
+  auto clamp = [](long long v, int high) {
+    return static_cast<int>(v < 0 ? 0 : v > high ? high : v);
+  };
   return {clamp(hours, 23), clamp(minutes, 59)};
 }
 

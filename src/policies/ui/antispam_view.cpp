@@ -72,17 +72,22 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   auto* general = new QWidget(tabs);
   auto* g = new QGridLayout(general);
   g->addWidget(check(general, "SpamEngineActive", tr("Active")), 0, 0);
-  g->addWidget(button(general, "ModeButton", tr("Processing Mode..."), [this] { ModeClick(false); }), 0, 1);
+  g->addWidget(
+      button(general, "ModeButton", tr("Processing Mode..."), [this] { ModeClick(false); }), 0, 1);
   g->addWidget(check(general, "AddToSubject", tr("Add to subject:")), 1, 0);
   g->addWidget(form::Edit(general, "SubjectEdit"), 1, 1);
-  g->addWidget(check(general, "SpamFoldersBox", tr("Move spam to the spam folder; delete after days:")), 2, 0);
+  g->addWidget(
+      check(general, "SpamFoldersBox", tr("Move spam to the spam folder; delete after days:")), 2,
+      0);
   g->addWidget(number(general, "SpamOlderEdit", "3"), 2, 1);
   g->addWidget(check(general, "UseIMAP", tr("Use IMAP folder:")), 3, 0);
   g->addWidget(form::Edit(general, "UseIMAPEdit"), 3, 1);
   g->addWidget(check(general, "BypassLocalIPs", tr("Bypass local IP addresses")), 4, 0);
   auto* general_buttons = new QHBoxLayout;
-  general_buttons->addWidget(button(general, "SpamFileButton", tr("Settings File..."), [this] { EditFileClick(false); }));
-  general_buttons->addWidget(button(general, "SpamEngineBypass", "B", [this] { OpenListFile(52); }));
+  general_buttons->addWidget(
+      button(general, "SpamFileButton", tr("Settings File..."), [this] { EditFileClick(false); }));
+  general_buttons->addWidget(
+      button(general, "SpamEngineBypass", "B", [this] { OpenListFile(52); }));
   g->addLayout(general_buttons, 4, 1);
   auto* update = form::GroupBox(general, "UpdateGroup", tr("Update"));
   auto* u = new QGridLayout(update);
@@ -90,11 +95,13 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   QLineEdit* at = form::Edit(update, "AtEdit");
   at->setText(QStringLiteral("0:00"));
   u->addWidget(at, 0, 1);
-  u->addWidget(button(update, "UpdateButton", tr("Update Now"), [this] { UpdateNowClick(); }), 0, 2);
+  u->addWidget(button(update, "UpdateButton", tr("Update Now"), [this] { UpdateNowClick(); }), 0,
+               2);
   auto* days = new QHBoxLayout;
   const char* day_names[] = {"Su", "Mo", "Tu", "We", "Th", "Fri", "Sa"};
   const char* day_captions[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-  for (int i = 0; i < 7; ++i) days->addWidget(check(update, day_names[i], QString::fromLatin1(day_captions[i])));
+  for (int i = 0; i < 7; ++i)
+    days->addWidget(check(update, day_names[i], QString::fromLatin1(day_captions[i])));
   u->addLayout(days, 1, 0, 1, 3);
   lu_version_ = form::Named(new QLabel(update), "LUVersion");
   lu_date_ = form::Named(new QLabel(update), "LUDate");
@@ -110,7 +117,8 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   auto* sa = new QWidget(tabs);
   auto* s = new QGridLayout(sa);
   s->addWidget(check(sa, "SpamAssassin", tr("Use SpamAssassin")), 0, 0);
-  s->addWidget(check(sa, "SpamAssassinApplyMarked", tr("Apply to messages already marked as spam")), 1, 0);
+  s->addWidget(check(sa, "SpamAssassinApplyMarked", tr("Apply to messages already marked as spam")),
+               1, 0);
   s->addWidget(check(sa, "SpamAssassinReport", tr("Report")), 2, 0);
   auto* reports = form::GroupBox(sa, "ReportGroup", QString());
   auto* r = new QVBoxLayout(reports);
@@ -125,7 +133,8 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   s->addWidget(check(sa, "SAUseBayes", tr("Use the Bayesian filter")), 5, 0);
   s->addWidget(check(sa, "SAUseSPF", tr("Use SPF")), 6, 0);
   s->addWidget(check(sa, "SAUseSURBL", tr("Use SURBL")), 7, 0);
-  s->addWidget(button(sa, "SAConfig", tr("Configuration File..."), [this] { EditFileClick(true); }), 8, 0);
+  s->addWidget(button(sa, "SAConfig", tr("Configuration File..."), [this] { EditFileClick(true); }),
+               8, 0);
   s->addWidget(new QLabel(tr("Version:"), sa), 9, 0);
   s->addWidget(form::Named(new QLabel(FromAnsi(kSpamAssassinVersionText), sa), "SAVersion"), 9, 1);
   s->setRowStretch(10, 1);
@@ -135,9 +144,12 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   auto* cr = new QWidget(tabs);
   auto* c = new QGridLayout(cr);
   c->addWidget(check(cr, "SpamChallengeCheck", tr("Use challenge response")), 0, 0);
-  c->addWidget(button(cr, "ChallengeMode", tr("Processing Mode..."), [this] { ModeClick(true); }), 0, 1);
-  c->addWidget(check(cr, "SpamChallengeAddOutbound", tr("Add recipients of outgoing messages")), 1, 0);
-  c->addWidget(button(cr, "ChallengeODBCSettings", tr("ODBC Settings..."), [this] { OdbcClick(); }), 1, 1);
+  c->addWidget(button(cr, "ChallengeMode", tr("Processing Mode..."), [this] { ModeClick(true); }),
+               0, 1);
+  c->addWidget(check(cr, "SpamChallengeAddOutbound", tr("Add recipients of outgoing messages")), 1,
+               0);
+  c->addWidget(button(cr, "ChallengeODBCSettings", tr("ODBC Settings..."), [this] { OdbcClick(); }),
+               1, 1);
   c->addWidget(check(cr, "ChallengeMarked", tr("Challenge messages marked as spam")), 2, 0);
   c->addWidget(check(cr, "ChallengeUnmarked", tr("Challenge messages not marked as spam")), 3, 0);
   c->addWidget(new QLabel(tr("Expires (days):"), cr), 4, 0);
@@ -176,9 +188,12 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   b->addWidget(new QLabel(tr("Stop words:"), bayes), 2, 0);
   b->addWidget(form::Named(new QPlainTextEdit(bayes), "StopWordsList"), 3, 0, 1, 2);
   auto* bayes_buttons = new QHBoxLayout;
-  bayes_buttons->addWidget(button(bayes, "SpamIndexNow", tr("Index Now"), [this] { IndexNowClick(); }));
-  bayes_buttons->addWidget(button(bayes, "SpamQueueFile", tr("Queue Paths..."), [this] { OpenListFile(60); }));
-  bayes_buttons->addWidget(button(bayes, "CompactButton", tr("Compact Database"), [this] { CompactClick(); }));
+  bayes_buttons->addWidget(
+      button(bayes, "SpamIndexNow", tr("Index Now"), [this] { IndexNowClick(); }));
+  bayes_buttons->addWidget(
+      button(bayes, "SpamQueueFile", tr("Queue Paths..."), [this] { OpenListFile(60); }));
+  bayes_buttons->addWidget(
+      button(bayes, "CompactButton", tr("Compact Database"), [this] { CompactClick(); }));
   b->addLayout(bayes_buttons, 4, 0, 1, 2);
   tabs->addTab(bayes, tr("Bayesian Filters"));
 
@@ -193,7 +208,8 @@ TSpamEngineForm::TSpamEngineForm(const ConsoleEnvironment& environment, QWidget*
   bo->addWidget(new QLabel(tr("Special character sets:"), body), 5, 0);
   bo->addWidget(form::Edit(body, "SpecialCharsets"), 5, 1);
   bo->addWidget(check(body, "MarkCharsetSpam", tr("Mark these character sets as spam")), 6, 0);
-  bo->addWidget(check(body, "MissingCharsetBox", tr("Mark messages without a character set")), 7, 0);
+  bo->addWidget(check(body, "MissingCharsetBox", tr("Mark messages without a character set")), 7,
+                0);
   bo->setRowStretch(8, 1);
   tabs->addTab(body, tr("Body"));
 
@@ -356,8 +372,7 @@ void TSpamEngineForm::EditFileClick(bool local_cf) {
     environment_.prompt->Message(PromptKind::Error, environment_.strings->texts().cTempFileError);
     return;
   }
-  TEditForm* editor =
-      OpenFileEditor(environment_, *memory_, window_, *copy, {}, true, false, true);
+  TEditForm* editor = OpenFileEditor(environment_, *memory_, window_, *copy, {}, true, false, true);
   const bool saved = editor && RunEditorModal(editor);
   if (saved) {
     const FileContent content = ReadFileBytes(*copy);
@@ -379,7 +394,8 @@ void TSpamEngineForm::EditFileClick(bool local_cf) {
 }
 
 void AddAntispamView(ViewHost& host) {
-  auto* view = new TSpamEngineForm(host.environment(), host.window(), [&host] { host.ConfigChange(); });
+  auto* view =
+      new TSpamEngineForm(host.environment(), host.window(), [&host] { host.ConfigChange(); });
   host.RegisterPanel(view, [view] { view->Enter(); });
   host.RegisterEmbeddedView(EmbeddedView::AntiSpam,
                             {[view] { return view->Save(); }, [view] { view->Reset(); }});

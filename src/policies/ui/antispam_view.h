@@ -33,8 +33,8 @@ class TSpamEngineForm : public QWidget {
   ~TSpamEngineForm() override;
 
   void Enter();
-  void Load();       // LoadAntiSpamPage
-  bool Save();       // SaveAntiSpamPage
+  void Load();  // LoadAntiSpamPage
+  bool Save();  // SaveAntiSpamPage
   void Reset() { loaded_ = false; }
   bool changed() const { return changed_; }
   bool readable() const { return readable_; }

@@ -98,7 +98,8 @@ TAntivirusForm::TAntivirusForm(const ConsoleEnvironment& environment, QWidget* p
   auto* templates = form::Button(this, "VirusParam", ">");
   auto* menu = new QMenu(templates);
   for (int i = 0; i < 3; ++i)
-    menu->addAction(QString::fromLatin1(kTemplates[i].caption), this, [this, i] { ApplyTemplate(i); });
+    menu->addAction(QString::fromLatin1(kTemplates[i].caption), this,
+                    [this, i] { ApplyTemplate(i); });
   templates->setMenu(menu);
   return_values_ = form::Named(new QRadioButton(tr("Use return values:"), this), "ReturnValues");
   file_deleted_ =
@@ -149,7 +150,8 @@ bool TAntivirusForm::Load() {
   state_ = State::Browsing;
   records_.clear();
   Operations& operations = *environment_.operations;
-  const std::optional<std::string> content =ReadHygieneFile(operations, ScanFiltersPath(operations));
+  const std::optional<std::string> content =
+      ReadHygieneFile(operations, ScanFiltersPath(operations));
   std::optional<std::vector<ScanFilterRecord>> records;
   if (content) records = ParseScanFilters(*content);
   if (!records) {
@@ -194,7 +196,8 @@ void TAntivirusForm::UpdateControls() {
   return_values_->setEnabled(editing);
   file_deleted_->setEnabled(editing);
   return_values_edit_->setEnabled(editing && return_values_->isChecked());
-  change_->setEnabled(state_ == State::Editing || (state_ == State::Browsing && list_->currentItem()));
+  change_->setEnabled(state_ == State::Editing ||
+                      (state_ == State::Browsing && list_->currentItem()));
   add_->setEnabled(state_ != State::Editing);
   delete_->setEnabled(state_ == State::Browsing && list_->currentItem());
 }
@@ -213,7 +216,8 @@ void TAntivirusForm::SavePending() {
   }
   state_ = State::Browsing;
   ShowList();
-  if (!records_.empty()) list_->setCurrentItem(list_->topLevelItem(static_cast<int>(records_.size()) - 1));
+  if (!records_.empty())
+    list_->setCurrentItem(list_->topLevelItem(static_cast<int>(records_.size()) - 1));
   UpdateControls();
 }
 
@@ -266,8 +270,8 @@ void TAntivirusForm::ApplyTemplate(int index) {
 
 // ---- TAntivirusSettingForm ----
 
-TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environment,
-                                             QWidget* window, std::function<bool()> engine_present,
+TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environment, QWidget* window,
+                                             std::function<bool()> engine_present,
                                              std::function<void()> changed)
     : QWidget(window),
       environment_(environment),
@@ -300,7 +304,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   av_layout->addLayout(plugin_row);
   auto* external_row = new QHBoxLayout;
   external_row->addWidget(check(av, "ExternalAV", tr("Use External Antivirus filters")));
-  external_row->addWidget(form::Button(av, "VirusFiltersButton", tr("External Antivirus Filters...")));
+  external_row->addWidget(
+      form::Button(av, "VirusFiltersButton", tr("External Antivirus Filters...")));
   av_layout->addLayout(external_row);
   auto* schedule = form::GroupBox(av, "UpdatesScheduleGroup", tr("Updates Schedule"));
   auto* schedule_layout = new QGridLayout(schedule);
@@ -312,7 +317,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   auto* days = new QHBoxLayout;
   const char* day_names[] = {"Su", "Mo", "Tu", "We", "Th", "Fri", "Sa"};
   const char* day_captions[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-  for (int i = 0; i < 7; ++i) days->addWidget(check(schedule, day_names[i], QString::fromLatin1(day_captions[i])));
+  for (int i = 0; i < 7; ++i)
+    days->addWidget(check(schedule, day_names[i], QString::fromLatin1(day_captions[i])));
   schedule_layout->addLayout(days, 3, 0, 1, 2);
   schedule->setVisible(false);
   av_layout->addWidget(schedule);
@@ -357,7 +363,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   quarantine_edit->setMaxLength(127);
   quarantine_layout->addWidget(quarantine_edit, 0, 1);
   quarantine_layout->addWidget(radio(quarantine, "QuarantineMessages", tr("Whole messages")), 1, 0);
-  quarantine_layout->addWidget(radio(quarantine, "QuarantineAttachments", tr("Infected attachments only")), 1, 1);
+  quarantine_layout->addWidget(
+      radio(quarantine, "QuarantineAttachments", tr("Infected attachments only")), 1, 1);
   action_layout->addWidget(quarantine);
   const std::pair<const char*, QString> notices[] = {
       {"VirusInfoAdmin", tr("Send info to administrator")},
@@ -366,7 +373,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   for (int i = 0; i < 3; ++i) {
     auto* row = new QHBoxLayout;
     row->addWidget(check(action, notices[i].first, notices[i].second));
-    auto* customize = form::Button(action, "NotifyButton" + std::to_string(i + 1), tr("Customize..."));
+    auto* customize =
+        form::Button(action, "NotifyButton" + std::to_string(i + 1), tr("Customize..."));
     auto* bypass = form::Button(action, "NotifyBypass" + std::to_string(i + 1), "B");
     connect(customize, &QPushButton::clicked, this, [this, i] { OpenListFile(72 + i); });
     connect(bypass, &QPushButton::clicked, this, [this, i] { OpenListFile(76 + i); });
@@ -380,7 +388,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   // "Filters"
   auto* filters = new QWidget(tabs);
   auto* filters_layout = new QVBoxLayout(filters);
-  filters_layout->addWidget(check(filters, "BlockFiles", tr("Block attachments with these extensions")));
+  filters_layout->addWidget(
+      check(filters, "BlockFiles", tr("Block attachments with these extensions")));
   file_list_ = form::ListView(filters, "FileList", {tr("Extension")});
   file_list_->setSortingEnabled(true);
   file_list_->sortByColumn(0, Qt::AscendingOrder);
@@ -525,8 +534,8 @@ void TAntivirusSettingForm::SendTriggerCommands(const PageValues& before, const 
   if (old_on == new_on && old_text == new_text) return;
   const MailTarget target = TestMessageTarget();
   auto send = [&](std::string_view command, const std::string& from) {
-    const std::string message = ComposeMailMessage(command, from, kUpdateListAddress, "",
-                                                   std::time(nullptr));
+    const std::string message =
+        ComposeMailMessage(command, from, kUpdateListAddress, "", std::time(nullptr));
     const MailResult result = RunWhileLive<MailResult>([target, from, message] {
       return SendMail(target.host, target.port, from, {std::string(kUpdateListAddress)}, message);
     });

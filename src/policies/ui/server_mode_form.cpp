@@ -34,7 +34,8 @@ TServerModeForm::TServerModeForm(QWidget* parent) : QDialog(parent) {
   choice_layout->addWidget(accounts_);
   layout->addWidget(choice);
   auto* note = new QLabel(
-      tr("Select the service usage in the domain's or account's services access properties."), this);
+      tr("Select the service usage in the domain's or account's services access properties."),
+      this);
   note->setWordWrap(true);
   layout->addWidget(note);
   auto* ok = form::Button(this, "OKButton", tr("&OK"));
