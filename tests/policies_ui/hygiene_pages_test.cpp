@@ -13,11 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "accounts/ui/text_buffer_edit.h"
+#include "accounts/ui/text_editor.h"
 #include "admind/admind_test_support.h"
 #include "link/operations.h"
 #include "platform/win_path.h"
@@ -365,6 +368,36 @@ TEST_P(AntispamPageTest, RequestsGoToTheServices) {
   EXPECT_EQ(Served().channel.messages, (std::vector<M>{{ServiceKind::Control, 1280, 6, 0},
                                                        {ServiceKind::SMTP, 1440, 0, 0},
                                                        {ServiceKind::SMTP, 1440, 3, 0}}));
+}
+
+TEST_P(AntispamPageTest, SettingsFileEditsTheWorkingCopy) {
+  if (GetParam()) Remote();
+  PutFile("Spam/spam.dat", "SpamPercentage=80\r\n");
+  MakeEnvironment();
+  env_.layout = remote_ ? &console_->installation->layout : &installation_.layout;
+  TSpamEngineForm page(env_, &window_, [] {});
+  page.Enter();
+  // The editor opens on a working copy; what it saves shows in the page.
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* editor = qobject_cast<TEditForm*>(widget)) {
+        auto* text = editor->findChild<TextBufferEdit*>(QStringLiteral("TextMemo"));
+        if (text) {
+          std::string content = text->Text();
+          const std::size_t at = content.find("SpamPercentage=80");
+          if (at != std::string::npos) content.replace(at, 17, "SpamPercentage=42");
+          text->SetText(content);
+          EXPECT_TRUE(editor->Save());
+        }
+        editor->close();
+      }
+  });
+  Find<QPushButton>(&page, "SpamFileButton")->click();
+  EXPECT_EQ(Find<QLineEdit>(&page, "SpamPerc")->text(), "42");
+  EXPECT_TRUE(page.changed());
+  EXPECT_EQ(FileBytes("Spam/spam.dat"), "SpamPercentage=80\r\n");  // until Apply
+  ASSERT_TRUE(page.Save());
+  EXPECT_NE(FileBytes("Spam/spam.dat").find("\r\nSpamPercentage=42\r\n"), std::string::npos);
 }
 
 TEST_F(HygienePages, AFailedDownloadIsNeverReplacedByDefaults) {

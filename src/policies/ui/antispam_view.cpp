@@ -32,6 +32,7 @@
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 #include "shell/ui/view_host.h"
+#include "store/server_layout.h"
 
 namespace corvanta {
 
@@ -367,7 +368,8 @@ void TSpamEngineForm::EditFileClick(bool local_cf) {
   TakeControls();
   Operations& operations = *environment_.operations;
   const std::string text = local_cf ? local_cf_ : settings_.Write();
-  const auto copy = WritePrivateTempFile(operations.Layout().Paths.TempDir, text);
+  const std::string& temp = operations.Layout().Paths.TempDir;
+  const auto copy = EnsureFolder(temp) ? WritePrivateTempFile(temp, text) : std::nullopt;
   if (!copy) {
     environment_.prompt->Message(PromptKind::Error, environment_.strings->texts().cTempFileError);
     return;
