@@ -15,6 +15,7 @@
 #include "policies/antivirus/spam_page.h"
 #include "policies/antivirus/spam_settings.h"
 #include "support/layout_check.h"
+#include "support/mutation.h"
 
 namespace corvanta {
 namespace {
@@ -343,6 +344,37 @@ TEST(AntivirusEngineConfig, ReadsServicesConf) {
       "antivirus.database = /srv/db # comment\nantivirus.library = /x/lib.so\n");
   EXPECT_EQ(config.database_dir, "/srv/db");
   EXPECT_EQ(config.libraries, std::vector<std::string>{"/x/lib.so"});
+}
+
+// Every bit flip and truncation of valid samples reads as a value or a
+// clean refusal, and what is read writes back stably.
+TEST(HygieneFormats, MutatedSamplesNeverBreakTheReaders) {
+  std::string header = "ClamAV-VDB:13 Dec 2026 09-30 +0000:27123:2049880:90:md5:sig:b:1";
+  header.resize(kClamAVHeaderSize, ' ');
+  const std::string samples[] = {
+      "SpamPercentage=90\r\nWordStopList=fw;re\r\nSpamUpdateTime=9:07\r\n# x\r\n",
+      "required_hits 5.0\r\nuse_bayes 1\r\n# use_spf 0\r\n",
+      header,
+      "1200\t5\t6\t3.2\t2026/12/13\r\n",
+  };
+  auto visit = [](std::string_view text) {
+    SpamSettings spam;
+    spam.Read(text);
+    SpamSettings again;
+    again.Read(spam.Write());
+    ASSERT_EQ(again.Write(), spam.Write());
+    (void)spam.Time("SpamUpdateTime=");
+    const std::string cf = RewriteSpamAssassinConfig(text, {{"use_bayes", "0"}});
+    ASSERT_EQ(ReadSpamAssassinValue(cf, "use_bayes"), "0");
+    if (const auto parsed = ParseClamAVHeader(text)) (void)ClamAVDateNumber(*parsed);
+    (void)ParseSpamDatabaseHeader(text);
+    const auto filters = ParseAvFilters(text);
+    ASSERT_EQ(ParseAvFilters(FormatAvFilters(filters)), filters);
+  };
+  for (const std::string& sample : samples) {
+    testing::ForEachBitFlip(sample, visit);
+    testing::ForEachTruncation(sample, visit);
+  }
 }
 
 }  // namespace
