@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "accounts/ui/list_file_view.h"
+#include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "policies/antivirus/antivirus_page.h"
@@ -277,7 +278,8 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
       environment_(environment),
       window_(window),
       engine_present_(std::move(engine_present)),
-      on_change_(std::move(changed)) {
+      on_change_(std::move(changed)),
+      memory_(std::make_unique<EditorMemory>()) {
   form::Named(this, "AntiVirusPanel");
   setWindowTitle(tr("Anti-Virus"));
   auto* outer = new QVBoxLayout(this);
@@ -435,11 +437,17 @@ TAntivirusSettingForm::TAntivirusSettingForm(const ConsoleEnvironment& environme
   connect(remove, &QPushButton::clicked, this, [this] { DeleteFileClick(); });
   connect(bypass_file, &QPushButton::clicked, this, [this] { OpenListFile(75); });
   connect(test, &QPushButton::clicked, this, [this] { TestVirusMsgClick(); });
-  // The plug-in settings library does not exist on this platform: the
-  // button does nothing, as without the library.
-  connect(setup, &QPushButton::clicked, this, [] {});
+  // The engine's set-up is the installation's "services.conf" (where the
+  // library and its databases are named), edited in the text editor.
+  connect(setup, &QPushButton::clicked, this, [this] {
+    OpenFileEditor(environment_, *memory_, window_,
+                   environment_.operations->Layout().Paths.ProgramDir + "services.conf", {}, false,
+                   false, false);
+  });
   WatchChanges(sheets_, [this] { Changed(); });
 }
+
+TAntivirusSettingForm::~TAntivirusSettingForm() = default;
 
 void TAntivirusSettingForm::OpenListFile(int tag) {
   if (auto* lists = window_->findChild<TListFileView*>(QStringLiteral("ListFileView")))

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,7 @@ class QTabWidget;
 namespace corvanta {
 
 struct ConsoleEnvironment;
+struct EditorMemory;
 class TServerModeForm;
 class ViewHost;
 
@@ -78,6 +80,7 @@ class TAntivirusSettingForm : public QWidget {
   // `changed` tells the window the settings changed.
   TAntivirusSettingForm(const ConsoleEnvironment& environment, QWidget* window,
                         std::function<bool()> engine_present, std::function<void()> changed);
+  ~TAntivirusSettingForm() override;
 
   // LoadAntiVirusPage, once per reset.
   void Enter();
@@ -126,6 +129,7 @@ class TAntivirusSettingForm : public QWidget {
   QLabel* label_c_;
   TServerModeForm* mode_form_;
   TAntivirusForm* filters_form_;
+  std::unique_ptr<EditorMemory> memory_;
   PageValues loaded_values_;
   std::uint8_t mode_ = 0;
   std::uint8_t loaded_mode_ = 0;
