@@ -632,9 +632,13 @@ void TAntivirusSettingForm::TestVirusMsgClick() {
   const MailTarget target = TestMessageTarget();
   const std::string message = ComposeMailMessage(kTestMessageName, target.address, target.address,
                                                  EicarMessageBody(), std::time(nullptr));
+  // The window stays live meanwhile; the button waits for this send.
+  auto* button = findChild<QPushButton*>(QStringLiteral("TestVirusMsg"));
+  button->setEnabled(false);
   const MailResult result = RunWhileLive<MailResult>([target, message] {
     return SendMail(target.host, target.port, target.address, {target.address}, message);
   });
+  button->setEnabled(true);
   const auto& texts = environment_.strings->texts();
   switch (result.outcome) {
     case MailOutcome::Delivered:
