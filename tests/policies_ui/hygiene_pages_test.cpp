@@ -234,9 +234,7 @@ TEST_P(AntivirusPageTest, ExternalScannersDialogKeepsRecordsAndAddsNoEmptyOne) {
   EXPECT_EQ(bytes[1023], '\x01');
 }
 
-TEST_P(AntivirusPageTest, EicarTestMessageThroughTheServer) {
-  if (GetParam())
-    GTEST_SKIP() << "remotely the host is the connection's; the local case covers the dialogue";
+TEST_F(HygienePages, EicarTestMessageThroughTheServer) {
   AiosmtpdServer smtp;
   ASSERT_EQ(smtp.Failure(), "");
   using namespace settings_fields;
