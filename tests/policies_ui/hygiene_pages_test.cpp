@@ -234,6 +234,24 @@ TEST_P(AntivirusPageTest, ExternalScannersDialogKeepsRecordsAndAddsNoEmptyOne) {
   EXPECT_EQ(bytes[1023], '\x01');
 }
 
+TEST_F(HygienePages, RemotelyTheTestMessageGoesToTheConnectedServer) {
+  Remote();
+  ServedRecord().Set(settings_fields::SMTPPort, std::uint16_t{2525});
+  SaveServedSettings();
+  MakeEnvironment();
+  struct Connection final : ConnectionHooks {
+    bool RemoteMode() const override { return true; }
+    std::string RemoteServerText() const override { return "127.0.0.1:32000"; }
+  } connection;
+  env_.connection = &connection;
+  TAntivirusSettingForm page(
+      env_, &window_, [] { return false; }, [] {});
+  page.Enter();
+  const auto target = page.TestMessageTarget();
+  EXPECT_EQ(target.host, "127.0.0.1");
+  EXPECT_EQ(target.port, 2525);  // the server's SMTPPort
+}
+
 TEST_F(HygienePages, EicarTestMessageThroughTheServer) {
   AiosmtpdServer smtp;
   ASSERT_EQ(smtp.Failure(), "");
