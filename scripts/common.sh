@@ -16,6 +16,9 @@ PACKAGES=(
   # The account database library and its tests: unixODBC, SQLite's and
   # PostgreSQL's ODBC drivers, and a PostgreSQL server the tests start.
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql
+  # The anti-virus engine (loaded at run time) and the SMTP server the
+  # test-message tests start.
+  libclamav-dev python3-aiosmtpd
   qt6-base-dev qt6-qpa-plugins
   # The monitor's traffic and volume charts.
   qt6-charts-dev libqt6opengl6-dev

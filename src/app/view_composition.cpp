@@ -17,6 +17,8 @@
 #include "other/ui/task_schedule_view.h"
 #include "other/ui/watchdog_view.h"
 #include "other/ui/web_service_view.h"
+#include "policies/ui/antispam_view.h"
+#include "policies/ui/antivirus_view.h"
 #include "policies/ui/filtering_panel.h"
 #include "services/ui/logs_view.h"
 #include "services/ui/message_queue_view.h"
@@ -51,6 +53,8 @@ void ComposeViews(ViewHost& host) {
 
   // Message policies (src/policies/ui/).
   AddFilteringView(host);
+  AddAntivirusView(host);
+  AddAntispamView(host);
 
   // Other services (src/other/ui/).
   AddWebServiceView(host);

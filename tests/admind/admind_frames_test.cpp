@@ -125,7 +125,7 @@ TEST(AdmindFrames, MalformedBuffersAreRefusedAndTheSessionGoesOn) {
       CommandBytes(CmdGetDomain, 925),  // one byte long
       CommandBytes(CmdGetSettings, cmd_settings::kLength + 1),
       CommandBytes(4103, 16),                 // no such command
-      CommandBytes(CmdGetAntiVirusInfo, 44),  // not served yet
+      CommandBytes(CmdPrepareBackup, cmd_prepare_backup::kLength),  // not served yet
       // A record kind that is neither a domain (0) nor an account (1).
       with_byte(CommandBytes(CmdApplyDefaults, 3368), cmd_apply_defaults::Kind.offset, '\x02'),
       // Text lengths beyond their slots: the domain name is text[95], the

@@ -63,4 +63,11 @@ Bytes PostServiceMessage(CommandContext& context,
 Bytes GetStorageStatistics(CommandContext& context,
                            std::string_view request);  // CmdGetStorageStatistics
 
+// Anti-virus and anti-spam engines (hygiene_handlers.cpp).
+Bytes GetAntiVirusInfo(CommandContext& context, std::string_view request);  // CmdGetAntiVirusInfo
+Bytes GetAntiSpamInfo(CommandContext& context, std::string_view request);   // CmdGetAntiSpamInfo
+// Whether the installation's anti-virus engine is present (StatusFlags of
+// CmdServiceStates); the answer is kept for a minute.
+bool ServedAntivirusPresent(CommandContext& context);
+
 }  // namespace corvanta::handlers

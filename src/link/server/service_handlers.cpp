@@ -40,7 +40,8 @@ Bytes ServiceStates(CommandContext& context, std::string_view request) {
   }
   for (const StateSlot& slot : kStateSlots)
     buffer.Set(slot.field, static_cast<std::uint8_t>(services.IsServiceRunning(slot.kind) ? 1 : 0));
-  buffer.Set(StatusFlags, std::uint8_t{0});
+  // Bit value 2: the anti-virus engine is present.
+  buffer.Set(StatusFlags, ServedAntivirusPresent(context) ? kStatesRecordedFlag : std::uint8_t{0});
   buffer.Set(Reserved10, Bytes(2, '\0'));
   return ReplyOf(buffer, true);
 }

@@ -15,6 +15,7 @@
 
 #include "link/link_session.h"
 #include "link/operations.h"
+#include "platform/antivirus_engine.h"
 #include "platform/directory_bind.h"
 #include "platform/local_services.h"
 #include "platform/os_logon.h"
@@ -194,8 +195,26 @@ int RunConsole(int argc, char** argv, ViewComposition compose) {
   connection.SetKnownHostsFile(
       DefaultKnownHostsFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 
+  // The start-up probe of the installation's anti-virus engine: loaded,
+  // its information read, released again.
+  class InstallationEngineProbe final : public AntivirusProbe {
+   public:
+    explicit InstallationEngineProbe(std::string program_dir) : program_dir_(std::move(program_dir)) {}
+    bool EnginePresent() override {
+      ClamAVEngine engine(ReadAntivirusEngineConfig(program_dir_));
+      return ReadAntivirusEngineInfo(engine).has_value();
+    }
+
+   private:
+    std::string program_dir_;
+  };
+  std::string native_program_dir = NativePath(layout.Paths.ProgramDir);
+  if (!native_program_dir.empty() && native_program_dir.back() != '/') native_program_dir += '/';
+  InstallationEngineProbe antivirus_probe(native_program_dir);
+
   ConsoleEnvironment environment;
   environment.layout = &layout;
+  environment.antivirus = &antivirus_probe;
   environment.settings = &settings;
   environment.registry = &registry;
   environment.strings = &strings;
