@@ -97,6 +97,8 @@ class TAccountEditor final : public QWidget {
   // default delivery folder (IMAPMailbox), kept for the next save.
   void EditImapRules();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
+  // MembersButton: the members dialog on the list's member file.
+  void EditMembers(const std::string& list_file);
   // On a user's Black & White page: the window's black and white list
   // editor on the account's list.
   void ShowUserBWList();
