@@ -187,7 +187,7 @@ TEST_P(SystemUsersImportTest, UnknownDomainAndCancelStopTheBatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemUsersImportTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Remote" : "Local"; });
 
 // Runs only under accounts.system_users_nss, with libnss_wrapper preloaded
 // on the fixture files tests/accounts/fixtures/passwd and group.

@@ -1,6 +1,6 @@
 // The members dialog of a mailing list and the member dialog: the member
 // file written on OK byte for byte, locally and through an admind; rights
-// and separators the file cannot hold refused; a long list opened as a
+// and separators the file cannot hold refused; a long list dialog_shown as a
 // model; the mailing-list editor's Members... opening it.
 
 #include <gtest/gtest.h>
@@ -231,9 +231,9 @@ TEST_F(MembersFormTest, MembersButtonOpensTheDialog) {
   AccountRecord record = NewAccountRecord(AccountVariant::MailingList);
   record.Set(account::common::Alias, "news");
   editor.Show(record, "a.com", false);
-  bool opened = false;
-  OnNext<TListMembersForm>([&opened](TListMembersForm* form) {
-    opened = true;
+  bool dialog_shown = false;
+  OnNext<TListMembersForm>([&dialog_shown](TListMembersForm* form) {
+    dialog_shown = true;
     OnNext<TMemberItemForm>([](TMemberItemForm* item) {
       Set(item, "MemberEdit", QStringLiteral("joe@example.com"));
       Press(item, "OKButton");
@@ -242,7 +242,7 @@ TEST_F(MembersFormTest, MembersButtonOpensTheDialog) {
     Press(form, "OKButton");
   });
   Press(&editor, "MembersButton");
-  EXPECT_TRUE(opened);
+  EXPECT_TRUE(dialog_shown);
   EXPECT_EQ(editor.binder()->Text("ListFileEdit"), "a.com\\news.txt");
   EXPECT_EQ(Bytes(Path()), "joe@example.com\r\n");
 }
