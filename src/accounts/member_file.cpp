@@ -203,7 +203,12 @@ void TMemberFile::Remove(std::size_t index) {
   if (index >= members_.size()) return;
   std::vector<std::string> before = std::move(members_[index].before_);
   members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(index));
-  std::vector<std::string>& next = index < members_.size() ? members_[index].before_ : tail_;
+  // The next member read takes them; after the last one read, the lines
+  // that follow it do (members added since are written after those).
+  bool read_after = false;
+  for (std::size_t i = index; i < members_.size() && !read_after; ++i)
+    read_after = !members_[i].source_.empty();
+  std::vector<std::string>& next = read_after ? members_[index].before_ : tail_;
   before.insert(before.end(), std::make_move_iterator(next.begin()),
                 std::make_move_iterator(next.end()));
   next = std::move(before);
@@ -217,7 +222,15 @@ std::string TMemberFile::Text() const {
     if (!out.empty() && !out.ends_with('\n')) out += "\r\n";
     out += raw;
   };
-  for (const TMemberObject& member : members_) {
+  // The lines after the last member read stay behind it; members added
+  // since go last.
+  std::size_t read = 0;
+  for (std::size_t i = 0; i < members_.size(); ++i)
+    if (!members_[i].source_.empty()) read = i + 1;
+  if (read == 0)
+    for (const std::string& line : tail_) put(line);
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const TMemberObject& member = members_[i];
     for (const std::string& line : member.before_) put(line);
     const bool unchanged = !member.source_.empty() && member.Address == member.read_address_ &&
                            member.Rights == member.read_rights_ &&
@@ -228,8 +241,9 @@ std::string TMemberFile::Text() const {
       put(MemberLine(member));
       out += "\r\n";
     }
+    if (i + 1 == read)
+      for (const std::string& line : tail_) put(line);
   }
-  for (const std::string& line : tail_) put(line);
   return out;
 }
 

@@ -86,7 +86,8 @@ class TMemberFile {
   // Removes a member; the lines kept in front of it move to the next one.
   void Remove(std::size_t index);
   // The file's bytes: kept lines and unchanged members as read, changed and
-  // new members in their stored form, each line ended by CR LF.
+  // new members in their stored form, each line ended by CR LF; members
+  // added after the load follow everything that was read.
   std::string Text() const;
 
  private:

@@ -104,7 +104,7 @@ TEST(MemberFileTest, ReadsMembersAndKeepsEveryOtherLine) {
   // Removing a member keeps the lines in front of it.
   file.Remove(0);
   file.Remove(0);
-  EXPECT_EQ(file.Text().substr(0, 24), "# the list\r\n\r\nbob@examp");
+  EXPECT_TRUE(file.Text().starts_with("# the list\r\n\r\nbob@example.com;4;")) << file.Text();
 }
 
 TEST(MemberFileTest, NewFileHasOneCrLfLinePerMember) {

@@ -14,6 +14,7 @@
 #include "link/operations.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "store/resolution/address_resolver.h"
 
 namespace corvanta {
 namespace {
@@ -34,12 +35,15 @@ class QuietMessages final : public OperationMessages {
   std::vector<std::string> errors;
 };
 
+// A local installation with its operations and the resolver that answers
+// their alias questions.
 struct LocalSide {
   explicit LocalSide(const std::string& folder) : files(folder), link(files.locks) {}
   FolderInstallation files;
+  AddressResolver resolver{files.store};
   LinkSession link;
   QuietMessages messages;
-  Operations ops{link, files.store, files.channel, messages};
+  Operations ops{link, files.store, files.channel, messages, &resolver};
 };
 
 TEST(SystemUsersTest, UidMinAndLoginShells) {
@@ -85,20 +89,28 @@ struct DirectOps {
   Operations ops;
 };
 
-// The batch, locally and through an admind, into "example" holding "john"
-// and the wildcard alias "adm*".
+// The batch, locally and through an admind, into "example" holding
+// "john;jj" ("example.com" holds the administrator the admind logs on as).
 class SystemUsersImportTest : public ::testing::TestWithParam<bool> {
  protected:
   SystemUsersImportTest() {
     if (GetParam()) {
-      server_ = std::make_unique<AdmindServer>();
-      Populate(server_->Installation());
+      // The server answers alias questions from its own accounts, so it
+      // needs its administrator as an account.
+      {
+        FolderInstallation files(dir_.Folder());
+        Populate(files);
+      }
+      server_ = std::make_unique<AdmindServer>(testing::TestServerOptions(), dir_.Folder(),
+                                               testing::ServerChecks::Resolver);
       console_ = std::make_unique<ConsoleSide>();
-      EXPECT_TRUE(console_->LogOn(server_->Port()));
+      EXPECT_TRUE(console_->Connect(server_->Port()));
+      EXPECT_EQ(console_->Login("admin", testing::kAdminPassword), 0);
       remote_ = std::make_unique<Operations>(console_->link, console_->installation->store,
                                              console_->installation->channel, messages_);
       remote_->SetRemoteMode(true);
       EXPECT_TRUE(remote_->LoadSettings());
+      EXPECT_TRUE(remote_->RefreshDomainTable());
     } else {
       local_ = std::make_unique<LocalSide>(dir_.Folder());
       Populate(local_->files);
@@ -107,15 +119,23 @@ class SystemUsersImportTest : public ::testing::TestWithParam<bool> {
   }
   static void Populate(FolderInstallation& files) {
     DirectOps direct(files);
-    EXPECT_TRUE(direct.ops.Domains().AddDomain("primary.test"));
+    EXPECT_TRUE(direct.ops.Domains().AddDomain("example.com"));
     EXPECT_TRUE(direct.ops.Domains().AddDomain("example"));
     EXPECT_TRUE(direct.ops.SaveSettings());
-    for (const char* alias : {"john", "adm*"}) {
-      AccountRecord record = NewAccountRecord(AccountVariant::User, "pw");
-      record.Set(common::Alias, alias);
-      record.Set(user::Mailbox, alias[0] == 'j' ? "john" : "adm");
-      EXPECT_TRUE(direct.ops.SaveAccount(1, record, -1).has_value());
-    }
+    AccountRecord admin = NewAccountRecord(AccountVariant::User, std::string(testing::kAdminPassword));
+    admin.Set(common::Alias, "admin");
+    admin.Set(user::Mailbox, "admin");
+    admin.Set(user::Administrator, true);
+    EXPECT_TRUE(direct.ops.SaveAccount(0, admin, -1).has_value());
+    AccountRecord john = NewAccountRecord(AccountVariant::User, "pw");
+    john.Set(common::Alias, "john;jj");
+    john.Set(user::Mailbox, "john");
+    EXPECT_TRUE(direct.ops.SaveAccount(1, john, -1).has_value());
+  }
+  std::string Errors() {
+    std::string all;
+    for (const std::string& e : (GetParam() ? messages_ : local_->messages).errors) all += e + "\n";
+    return all;
   }
   Operations& Target() { return GetParam() ? *remote_ : local_->ops; }
   std::vector<AccountRecord> Accounts(std::string_view domain) {
@@ -140,7 +160,7 @@ class SystemUsersImportTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(SystemUsersImportTest, CreatesUsersAndSkipsThoseTheDomainAnswersTo) {
   const std::vector<SystemUser> users = {
-      {"Ann", "Ann Lee"}, {"john", "John Again"}, {"admin", "Wildcard"},
+      {"Ann", "Ann Lee"}, {"john", "John Again"}, {"JJ", "Second alias"},
       {"ad@corp", "Refused"}, {"bob", ""}};
   SystemUsersImportOptions options;
   options.domain = "EXAMPLE";
@@ -152,25 +172,25 @@ TEST_P(SystemUsersImportTest, CreatesUsersAndSkipsThoseTheDomainAnswersTo) {
     return true;
   };
   const SystemUsersImportResult result = ImportSystemUsers(Target(), users, options);
-  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(result.ok()) << Errors();
   EXPECT_EQ(result.imported, 2);
-  EXPECT_EQ(result.existing, (std::vector<std::string>{"john", "admin"}));
+  EXPECT_EQ(result.existing, (std::vector<std::string>{"john", "JJ"}));
   ASSERT_EQ(result.refused.size(), 1u);
   EXPECT_EQ(result.refused[0].first, "ad@corp");
   EXPECT_EQ(result.refused[0].second, texts_.cInvalidChar);
   EXPECT_EQ(seen.back(), std::make_pair(5, 5));
 
   const std::vector<AccountRecord> accounts = Accounts("example");
-  ASSERT_EQ(accounts.size(), 4u);
-  const AccountRecord& ann = accounts[2];
+  ASSERT_EQ(accounts.size(), 3u);
+  const AccountRecord& ann = accounts[1];
   EXPECT_EQ(ann.Get(common::Alias), "ann");
   EXPECT_EQ(ann.Get(common::Name), "Ann Lee");
   EXPECT_EQ(ann.Get(user::MailBoxPath), "example\\ann\\");
   EXPECT_EQ(ann.Get(user::AuthMode), 1);
   const std::string password = ann.Get(user::Password);
   EXPECT_EQ(password.size(), 8u);  // the generator's length without a policy
-  EXPECT_EQ(accounts[3].Get(common::Name), "bob");
-  EXPECT_NE(accounts[3].Get(user::Password), password);
+  EXPECT_EQ(accounts[2].Get(common::Name), "bob");
+  EXPECT_NE(accounts[2].Get(user::Password), password);
 }
 
 TEST_P(SystemUsersImportTest, UnknownDomainAndCancelStopTheBatch) {
@@ -183,7 +203,7 @@ TEST_P(SystemUsersImportTest, UnknownDomainAndCancelStopTheBatch) {
   const SystemUsersImportResult result = ImportSystemUsers(Target(), {{"ann", ""}}, options);
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.imported, 0);
-  EXPECT_EQ(Accounts("example").size(), 2u);
+  EXPECT_EQ(Accounts("example").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemUsersImportTest, ::testing::Values(false, true),

@@ -168,6 +168,7 @@ TEST_F(MembersFormTest, RefusesWhatTheFileCannotHold) {
       EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Error);
     }
     Check(item, "ReadCheckbox", true);
+    Check(item, "PostCheckbox", false);
     Check(item, "DigestCheckbox", true);
     item->findChild<QPlainTextEdit*>(QStringLiteral("ParametersMemo"))->clear();
     Press(item, "OKButton");

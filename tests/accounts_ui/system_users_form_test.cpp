@@ -49,34 +49,62 @@ QStringList Logons(QTreeWidget* list) {
   return names;
 }
 
+class QuietMessages final : public OperationMessages {
+ public:
+  std::string Text(OperationText) const override { return "error"; }
+  void ShowError(std::string_view) override {}
+  void ShowInformation(std::string_view) override {}
+  bool AskYesNo(std::string_view) override { return true; }
+};
+
+// "example.com" with the administrator the admind logs on as, and
+// "example" with the user john; locally or on an admind that answers alias
+// questions from its own accounts.
 class SystemUsersPanelTest : public ConsoleFixture, public ::testing::WithParamInterface<bool> {
  protected:
   SystemUsersPanelTest() {
     options.Set(console_option_fields::ShowUsersEdit, 1000);
     if (GetParam()) {
-      server = std::make_unique<AdmindServer>();
+      {
+        FolderInstallation files(server_dir.Folder());
+        LinkSession link(files.locks);
+        QuietMessages quiet;
+        Operations direct(link, files.store, files.channel, quiet);
+        Populate(direct);
+      }
+      server = std::make_unique<AdmindServer>(TestServerOptions(), server_dir.Folder(),
+                                              ServerChecks::Resolver);
       console = std::make_unique<ConsoleSide>();
-      EXPECT_TRUE(console->LogOn(server->Port()));
+      // The administrator logs on by its mailbox name.
+      EXPECT_TRUE(console->Connect(server->Port()));
+      EXPECT_EQ(console->Login("admin", kAdminPassword), 0);
       remote = std::make_unique<Operations>(console->link, console->installation->store,
                                             console->installation->channel, local.messages);
       remote->SetRemoteMode(true);
       EXPECT_TRUE(remote->LoadSettings());
+      EXPECT_TRUE(remote->RefreshDomainTable());
     } else {
       EXPECT_TRUE(local.operations.LoadSettings());
+      Populate(local.operations);
     }
     env = Environment(local.source);
     env.operations = &ops();
   }
-  Operations& ops() { return remote ? *remote : local.operations; }
-  void AddDomain(std::string_view name) {
-    if (remote) {
-      ASSERT_TRUE(ops().CheckNewDomain(name));
-      ASSERT_TRUE(ops().RefreshDomainTable());
-    } else {
-      ASSERT_TRUE(ops().Domains().AddDomain(name));
-      ASSERT_TRUE(ops().SaveSettings());
-    }
+  static void Populate(Operations& direct) {
+    EXPECT_TRUE(direct.Domains().AddDomain("example.com"));
+    EXPECT_TRUE(direct.Domains().AddDomain("example"));
+    EXPECT_TRUE(direct.SaveSettings());
+    AccountRecord admin = NewAccountRecord(AccountVariant::User, std::string(kAdminPassword));
+    admin.Set(account::common::Alias, "admin");
+    admin.Set(account::user::Mailbox, "admin");
+    admin.Set(account::user::Administrator, true);
+    EXPECT_TRUE(direct.SaveAccount(0, admin, -1).has_value());
+    AccountRecord john = NewAccountRecord(AccountVariant::User, "pw");
+    john.Set(account::common::Alias, "john");
+    john.Set(account::user::Mailbox, "john");
+    EXPECT_TRUE(direct.SaveAccount(1, john, -1).has_value());
   }
+  Operations& ops() { return remote ? *remote : local.operations; }
   std::vector<AccountRecord> Accounts(std::string_view domain) {
     std::vector<AccountRecord> records;
     if (!ops().BeginAccounts(domain, 0, {}, 0)) return records;
@@ -92,6 +120,7 @@ class SystemUsersPanelTest : public ConsoleFixture, public ::testing::WithParamI
     return frame;
   }
 
+  TempDir server_dir;
   ConsoleOptions options;
   ConsoleOperations local{layout, locks, prompt, strings};
   std::unique_ptr<AdmindServer> server;
@@ -101,13 +130,6 @@ class SystemUsersPanelTest : public ConsoleFixture, public ::testing::WithParamI
 };
 
 TEST_P(SystemUsersPanelTest, ChosenUsersBecomeAccountsOfTheSelectedDomain) {
-  AddDomain("main.com");
-  AddDomain("example");
-  AccountRecord john = NewAccountRecord(AccountVariant::User, "pw");
-  john.Set(account::common::Alias, "john");
-  john.Set(account::user::Mailbox, "john");
-  ASSERT_TRUE(ops().SaveAccount(1, john, -1).has_value());
-
   auto frame = Frame({{"ann", "Ann Lee"}, {"john", "John"}, {"carl", ""}, {"dora", "Dora"}});
   frame->view()->setCurrentIndex(frame->model().DomainIndex(frame->tree().RowOfDomain(1)));
   OnNext<TWinNTUsers>([](TWinNTUsers* dialog) {
@@ -140,7 +162,6 @@ TEST_P(SystemUsersPanelTest, ChosenUsersBecomeAccountsOfTheSelectedDomain) {
 }
 
 TEST_P(SystemUsersPanelTest, NoUsersLeaveImportDisabled) {
-  AddDomain("main.com");
   auto frame = Frame({});
   frame->view()->setCurrentIndex(frame->model().DomainIndex(frame->tree().RowOfDomain(0)));
   OnNext<TWinNTUsers>([](TWinNTUsers* dialog) {
@@ -149,7 +170,7 @@ TEST_P(SystemUsersPanelTest, NoUsersLeaveImportDisabled) {
     Press(dialog, "CancelButton");
   });
   frame->ImportWindowsUsers();
-  EXPECT_TRUE(Accounts("main.com").empty());
+  EXPECT_EQ(Accounts("example.com").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemUsersPanelTest, ::testing::Values(false, true),

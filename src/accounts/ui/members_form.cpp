@@ -118,7 +118,7 @@ TMemberItemForm::TMemberItemForm(const TMemberObject& member, Prompt& prompt, QW
   receive_->setChecked(rights.receive);
   post_->setChecked(rights.post);
   digest_->setChecked(rights.digest);
-  parameters_->setPlainText(FromAnsi(member_.Parameters));
+  parameters_->setPlainText(FromAnsi(ReplaceAll(member_.Parameters, "\r\n", "\n")));
 }
 
 void TMemberItemForm::accept() {
