@@ -130,27 +130,30 @@ class SystemUsersPanelTest : public ConsoleFixture, public ::testing::WithParamI
 };
 
 TEST_P(SystemUsersPanelTest, ChosenUsersBecomeAccountsOfTheSelectedDomain) {
-  auto frame = Frame({{"ann", "Ann Lee"}, {"john", "John"}, {"carl", ""}, {"dora", "Dora"}});
+  auto frame = Frame(
+      {{"ann", "Ann Lee"}, {"john", "John"}, {"carl", ""}, {"x@corp", "X"}, {"dora", "Dora"}});
   frame->view()->setCurrentIndex(frame->model().DomainIndex(frame->tree().RowOfDomain(1)));
   OnNext<TWinNTUsers>([](TWinNTUsers* dialog) {
     QTreeWidget* nt = Tree(dialog, "NTList");
     QTreeWidget* chosen = Tree(dialog, "ImportList");
-    EXPECT_EQ(Logons(nt), (QStringList{"ann", "john", "carl", "dora"}));
+    EXPECT_EQ(Logons(nt), (QStringList{"ann", "john", "carl", "x@corp", "dora"}));
     EXPECT_EQ(nt->topLevelItem(1)->text(1), QStringLiteral("John"));
     EXPECT_EQ(nt->selectedItems().size(), 1);  // the first
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("ImportButton"))->isEnabled());
     Press(dialog, "SelectAllButton");
     Press(dialog, "AddButton");
     EXPECT_EQ(nt->topLevelItemCount(), 0);
-    chosen->topLevelItem(3)->setSelected(true);  // dora goes back
+    chosen->topLevelItem(4)->setSelected(true);  // dora goes back
     Press(dialog, "RemoveButton");
-    EXPECT_EQ(Logons(chosen), (QStringList{"ann", "john", "carl"}));
+    EXPECT_EQ(Logons(chosen), (QStringList{"ann", "john", "carl", "x@corp"}));
     EXPECT_EQ(Logons(nt), (QStringList{"dora"}));
     dialog->findChild<QComboBox*>(QStringLiteral("AuthMode"))->setCurrentIndex(3);
     Press(dialog, "ImportButton");
   });
   frame->ImportWindowsUsers();
-  EXPECT_TRUE(prompt.shown().empty());
+  // john is skipped without a word; the alias check refuses "x@corp".
+  ASSERT_EQ(prompt.shown().size(), 1u);
+  EXPECT_EQ(prompt.shown()[0].text, "x@corp: " + strings.texts().cInvalidChar);
   const std::vector<AccountRecord> accounts = Accounts("example");
   ASSERT_EQ(accounts.size(), 3u);  // john was there already
   EXPECT_EQ(accounts[1].Get(account::common::Alias), "ann");

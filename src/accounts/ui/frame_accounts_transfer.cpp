@@ -126,8 +126,11 @@ void TFrameAccounts::ImportWindowsUsers() {
   const SystemUsersImportResult result = ImportSystemUsers(*env_.operations, users, options);
   QApplication::restoreOverrideCursor();
   EndProgress();
+  // One box for every user the save checks refused, each with its reason.
+  std::string refused;
   for (const auto& [logon, message] : result.refused)
-    Say(PromptKind::Warning, logon + ": " + message);
+    refused += (refused.empty() ? "" : "\n") + logon + ": " + message;
+  if (!refused.empty()) Say(PromptKind::Warning, refused);
   tree_.MarkNotLoaded();
   Reload();
 }
