@@ -38,7 +38,8 @@ struct ImportBench : bench::BenchStore {
   // The account file of domain `domain`.
   static std::string FileText(const std::string& domain) {
     std::string text;
-    for (int i = 0; i < kAccounts; ++i) text += AccountFileLine(bench::BenchUser(i), domain) + "\r\n";
+    for (int i = 0; i < kAccounts; ++i)
+      text += AccountFileLine(bench::BenchUser(i), domain) + "\r\n";
     return text;
   }
 

@@ -26,8 +26,8 @@ std::optional<unsigned> RightsValue(std::string_view rights) {
 }
 
 bool KeptByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '/' || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '/' || c == '_';
 }
 
 std::string EncodeValue(std::string_view value) {
@@ -156,8 +156,7 @@ std::string MemberFault(std::string_view address, std::string_view parameter_lin
            "fields and lines with them.";
   for (const std::string& line : MemoLines(parameter_lines)) {
     const std::string name = Trim(line.substr(0, line.find('=')));
-    if (name.empty())
-      return "The parameter line \"" + line + "\" has no name before its \"=\".";
+    if (name.empty()) return "The parameter line \"" + line + "\" has no name before its \"=\".";
     if (name.find_first_of("&;") != std::string::npos)
       return "The parameter name \"" + name +
              "\" cannot hold \"&\" or \";\": the member file separates parameters with them.";

@@ -69,8 +69,7 @@ std::vector<SystemUser> ListSystemUsers(int uid_min) {
 }
 
 AccountRecord SystemUserRecord(const SystemUser& user, const AccountRecord& base,
-                               std::string_view domain, int auth_mode,
-                               std::string_view password) {
+                               std::string_view domain, int auth_mode, std::string_view password) {
   AccountRecord record = base;
   SetVariant(record, AccountVariant::User);
   const std::string alias = LowerAnsi(Trim(user.logon));

@@ -41,13 +41,13 @@ bool IsLoginShell(std::string_view shell);
 std::vector<SystemUser> ListSystemUsers(int uid_min);
 
 struct SystemUsersImportOptions {
-  std::string domain;     // the target domain (table name)
-  int auth_mode = 0;      // AuthMode of the new accounts
+  std::string domain;         // the target domain (table name)
+  int auth_mode = 0;          // AuthMode of the new accounts
   bool use_defaults = false;  // start from the domain's account defaults
-  PasswordPolicy policy;  // for the generated passwords
+  PasswordPolicy policy;      // for the generated passwords
   RandomBelow random = SecureRandomBelow;
   const TMessageTexts* texts = nullptr;  // the save checks' messages
-  WalkProgress progress;  // users done out of all; false cancels
+  WalkProgress progress;                 // users done out of all; false cancels
 };
 
 struct SystemUsersImportResult {
@@ -65,8 +65,7 @@ struct SystemUsersImportResult {
 // "\" name "\"), Name (the full name, or the alias when it is empty),
 // Password and the user kind.
 AccountRecord SystemUserRecord(const SystemUser& user, const AccountRecord& base,
-                               std::string_view domain, int auth_mode,
-                               std::string_view password);
+                               std::string_view domain, int auth_mode, std::string_view password);
 
 // Creates an account for each user not yet answered to by an account of
 // the domain, after the account editor's save checks; added at the end of

@@ -83,7 +83,8 @@ TEST(SystemUsersTest, RecordOfAUser) {
 
 // An installation's own operations, for preparing and reading it.
 struct DirectOps {
-  explicit DirectOps(FolderInstallation& files) : link(files.locks) , ops(link, files.store, files.channel, messages) {}
+  explicit DirectOps(FolderInstallation& files)
+      : link(files.locks), ops(link, files.store, files.channel, messages) {}
   LinkSession link;
   QuietMessages messages;
   Operations ops;
@@ -122,7 +123,8 @@ class SystemUsersImportTest : public ::testing::TestWithParam<bool> {
     EXPECT_TRUE(direct.ops.Domains().AddDomain("example.com"));
     EXPECT_TRUE(direct.ops.Domains().AddDomain("example"));
     EXPECT_TRUE(direct.ops.SaveSettings());
-    AccountRecord admin = NewAccountRecord(AccountVariant::User, std::string(testing::kAdminPassword));
+    AccountRecord admin =
+        NewAccountRecord(AccountVariant::User, std::string(testing::kAdminPassword));
     admin.Set(common::Alias, "admin");
     admin.Set(user::Mailbox, "admin");
     admin.Set(user::Administrator, true);
@@ -159,9 +161,11 @@ class SystemUsersImportTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(SystemUsersImportTest, CreatesUsersAndSkipsThoseTheDomainAnswersTo) {
-  const std::vector<SystemUser> users = {
-      {"Ann", "Ann Lee"}, {"john", "John Again"}, {"JJ", "Second alias"},
-      {"ad@corp", "Refused"}, {"bob", ""}};
+  const std::vector<SystemUser> users = {{"Ann", "Ann Lee"},
+                                         {"john", "John Again"},
+                                         {"JJ", "Second alias"},
+                                         {"ad@corp", "Refused"},
+                                         {"bob", ""}};
   SystemUsersImportOptions options;
   options.domain = "EXAMPLE";
   options.auth_mode = 1;
@@ -207,7 +211,9 @@ TEST_P(SystemUsersImportTest, UnknownDomainAndCancelStopTheBatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemUsersImportTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Remote" : "Local";
+                         });
 
 // Runs only under accounts.system_users_nss, with libnss_wrapper preloaded
 // on the fixture files tests/accounts/fixtures/passwd and group.
@@ -221,14 +227,14 @@ TEST(SystemUsersNss, DISABLED_ListsTheRegularUsersOfTheNameService) {
       << "libnss_wrapper is not active (LD_PRELOAD=" << (preload ? preload : "")
       << "): is the package libnss-wrapper installed?";
 
-  const std::string defs = std::string(passwd).substr(0, std::string(passwd).rfind('/')) +
-                           "/login.defs";
+  const std::string defs =
+      std::string(passwd).substr(0, std::string(passwd).rfind('/')) + "/login.defs";
   const int uid_min = ReadUidMin(defs);
   EXPECT_EQ(uid_min, 2000);
   const std::vector<SystemUser> users = ListSystemUsers(uid_min);
-  EXPECT_EQ(users, (std::vector<SystemUser>{{"corvanta-fixture-ann", "Ann Lee"},
-                                            {"bob", ""},
-                                            {"Carl.M", "Carl M\xfcller"}}));
+  EXPECT_EQ(users,
+            (std::vector<SystemUser>{
+                {"corvanta-fixture-ann", "Ann Lee"}, {"bob", ""}, {"Carl.M", "Carl M\xfcller"}}));
   // Through the batch into an installation, as the menu item does.
   testing::TempDir dir;
   LocalSide local(dir.Folder());

@@ -177,7 +177,9 @@ TEST_P(SystemUsersPanelTest, NoUsersLeaveImportDisabled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemUsersPanelTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Remote" : "Local"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "Remote" : "Local";
+                         });
 
 // The domain editor's "Account Defaults...": the stored domain's own file,
 // Users page only; enabled with UseAccountDefaults.

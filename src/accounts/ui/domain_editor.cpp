@@ -223,9 +223,9 @@ void TDomainEditor::EditAccountDefaults() {
   // folder of the domain as it is stored. Users page only.
   if (name_.empty() || !env_.operations) return;
   TAccountDefaultsForm form(env_, this);
-  (void)form.Open(env_.operations->Layout().Paths.ConfigDir + name_ + "\\" +
-                      std::string(kAccountDefaultsFile),
-                  kDefaultsUsersPage, false);
+  (void)form.Open(
+      env_.operations->Layout().Paths.ConfigDir + name_ + "\\" + std::string(kAccountDefaultsFile),
+      kDefaultsUsersPage, false);
 }
 
 }  // namespace corvanta

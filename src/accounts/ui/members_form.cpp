@@ -124,8 +124,7 @@ TMemberItemForm::TMemberItemForm(const TMemberObject& member, Prompt& prompt, QW
 void TMemberItemForm::accept() {
   const std::string address = Trim(ToAnsi(address_->text()));
   // The memo's own line ends become the member's CR LF.
-  const std::string lines =
-      Trim(ReplaceAll(ToAnsi(parameters_->toPlainText()), "\n", "\r\n"));
+  const std::string lines = Trim(ReplaceAll(ToAnsi(parameters_->toPlainText()), "\n", "\r\n"));
   if (const std::string fault = MemberFault(address, lines); !fault.empty()) {
     prompt_.Message(PromptKind::Error, fault);
     return;

@@ -88,8 +88,8 @@ void TWinNTUsers::Load() {
   import_list_->clear();
   users_ = source_ ? source_() : std::vector<SystemUser>();
   for (std::size_t i = 0; i < users_.size(); ++i) {
-    auto* item = new QTreeWidgetItem(
-        nt_list_, {FromAnsi(users_[i].logon), FromAnsi(users_[i].full_name)});
+    auto* item =
+        new QTreeWidgetItem(nt_list_, {FromAnsi(users_[i].logon), FromAnsi(users_[i].full_name)});
     item->setData(0, kUserRole, static_cast<int>(i));
   }
   if (nt_list_->topLevelItemCount() > 0) {
