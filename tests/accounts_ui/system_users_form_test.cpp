@@ -212,5 +212,23 @@ TEST_F(DomainDefaultsTest, AccountDefaultsButtonEditsTheDomainsFile) {
   EXPECT_FALSE(button->isEnabled());
 }
 
+// A defaults file the server could not send is not edited: OK would write
+// the dialog's options over the lines it never read.
+TEST_F(DomainDefaultsTest, UnreadableRemoteFileIsNotEdited) {
+  LogOnRemote();
+  server->Server().Stop();
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* dialog = qobject_cast<TAccountDefaultsForm*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->reject();
+    }
+  });
+  TAccountDefaultsForm form(env, nullptr);
+  EXPECT_FALSE(form.Open(ConsoleConfig() + "a.com\\default.ini", kDefaultsUsersPage, false));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown);
+}
+
 }  // namespace
 }  // namespace corvanta::testing
