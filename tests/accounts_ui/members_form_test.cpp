@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -223,6 +224,32 @@ TEST_F(MembersFormTest, LongListOpensAsAModel) {
   EXPECT_EQ(Cell(&form, 99999, 0), QStringLiteral("member99999@example.com"));
   Press(&form, "OKButton");
   EXPECT_EQ(Bytes(Path()), text);
+}
+
+// "List File..." writes the list first, and what the text editor saved is
+// read back into the list.
+TEST_F(MembersFormTest, ListFileWritesFirstAndReadsTheEditorsSave) {
+  WriteLocal("a@example.com\r\n");
+  TListMembersForm form(env, Path(), nullptr);
+  OnNext<TMemberItemForm>([](TMemberItemForm* item) {
+    Set(item, "MemberEdit", QStringLiteral("b@example.com"));
+    Press(item, "OKButton");
+  });
+  Press(&form, "AddButton");
+  std::string written_first;
+  QTimer::singleShot(0, [this, &written_first] {
+    auto* editor = qobject_cast<TEditForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    written_first = Bytes(Path());
+    Text(editor)->setPlainText(QStringLiteral("c@example.com;2;\nd@example.com"));
+    Find<QAction>(editor, "SaveItem")->trigger();
+    editor->close();
+  });
+  Press(&form, "ListFileButton");
+  EXPECT_EQ(written_first, "a@example.com\r\nb@example.com\r\n");
+  ASSERT_EQ(List(&form)->model()->rowCount(), 2);
+  EXPECT_EQ(Cell(&form, 0, 0), QStringLiteral("c@example.com"));
+  EXPECT_EQ(Cell(&form, 0, 1), QStringLiteral("POST "));
 }
 
 // Members... of the mailing-list editor: a list without a member file gets
