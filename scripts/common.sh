@@ -24,6 +24,8 @@ PACKAGES=(
   qt6-charts-dev libqt6opengl6-dev
   # The Debian package and its checks (scripts/package.sh).
   dpkg-dev file lintian desktop-file-utils librsvg2-bin bash-completion systemd man-db
+  # The system users import's tests read a fixture user database through it.
+  libnss-wrapper
 )
 
 ensure_packages() {

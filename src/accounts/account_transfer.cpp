@@ -176,7 +176,11 @@ Status WriteAccountFile(std::string_view path, std::string_view text) {
 
 AccountImportResult ImportAccounts(Operations& ops, std::string_view text,
                                    const AccountImportOptions& options) {
-  return Importer(ops, options).Run(text);
+  // New files of the batch (a new domain's) are flushed once, at its end.
+  DeferredFileSync batch;
+  AccountImportResult result = Importer(ops, options).Run(text);
+  if (!batch.Finish()) result.failed = true;
+  return result;
 }
 
 }  // namespace corvanta

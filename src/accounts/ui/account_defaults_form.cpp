@@ -125,6 +125,9 @@ bool TAccountDefaultsForm::Open(const std::string& path, int pages, bool local_o
     text = ReadLocal(path);
   } else {
     const FileRead read = env_.operations->ReadServerFile(path);
+    // A file that is there but could not be fetched (the operation showed
+    // why) is not edited: OK would write the options over its other lines.
+    if (read.outcome == FileReadOutcome::Failed) return false;
     if (read.ok()) text = read.data;
   }
   document_ = DefaultsDocument(text);

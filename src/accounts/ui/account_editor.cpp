@@ -17,6 +17,7 @@
 #include "accounts/ui/database_settings_form.h"
 #include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/imap_rules_form.h"
+#include "accounts/ui/members_form.h"
 #include "accounts/ui/schedule_form.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
@@ -162,7 +163,7 @@ void TAccountEditor::Connect() {
             const std::string first = records::FirstAlias(b->Text("AliasMailEdit"));
             if (Trim(b->Text("ListFileEdit")).empty() && !first.empty())
               b->SetValue("ListFileEdit", records::MembersFileForAlias(domain_, first));
-            OpenAccountFile(Trim(b->Text("ListFileEdit")));
+            EditMembers(Trim(b->Text("ListFileEdit")));
           });
 
   for (const auto& [variant, button_name] :
@@ -486,6 +487,14 @@ void TAccountEditor::EditImapRules() {
 std::string TAccountEditor::MailboxFolder() const {
   return env_.operations->Layout().MailboxFolder(Trim(binder()->Text("MailBoxPathEdit")), false,
                                                  {});
+}
+
+void TAccountEditor::EditMembers(const std::string& list_file) {
+  if (list_file.empty() || !env_.layout || !env_.prompt) return;
+  const std::string path = env_.layout->ResolveConfigFile(list_file);
+  if (path.empty()) return;
+  TListMembersForm form(env_, path, this);
+  (void)form.exec();
 }
 
 void TAccountEditor::OpenAccountFile(const std::string& path, std::string_view example) {

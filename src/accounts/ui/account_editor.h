@@ -113,6 +113,8 @@ class TAccountEditor final : public QWidget {
   // account's list FileStem + ".hdr", ".dom" or ".rt"; a missing FileStem is
   // made first and kept for the next save.
   void OpenRemoteList(records::RemoteList list);
+  // MembersButton: the members dialog on the list's member file.
+  void EditMembers(const std::string& list_file);
   // On a user's Black & White page: the window's black and white list
   // editor on the account's list.
   void ShowUserBWList();

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "accounts/ui/account_defaults_form.h"
 #include "accounts/ui/domain_dialogs.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
@@ -13,6 +14,7 @@
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
+#include "store/account_defaults.h"
 #include "store/records/domain_conversions.h"
 #include "store/settings/settings_record.h"
 
@@ -25,6 +27,8 @@ constexpr std::string_view kExpiration = "DomainExpires";
 constexpr std::string_view kDiskQuota = "DiskQuotaEdit";
 constexpr std::string_view kUserLimits = "DomainMailboxSize";
 constexpr std::string_view kHeaderFooter = "DomainHeadFootButton";
+// UseAccountDefaults: the panel's button and the editor's have one name.
+constexpr std::string_view kAccountDefaults = "AccountDefButton";
 
 // The settings panel's controls that follow the same setting.
 std::string_view SettingOf(std::string_view control) {
@@ -33,7 +37,8 @@ std::string_view SettingOf(std::string_view control) {
   for (std::string_view c : {"DomainMailboxSize", "DomainMBLimit", "DomainNumberLimit",
                              "DomainMaxMsgLimit", "DisableAllUsers"})
     if (control == c) return kUserLimits;
-  if (control == kDiskQuota || control == kHeaderFooter) return control;
+  if (control == kDiskQuota || control == kHeaderFooter || control == kAccountDefaults)
+    return control;
   return {};
 }
 
@@ -67,6 +72,8 @@ TDomainEditor::TDomainEditor(const ConsoleEnvironment& environment, QWidget* par
           &TDomainEditor::EditBinding);
   connect(findChild<QPushButton*>(QStringLiteral("DomainHeadFootButton")), &QPushButton::clicked,
           this, &TDomainEditor::EditHeaderFooter);
+  connect(findChild<QPushButton*>(QString::fromLatin1(kAccountDefaults)), &QPushButton::clicked,
+          this, &TDomainEditor::EditAccountDefaults);
   SettingsChanged();
 }
 
@@ -165,6 +172,10 @@ void TDomainEditor::Rules() {
   in.header_footer = on(kHeaderFooter);
   in.stored = !name_.empty();
   ApplyDomainRules(*binder_, pages_.control, in);
+  // A domain's defaults live in its folder, which a new domain gets when
+  // it is saved.
+  if (auto* defaults = findChild<QPushButton*>(QString::fromLatin1(kAccountDefaults)))
+    defaults->setEnabled(on(kAccountDefaults) && in.stored);
 }
 
 void TDomainEditor::SetDirty(bool dirty) {
@@ -205,6 +216,16 @@ void TDomainEditor::EditHeaderFooter() {
   auto* form = findChild<THeaderFooterForm*>();
   if (!form) form = new THeaderFooterForm(*env_.operations, this);
   (void)form->Run(env_.operations->Layout().Paths.ConfigDir + name_ + "\\tags.dat");
+}
+
+void TDomainEditor::EditAccountDefaults() {
+  // The stored name, as for the header and footer: the file belongs to the
+  // folder of the domain as it is stored. Users page only.
+  if (name_.empty() || !env_.operations) return;
+  TAccountDefaultsForm form(env_, this);
+  (void)form.Open(
+      env_.operations->Layout().Paths.ConfigDir + name_ + "\\" + std::string(kAccountDefaultsFile),
+      kDefaultsUsersPage, false);
 }
 
 }  // namespace corvanta

@@ -77,6 +77,9 @@ class TDomainEditor final : public QWidget {
   void FillInfo();
   void EditBinding();
   void EditHeaderFooter();
+  // AccountDefButton: the account defaults dialog on the domain's own
+  // "default.ini", Users page only.
+  void EditAccountDefaults();
 
   ConsoleEnvironment env_;
   DomainPages pages_;

@@ -110,6 +110,7 @@ DomainPages BuildDomainPages(QWidget* parent) {
 
   l = AddPage(p.control, "DomainOtherSheet", QObject::tr("Miscellaneous"));
   ButtonsRow(l, {{"IPBindButton", QObject::tr("Virtual IP Binding...")},
+                 {"AccountDefButton", QObject::tr("Account Defaults...")},
                  {"DomainHeadFootButton", QObject::tr("Header/Footer...")}});
   auto* services = form::Named(new QListWidget(l->parentWidget()), "DomainServicesAccess");
   for (const QString& item :

@@ -315,6 +315,7 @@ void TFrameAccounts::UpdateCommands() {
   set("FindItem", true);
   set("ExportAccountsItem", any);
   set("ImportAccountsItem", true);
+  set("ImportNTUsersItem", any);
 }
 
 bool TFrameAccounts::CommitDomainTable() {
@@ -838,6 +839,7 @@ void AddAccountsView(ViewHost& host) {
       {"FindItem", &TFrameAccounts::Find},
       {"ExportAccountsItem", &TFrameAccounts::ExportAccountsToFile},
       {"ImportAccountsItem", &TFrameAccounts::ImportAccountsFromFile},
+      {"ImportNTUsersItem", &TFrameAccounts::ImportWindowsUsers},
   };
   for (const auto& [name, command] : commands)
     frame->SetCommand(

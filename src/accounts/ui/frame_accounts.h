@@ -12,12 +12,14 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "accounts/accounts_tree.h"
 #include "accounts/domain_save.h"
+#include "accounts/system_users.h"
 #include "accounts/ui/account_dialogs.h"
 #include "accounts/ui/account_editor.h"
 #include "accounts/ui/accounts_model.h"
@@ -66,6 +68,10 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   // "Import Accounts From File...": the accounts of an account file, then
   // the tree is reloaded.
   void ImportAccountsFromFile();
+  // "Import Windows NT Users...": user accounts for the system's regular
+  // users chosen in TWinNTUsers, in the current node's domain; then the
+  // tree is reloaded.
+  void ImportWindowsUsers();
 
   // The menu items the commands use, by object name; enabling follows the
   // selection.
@@ -98,6 +104,10 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   TDomainEditor* domain_editor() { return domain_editor_; }
   // Replaces the progress window of long walks (tests).
   void SetProgressOverride(WalkProgress progress) { progress_override_ = std::move(progress); }
+  // Replaces the machine's user database for ImportWindowsUsers (tests).
+  void SetSystemUsersSource(std::function<std::vector<SystemUser>()> source) {
+    system_users_ = std::move(source);
+  }
 
  private:
   void ReadOptions();
@@ -170,6 +180,7 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   TAccountSearchForm* search_form_;
   std::map<std::string, QAction*, std::less<>> commands_;
   WalkProgress progress_override_;
+  std::function<std::vector<SystemUser>()> system_users_;
   QPointer<QProgressDialog> progress_;
 };
 

@@ -1,4 +1,5 @@
-// The accounts panel's export and import of account files.
+// The accounts panel's export and import of account files, and the import
+// of the system's users.
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -6,7 +7,10 @@
 
 #include "accounts/account_file.h"
 #include "accounts/account_transfer.h"
+#include "accounts/password_policy.h"
+#include "accounts/system_users.h"
 #include "accounts/ui/frame_accounts.h"
+#include "accounts/ui/system_users_form.h"
 #include "link/operations.h"
 #include "platform/file_io.h"
 #include "shell/prompt.h"
@@ -94,6 +98,41 @@ void TFrameAccounts::ImportAccountsFromFile() {
   tree_.MarkNotLoaded();
   Reload();
   if (result.ok()) Say(PromptKind::Information, texts.cImportDone);
+}
+
+void TFrameAccounts::ImportWindowsUsers() {
+  if (!env_.operations || !env_.prompt || !env_.strings) return;
+  const QModelIndex current = view_->currentIndex();
+  if (!current.isValid()) return;
+  if (!OfferSave(true)) return;
+  const int row = model_->NodeOf(current).domain_row;
+  if (row < 0 || static_cast<std::size_t>(row) >= tree_.Domains().size()) return;
+  const std::string domain = tree_.Domains()[static_cast<std::size_t>(row)].name;
+
+  TWinNTUsers dialog(system_users_ ? system_users_ : SystemUsersSource(MachineSystemUsers), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::vector<SystemUser> users = dialog.Chosen();
+  if (users.empty()) return;
+
+  SystemUsersImportOptions options;
+  options.domain = domain;
+  options.auth_mode = dialog.AuthMode();
+  options.use_defaults =
+      env_.settings && env_.settings->Record().Get(settings_fields::UseAccountDefaults);
+  if (env_.settings) options.policy = PasswordPolicy::FromSettings(env_.settings->Record());
+  options.texts = &env_.strings->texts();
+  options.progress = Progress(tr("Importing users..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SystemUsersImportResult result = ImportSystemUsers(*env_.operations, users, options);
+  QApplication::restoreOverrideCursor();
+  EndProgress();
+  // One box for every user the save checks refused, each with its reason.
+  std::string refused;
+  for (const auto& [logon, message] : result.refused)
+    refused += (refused.empty() ? "" : "\n") + logon + ": " + message;
+  if (!refused.empty()) Say(PromptKind::Warning, refused);
+  tree_.MarkNotLoaded();
+  Reload();
 }
 
 }  // namespace corvanta

@@ -93,6 +93,12 @@ std::vector<MenuItemDef> TConfigForm::MenuTable() {
        new_account(6), kDisabled},
       {"AccountsMenu", "NewCatalogItem", QT_TR_NOOP("New &Catalog"), "Ctrl+T", new_account(7),
        kDisabled},
+      {"AccountsMenu",
+       "ImportNTUsersItem",
+       QT_TR_NOOP("Import Windows NT Users..."),
+       "",
+       {},
+       kDisabled},
       Separator("AccountsMenu"),
       // Commands on a selected domain or account: the accounts view claims
       // and enables them.
