@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/bytes.h"
+#include "platform/services_conf.h"
 
 namespace corvanta {
 namespace {
@@ -121,30 +122,21 @@ std::int32_t ClamAVDateNumber(const ClamAVDatabaseHeader& header) {
 AntivirusEngineConfig ParseAntivirusEngineConfig(std::string_view text) {
   AntivirusEngineConfig config;
   bool library_given = false;
-  for (std::string_view line : Split(text, '\n')) {
-    line = line.substr(0, line.find('#'));
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
+  for (const auto& [key, value] : ParseServicesConf(text)) {
     if (value.empty()) continue;
     if (key == "antivirus.library") {
       if (!library_given) config.libraries.clear();
       library_given = true;
-      config.libraries.emplace_back(value);
+      config.libraries.push_back(value);
     } else if (key == "antivirus.database") {
-      config.database_dir = std::string(value);
+      config.database_dir = value;
     }
   }
   return config;
 }
 
 AntivirusEngineConfig ReadAntivirusEngineConfig(const std::string& program_dir) {
-  std::ifstream file(program_dir + "services.conf");
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseAntivirusEngineConfig(text.str());
+  return ParseAntivirusEngineConfig(ReadServicesConf(program_dir));
 }
 
 bool ClamAVEngine::Probe() {

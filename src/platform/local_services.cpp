@@ -9,6 +9,7 @@
 #include "platform/channel_protocol.h"
 #include "platform/process_service_manager.h"
 #include "platform/service_kinds.h"
+#include "platform/services_conf.h"
 
 namespace corvanta {
 namespace {
@@ -33,13 +34,6 @@ constexpr StatusSource kStatusSources[kStatusSlots] = {
     {ServiceKind::InstantMessaging, 0},
     {ServiceKind::GroupWare, 0},
 };
-
-std::string Trim(std::string_view text) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -154,14 +148,7 @@ void LocalServices::FetchStatusRecords(ServiceStatusRecords& records) {
 
 ServiceManagerConfig ParseServiceManagerConfig(std::string_view text) {
   ServiceManagerConfig config;
-  std::istringstream lines{std::string(text)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    line = line.substr(0, line.find('#'));
-    const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
-    const std::string key = Lower(Trim(std::string_view(line).substr(0, equals)));
-    const std::string value = Trim(std::string_view(line).substr(equals + 1));
+  for (const auto& [key, value] : ParseServicesConf(text)) {
     if (key == "manager") {
       const std::string kind = Lower(value);
       if (kind == "process") config.manager = ServiceManagerConfig::Kind::Process;
@@ -181,13 +168,7 @@ ServiceManagerConfig ParseServiceManagerConfig(std::string_view text) {
 }
 
 InstallationServices::InstallationServices(const std::string& program_dir) {
-  std::string text;
-  if (std::ifstream file{program_dir + "services.conf"}) {
-    std::ostringstream read;
-    read << file.rdbuf();
-    text = read.str();
-  }
-  const ServiceManagerConfig config = ParseServiceManagerConfig(text);
+  const ServiceManagerConfig config = ParseServiceManagerConfig(ReadServicesConf(program_dir));
   if (config.manager != ServiceManagerConfig::Kind::Process && SystemdBooted()) {
     if (std::unique_ptr<SystemdBus> bus = OpenSystemBus()) {
       auto systemd = std::make_unique<SystemdServiceManager>(*bus, config.units);

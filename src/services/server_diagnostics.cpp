@@ -14,6 +14,7 @@
 #include <random>
 
 #include "platform/ansi_text.h"
+#include "platform/services_conf.h"
 #include "shell/prompt.h"
 
 namespace corvanta {
@@ -233,6 +234,35 @@ std::string HostOfServerText(std::string_view text) {
   if (colon != std::string_view::npos && text.find(':', colon + 1) != std::string_view::npos)
     return std::string(text);  // a bare IPv6 address
   return std::string(text.substr(0, colon));
+}
+
+DiagnosticsTargets ParseDiagnosticsTargets(std::string_view services_conf) {
+  DiagnosticsTargets targets;
+  for (const auto& [key, value] : ParseServicesConf(services_conf)) {
+    if (value.empty()) continue;
+    if (key == "diagnostics.dns_domain") targets.dns_test_domain = value;
+    if (key != "diagnostics.connectivity") continue;
+    const std::string host = HostOfServerText(value);
+    std::string_view rest = std::string_view(value);
+    if (rest.front() == '[') {
+      const auto close = rest.find(']');
+      rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+    } else {
+      rest = host == value ? std::string_view() : rest.substr(host.size());
+    }
+    std::uint16_t port = 25;
+    if (!rest.empty()) {
+      const std::string_view digits = rest.substr(1);
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+      if (rest.front() != ':' || error != std::errc() || end != digits.data() + digits.size() ||
+          port == 0)
+        continue;
+    }
+    if (host.empty()) continue;
+    targets.connectivity_host = host;
+    targets.connectivity_port = port;
+  }
+  return targets;
 }
 
 std::vector<DnsServer> ParseDnsServers(std::string_view list) {

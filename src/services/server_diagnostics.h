@@ -43,6 +43,14 @@ struct DiagnosticsTargets {
   std::chrono::milliseconds smtp_silence{60000};
 };
 
+// The targets named in "services.conf" (platform/services_conf.h), the
+// defaults above for what it does not name:
+//   diagnostics.dns_domain   = DOMAIN
+//   diagnostics.connectivity = HOST[:PORT]   ("[v6]:port" too; port 25 when
+//                                             none is given)
+// A value with a bad port is ignored.
+DiagnosticsTargets ParseDiagnosticsTargets(std::string_view services_conf);
+
 struct DiagnosticsInput {
   std::string dns_servers;  // the settings field DNSServers
   int dns_timeout_seconds = 5;

@@ -282,5 +282,37 @@ TEST(ServerDiagnosticsParts, HostsServersAndReplies) {
   EXPECT_FALSE(MxReplyPasses(reply.substr(0, 11), 0x1234));
 }
 
+// The probes' public targets come from "services.conf"; what it does not
+// name, or names with a bad port, keeps the default.
+TEST(ServerDiagnosticsParts, TargetsFromTheServicesFile) {
+  struct Case {
+    const char* conf;
+    const char* domain;
+    const char* host;
+    std::uint16_t port;
+  };
+  const DiagnosticsTargets defaults;
+  const Case cases[] = {
+      {"", defaults.dns_test_domain.c_str(), defaults.connectivity_host.c_str(),
+       defaults.connectivity_port},
+      {"manager = process\nDiagnostics.DNS_Domain = example.test # local zone\n"
+       "diagnostics.connectivity = 127.0.0.1:2525\n",
+       "example.test", "127.0.0.1", 2525},
+      {"diagnostics.connectivity = mx.example.test", defaults.dns_test_domain.c_str(),
+       "mx.example.test", 25},
+      {"diagnostics.connectivity = [::1]:587", defaults.dns_test_domain.c_str(), "::1", 587},
+      {"diagnostics.connectivity = mx.example.test:0\ndiagnostics.connectivity = a:b",
+       defaults.dns_test_domain.c_str(), defaults.connectivity_host.c_str(),
+       defaults.connectivity_port},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf);
+    const DiagnosticsTargets targets = ParseDiagnosticsTargets(c.conf);
+    EXPECT_EQ(targets.dns_test_domain, c.domain);
+    EXPECT_EQ(targets.connectivity_host, c.host);
+    EXPECT_EQ(targets.connectivity_port, c.port);
+  }
+}
+
 }  // namespace
 }  // namespace corvanta::testing

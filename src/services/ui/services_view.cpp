@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "platform/day_date.h"
+#include "platform/services_conf.h"
+#include "platform/win_path.h"
 #include "services/ui/server_diagnostics_view.h"
 #include "services/ui/service_properties_form.h"
 #include "shell/ui/form_builder.h"
@@ -257,6 +259,13 @@ TServerDiagnosticsView& TServicesView::Diagnostics() {
     const TMessageTexts& texts = environment_.strings ? environment_.strings->texts() : kEnglish;
     diagnostics_ = new TServerDiagnosticsView(
         texts, [this] { return CollectDiagnosticsInput(); }, window());
+    // The public targets of the probes come from the installation's
+    // "services.conf", so a closed network can name hosts of its own.
+    if (environment_.layout) {
+      std::string program_dir = NativePath(environment_.layout->Paths.ProgramDir);
+      if (!program_dir.empty() && program_dir.back() != '/') program_dir += '/';
+      diagnostics_->targets() = ParseDiagnosticsTargets(ReadServicesConf(program_dir));
+    }
   }
   return *diagnostics_;
 }
