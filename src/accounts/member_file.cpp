@@ -25,28 +25,6 @@ std::optional<unsigned> RightsValue(std::string_view rights) {
   return static_cast<unsigned>(std::stoul(trimmed));
 }
 
-bool KeptByte(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '/' || c == '_';
-}
-
-std::string EncodeValue(std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(value.size());
-  for (char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (KeptByte(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 // The lines of a memo text (CR LF, LF or CR ends), trimmed, empty ones left out.
 std::vector<std::string> MemoLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -123,7 +101,7 @@ std::string EncodeMemberParameters(std::string_view lines) {
       continue;
     }
     out += line.substr(0, equals + 1);
-    out += EncodeValue(std::string_view(line).substr(equals + 1));
+    out += PercentEncode(std::string_view(line).substr(equals + 1), HexDigits::Lower);
   }
   return out;
 }

@@ -4,8 +4,8 @@ namespace corvanta {
 
 namespace {
 bool Kept(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '-' || c == '.' || c == '/' || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '/' || c == '_';
 }
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -15,8 +15,8 @@ int HexValue(char c) {
 }
 }  // namespace
 
-std::string PercentEncode(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+std::string PercentEncode(std::string_view bytes, HexDigits digits) {
+  const char* hex = digits == HexDigits::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
@@ -25,8 +25,8 @@ std::string PercentEncode(std::string_view bytes) {
       out += ch;
     } else {
       out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += hex[c >> 4];
+      out += hex[c & 15];
     }
   }
   return out;

@@ -11,7 +11,11 @@
 
 namespace corvanta {
 
-std::string PercentEncode(std::string_view bytes);
+enum class HexDigits { Upper, Lower };
+
+// The list members' parameters write lower-case digits; everything else
+// upper-case ones.
+std::string PercentEncode(std::string_view bytes, HexDigits digits = HexDigits::Upper);
 std::string PercentDecode(std::string_view text);
 
 }  // namespace corvanta
