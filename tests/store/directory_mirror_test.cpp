@@ -362,7 +362,9 @@ class PrivateCa {
   PrivateCa(const PrivateCa&) = delete;
   PrivateCa& operator=(const PrivateCa&) = delete;
 
-  bool WriteCertificate(const std::string& path) const { return Write(path, certificate_, nullptr); }
+  bool WriteCertificate(const std::string& path) const {
+    return Write(path, certificate_, nullptr);
+  }
   // A server certificate for 127.0.0.1 signed by this authority, and its key.
   bool WriteServer(const std::string& certificate_path, const std::string& key_path) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
@@ -391,17 +393,16 @@ class PrivateCa {
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, authority ? x : certificate_, x, nullptr, nullptr, 0);
     const std::vector<std::pair<int, const char*>> extensions =
-        authority ? std::vector<std::pair<int, const char*>>{{NID_basic_constraints,
-                                                              "critical,CA:TRUE"},
-                                                             {NID_key_usage,
-                                                              "critical,keyCertSign,cRLSign"},
-                                                             {NID_subject_key_identifier, "hash"}}
-                  : std::vector<std::pair<int, const char*>>{
-                        {NID_basic_constraints, "critical,CA:FALSE"},
-                        {NID_key_usage, "critical,digitalSignature"},
-                        {NID_ext_key_usage, "serverAuth"},
-                        {NID_subject_alt_name, "IP:127.0.0.1"},
-                        {NID_authority_key_identifier, "keyid"}};
+        authority
+            ? std::vector<std::pair<int, const char*>>{{NID_basic_constraints, "critical,CA:TRUE"},
+                                                       {NID_key_usage,
+                                                        "critical,keyCertSign,cRLSign"},
+                                                       {NID_subject_key_identifier, "hash"}}
+            : std::vector<std::pair<int, const char*>>{{NID_basic_constraints, "critical,CA:FALSE"},
+                                                       {NID_key_usage, "critical,digitalSignature"},
+                                                       {NID_ext_key_usage, "serverAuth"},
+                                                       {NID_subject_alt_name, "IP:127.0.0.1"},
+                                                       {NID_authority_key_identifier, "keyid"}};
     bool made = true;
     for (const auto& [nid, value] : extensions) {
       X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
