@@ -18,6 +18,7 @@
 #include "store/directory/directory_config.h"
 #include "store/directory/directory_entry.h"
 #include "store/directory/ldap_directory_mirror.h"
+#include "support/fake_account_db.h"
 #include "support/ldap_entries.h"
 #include "support/loopback_ports.h"
 #include "support/slapd_server.h"
@@ -151,9 +152,10 @@ struct MirrorInstallation {
   AbsentAccountDbLibrary no_db;
   testing::RecordingServiceChannel channel;
   LdapDirectoryMirror mirror{settings, locks, std::chrono::seconds(3)};
-  Store store{settings, locks, no_db, channel, mirror};
+  Store store;
 
-  MirrorInstallation() {
+  explicit MirrorInstallation(AccountDbLibrary* db = nullptr)
+      : store(settings, locks, db ? *db : no_db, channel, mirror) {
     layout.ResolveStartupPaths(dir.Folder(), shares);
     (void)settings.LoadSettings(false, false);
     settings.Domains().AddDomain("example.com");
@@ -344,6 +346,43 @@ TEST_F(DirectoryMirrorTest, AskedForTlsNeverFallsBackToPlainText) {
     EXPECT_TRUE(inst.store.LastMirror().failed()) << mode;
   }
   EXPECT_TRUE(People().empty());
+}
+
+TEST(DirectoryMirrorBatchTest, EveryFailedDeletionOfABatchIsReported) {
+  // A directory that is down: a port a slapd listened on a moment ago.
+  SlapdServer gone;
+  ASSERT_TRUE(gone.Start("x", "y")) << "slapd did not start: " << gone.Error();
+  gone.Stop();
+  for (const bool database : {false, true}) {
+    SCOPED_TRACE(database ? "database storage" : "file storage");
+    testing::FakeAccountDb db;
+    MirrorInstallation inst(&db);
+    if (database) inst.settings.Record().Set(s::AccountStorage, kStorageDatabase);
+    inst.UseDirectory(gone.Port());
+    // The database deletes the highest position first, so there the
+    // bypassed account is mirrored last: its skip must not hide the two
+    // failures before it.
+    for (std::string_view alias : {"a0", "bypassed", "a2", "a3"})
+      ASSERT_TRUE(inst.store.SaveAccount(0, Account(alias, ""), -1).ok()) << alias;
+    inst.dir.Write("config/ldapbypass.dat", "bypassed@example.com\n");
+    ASSERT_TRUE(inst.store.DeleteAccounts(0, std::vector<int>{3, 1, 2}).ok());
+    const MirrorOutcome outcome = inst.store.LastMirror();
+    ASSERT_TRUE(outcome.failed());
+    EXPECT_NE(outcome.message.find("127.0.0.1:" + std::to_string(gone.Port())), std::string::npos)
+        << outcome.message;
+    // The first failure: a3 goes first from the database, a2 from the file.
+    EXPECT_EQ(
+        outcome.message.rfind(
+            std::string("The directory entry of ") + (database ? "a3" : "a2") + "@example.com ", 0),
+        0u)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find("2 directory entries in all were not updated"),
+              std::string::npos)
+        << outcome.message;
+    if (database) {
+      EXPECT_EQ(db.accounts["example.com"].size(), 1u);
+    }
+  }
 }
 
 // ---- over TLS --------------------------------------------------------------------------
