@@ -30,6 +30,19 @@ std::string CodeText(int code) {
   return text ? text : "error " + std::to_string(code);
 }
 
+// libldap's own words on the last failure of `ld` (a TLS handshake's
+// reason, say), as " (...)"; "" when it has none.
+std::string Diagnostic(::ldap* ld) {
+  char* text = nullptr;
+  if (ld == nullptr || ldap_get_option(ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &text) != LDAP_OPT_SUCCESS)
+    return {};
+  const std::string said = text ? text : "";
+  // GnuTLS leaves this placeholder when it has nothing to say.
+  std::string out = said.empty() || said == "(unknown error code)" ? "" : " (" + said + ")";
+  if (text) ldap_memfree(text);
+  return out;
+}
+
 // The libldap form of attributes: arrays of pointers into `attributes`,
 // which must outlive the arrays.
 class Mods {
@@ -93,8 +106,14 @@ LdapResult LdapClient::Open(std::string_view host, int port, LdapSecurity securi
              ldap_set_option(ld_, LDAP_OPT_REFERRALS, LDAP_OPT_OFF) == LDAP_OPT_SUCCESS &&
              ldap_set_option(ld_, LDAP_OPT_NETWORK_TIMEOUT, &timeout) == LDAP_OPT_SUCCESS &&
              ldap_set_option(ld_, LDAP_OPT_TIMEOUT, &timeout) == LDAP_OPT_SUCCESS;
-  if (set && security != LdapSecurity::Plain) {
-    // Per-connection TLS settings take effect with a new context.
+  if (!set) {
+    Close();
+    return Failure(-1, "cannot set the connection options");
+  }
+  const bool tls = security != LdapSecurity::Plain;
+  if (tls) {
+    // Per-connection TLS settings take effect with a new context, which
+    // fails when the certificates to trust cannot be read.
     const int demand = LDAP_OPT_X_TLS_DEMAND;
     const int new_server = 0;
     const std::string ca(ca_file);
@@ -102,17 +121,28 @@ LdapResult LdapClient::Open(std::string_view host, int port, LdapSecurity securi
           (ca.empty() ||
            ldap_set_option(ld_, LDAP_OPT_X_TLS_CACERTFILE, ca.c_str()) == LDAP_OPT_SUCCESS) &&
           ldap_set_option(ld_, LDAP_OPT_X_TLS_NEWCTX, &new_server) == LDAP_OPT_SUCCESS;
+    if (!set) {
+      const std::string why = Diagnostic(ld_);
+      Close();
+      return Failure(-1, "TLS cannot be set up with the certificate authorities " +
+                             (ca.empty() ? std::string("of the system") : "in " + ca) + why);
+    }
   }
-  if (!set) {
+  // A TLS handshake that fails (mostly a server certificate that does not
+  // verify) ends the connection: no plain-text retry.
+  const auto tls_failure = [this](int code, std::string_view what, std::string_view hint) {
+    const std::string why = Diagnostic(ld_);
     Close();
-    return Failure(-1, "cannot set the connection options");
-  }
+    return Failure(code, std::string(what) + CodeText(code) + why + std::string(hint));
+  };
   if (security == LdapSecurity::StartTls) {
     const int code = ldap_start_tls_s(ld_, nullptr, nullptr);
-    if (code != LDAP_SUCCESS) {
-      Close();
-      return Failure(code, "StartTLS failed: " + CodeText(code));
-    }
+    if (code != LDAP_SUCCESS)
+      return tls_failure(code, "StartTLS failed: ",
+                         code == LDAP_CONNECT_ERROR
+                             ? "; the TLS handshake failed: the server's certificate is not "
+                               "trusted or not made out for this host"
+                             : "");
   }
   std::string secret(password);
   struct berval credentials;
@@ -123,6 +153,11 @@ LdapResult LdapClient::Open(std::string_view host, int port, LdapSecurity securi
   const int sent = ldap_sasl_bind(ld_, bind_dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr,
                                   nullptr, &message_id);
   if (sent != LDAP_SUCCESS) {
+    // Over ldaps the handshake happens here.
+    if (security == LdapSecurity::Ldaps && sent == LDAP_SERVER_DOWN)
+      return tls_failure(sent, "ldaps connection failed: ",
+                         "; the server cannot be reached, or the TLS handshake failed (its "
+                         "certificate not trusted or not made out for this host)");
     Close();
     return Failure(sent, "bind failed: " + CodeText(sent));
   }

@@ -1,8 +1,13 @@
 // The directory mirror against a private slapd: entries written on save,
 // changed on rename, removed on delete, copied by the synchronisation; a
-// directory that is down never fails the account operation.
+// directory that is down never fails the account operation; a directory
+// asked for over TLS is written over TLS or not at all.
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +18,7 @@
 #include "store/directory/directory_config.h"
 #include "store/directory/directory_entry.h"
 #include "store/directory/ldap_directory_mirror.h"
+#include "support/fake_account_db.h"
 #include "support/ldap_entries.h"
 #include "support/loopback_ports.h"
 #include "support/slapd_server.h"
@@ -146,9 +152,10 @@ struct MirrorInstallation {
   AbsentAccountDbLibrary no_db;
   testing::RecordingServiceChannel channel;
   LdapDirectoryMirror mirror{settings, locks, std::chrono::seconds(3)};
-  Store store{settings, locks, no_db, channel, mirror};
+  Store store;
 
-  MirrorInstallation() {
+  explicit MirrorInstallation(AccountDbLibrary* db = nullptr)
+      : store(settings, locks, db ? *db : no_db, channel, mirror) {
     layout.ResolveStartupPaths(dir.Folder(), shares);
     (void)settings.LoadSettings(false, false);
     settings.Domains().AddDomain("example.com");
@@ -339,6 +346,207 @@ TEST_F(DirectoryMirrorTest, AskedForTlsNeverFallsBackToPlainText) {
     EXPECT_TRUE(inst.store.LastMirror().failed()) << mode;
   }
   EXPECT_TRUE(People().empty());
+}
+
+TEST(DirectoryMirrorBatchTest, EveryFailedDeletionOfABatchIsReported) {
+  // A directory that is down: a port a slapd listened on a moment ago.
+  SlapdServer gone;
+  ASSERT_TRUE(gone.Start("x", "y")) << "slapd did not start: " << gone.Error();
+  gone.Stop();
+  for (const bool database : {false, true}) {
+    SCOPED_TRACE(database ? "database storage" : "file storage");
+    testing::FakeAccountDb db;
+    MirrorInstallation inst(&db);
+    if (database) inst.settings.Record().Set(s::AccountStorage, kStorageDatabase);
+    inst.UseDirectory(gone.Port());
+    // The database deletes the highest position first, so there the
+    // bypassed account is mirrored last: its skip must not hide the two
+    // failures before it.
+    for (std::string_view alias : {"a0", "bypassed", "a2", "a3"})
+      ASSERT_TRUE(inst.store.SaveAccount(0, Account(alias, ""), -1).ok()) << alias;
+    inst.dir.Write("config/ldapbypass.dat", "bypassed@example.com\n");
+    ASSERT_TRUE(inst.store.DeleteAccounts(0, std::vector<int>{3, 1, 2}).ok());
+    const MirrorOutcome outcome = inst.store.LastMirror();
+    ASSERT_TRUE(outcome.failed());
+    EXPECT_NE(outcome.message.find("127.0.0.1:" + std::to_string(gone.Port())), std::string::npos)
+        << outcome.message;
+    // The first failure: a3 goes first from the database, a2 from the file.
+    EXPECT_EQ(
+        outcome.message.rfind(
+            std::string("The directory entry of ") + (database ? "a3" : "a2") + "@example.com ", 0),
+        0u)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find("2 directory entries in all were not updated"),
+              std::string::npos)
+        << outcome.message;
+    if (database) {
+      EXPECT_EQ(db.accounts["example.com"].size(), 1u);
+    }
+  }
+}
+
+// ---- over TLS --------------------------------------------------------------------------
+
+// A certificate authority of its own for one test, and certificates it
+// signs, written as PEM files.
+class PrivateCa {
+ public:
+  explicit PrivateCa(const std::string& name) : key_(EVP_EC_gen("P-256")) {
+    certificate_ = Make(name, key_, true);
+  }
+  ~PrivateCa() {
+    X509_free(certificate_);
+    EVP_PKEY_free(key_);
+  }
+  PrivateCa(const PrivateCa&) = delete;
+  PrivateCa& operator=(const PrivateCa&) = delete;
+
+  bool WriteCertificate(const std::string& path) const {
+    return Write(path, certificate_, nullptr);
+  }
+  // A server certificate for 127.0.0.1 signed by this authority, and its key.
+  bool WriteServer(const std::string& certificate_path, const std::string& key_path) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = key ? Make("127.0.0.1", key, false) : nullptr;
+    const bool written = certificate != nullptr && Write(certificate_path, certificate, nullptr) &&
+                         Write(key_path, nullptr, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return written;
+  }
+
+ private:
+  // Signed by this authority; self-signed when `authority` (the authority itself).
+  X509* Make(const std::string& name, EVP_PKEY* key, bool authority) {
+    if (key_ == nullptr) return nullptr;
+    X509* x = X509_new();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), authority ? 1 : 2);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
+    X509_set_pubkey(x, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
+    X509_set_issuer_name(x, X509_get_subject_name(authority ? x : certificate_));
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, authority ? x : certificate_, x, nullptr, nullptr, 0);
+    const std::vector<std::pair<int, const char*>> extensions =
+        authority
+            ? std::vector<std::pair<int, const char*>>{{NID_basic_constraints, "critical,CA:TRUE"},
+                                                       {NID_key_usage,
+                                                        "critical,keyCertSign,cRLSign"},
+                                                       {NID_subject_key_identifier, "hash"}}
+            : std::vector<std::pair<int, const char*>>{{NID_basic_constraints, "critical,CA:FALSE"},
+                                                       {NID_key_usage, "critical,digitalSignature"},
+                                                       {NID_ext_key_usage, "serverAuth"},
+                                                       {NID_subject_alt_name, "IP:127.0.0.1"},
+                                                       {NID_authority_key_identifier, "keyid"}};
+    bool made = true;
+    for (const auto& [nid, value] : extensions) {
+      X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+      made = made && e != nullptr && X509_add_ext(x, e, -1) == 1;
+      X509_EXTENSION_free(e);
+    }
+    if (!made || X509_sign(x, key_, EVP_sha256()) <= 0) {
+      X509_free(x);
+      return nullptr;
+    }
+    return x;
+  }
+  static bool Write(const std::string& path, X509* certificate, EVP_PKEY* key) {
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (out == nullptr) return false;
+    const bool written =
+        certificate ? PEM_write_X509(out, certificate) == 1
+                    : PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    return std::fclose(out) == 0 && written;
+  }
+
+  EVP_PKEY* key_ = nullptr;
+  X509* certificate_ = nullptr;
+};
+
+class DirectoryMirrorTlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ca.WriteCertificate(files.Native() + "/ca.pem"));
+    ASSERT_TRUE(stranger.WriteCertificate(files.Native() + "/other-ca.pem"));
+    ASSERT_TRUE(ca.WriteServer(files.Native() + "/server.pem", files.Native() + "/server.key"));
+    slapd.UseTls(files.Native() + "/server.pem", files.Native() + "/server.key");
+    // No directory to test against is a failure, never a skip.
+    ASSERT_TRUE(slapd.Start("reader", "reader secret")) << "slapd did not start: " << slapd.Error();
+  }
+
+  // The mirror's "slapd.conf" asks for `mode` and trusts `ca_file`; the
+  // settings name the port that mode uses.
+  void Configure(std::string_view mode, const std::string& ca_file) {
+    inst.UseDirectory(mode == "ldaps" ? slapd.TlsPort() : slapd.Port());
+    std::string conf = inst.dir.Read("ldap/slapd.conf") + "tls " + std::string(mode) + "\n";
+    if (!ca_file.empty()) conf += "TLSCACertificateFile \"" + ca_file + "\"\n";
+    inst.dir.Write("ldap/slapd.conf", conf);
+  }
+  std::set<std::string> Names() {
+    std::string error;
+    std::optional<LdapEntries> found = testing::SearchLdap(
+        slapd.Port(), std::string(SlapdServer::Suffix()), "(&(objectClass=inetOrgPerson)(mail=*))",
+        SlapdServer::RootDn(), std::string(SlapdServer::RootPassword()), &error);
+    EXPECT_TRUE(found) << error;
+    std::set<std::string> names;
+    for (const auto& [dn, entry] : found.value_or(LdapEntries{})) names.insert(dn);
+    return names;
+  }
+
+  testing::TempDir files;
+  PrivateCa ca{"Corvanta Test CA"};
+  PrivateCa stranger{"Someone Else's CA"};
+  SlapdServer slapd;
+  MirrorInstallation inst;
+};
+
+TEST_F(DirectoryMirrorTlsTest, TrustedAuthorityWritesOverTls) {
+  for (const char* mode : {"starttls", "ldaps"}) {
+    SCOPED_TRACE(mode);
+    Configure(mode, files.Native() + "/ca.pem");
+    const std::string alias = std::string("over-") + mode;
+    ASSERT_TRUE(inst.store.SaveAccount(0, Account(alias, "Tee Ls"), -1).ok());
+    EXPECT_EQ(inst.store.LastMirror().result, MirrorResult::Written)
+        << inst.store.LastMirror().message;
+    EXPECT_EQ(Names().count("cn=" + alias + "@example.com," + std::string(SlapdServer::Suffix())),
+              1u);
+  }
+  ASSERT_TRUE(inst.store.DeleteAccount(0, 0).ok());
+  EXPECT_EQ(inst.store.LastMirror().result, MirrorResult::Written)
+      << inst.store.LastMirror().message;
+  EXPECT_EQ(Names().size(), 1u);
+}
+
+TEST_F(DirectoryMirrorTlsTest, UntrustedCertificateFailsAndWritesNothing) {
+  struct Case {
+    const char* mode;
+    std::string ca_file;  // "" trusts the system's authorities only
+  };
+  const Case cases[] = {
+      {"starttls", files.Native() + "/other-ca.pem"},
+      {"ldaps", files.Native() + "/other-ca.pem"},
+      {"starttls", ""},
+      {"ldaps", ""},
+      {"ldaps", files.Native() + "/missing-ca.pem"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " trusting \"" + c.ca_file + "\"");
+    Configure(c.mode, c.ca_file);
+    const std::string alias = "refused" + std::to_string(n++);
+    ASSERT_TRUE(inst.store.SaveAccount(0, Account(alias, "Not Written"), -1).ok());
+    const MirrorOutcome outcome = inst.store.LastMirror();
+    ASSERT_TRUE(outcome.failed());
+    EXPECT_NE(outcome.message.find(alias + "@example.com"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("certificate"), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.message.find(std::string(SlapdServer::RootPassword())), std::string::npos)
+        << outcome.message;
+  }
+  EXPECT_TRUE(Names().empty());
 }
 
 }  // namespace

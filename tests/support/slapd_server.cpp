@@ -67,15 +67,26 @@ bool SlapdServer::Fail(std::string message) {
   return false;
 }
 
+void SlapdServer::UseTls(std::string certificate_file, std::string key_file) {
+  certificate_file_ = std::move(certificate_file);
+  key_file_ = std::move(key_file);
+}
+
 bool SlapdServer::WriteConfiguration(std::string_view password) {
   const std::string& root = dir_.Native();
+  // Global directives: they stand before the first "database".
+  const auto TlsLines = [this] {
+    if (certificate_file_.empty()) return std::string();
+    return "TLSCertificateFile " + certificate_file_ + "\nTLSCertificateKeyFile " + key_file_ +
+           "\n";
+  };
   const std::string suffix(Suffix());
   dir_.Write("db/.keep", "");
   dir_.Write("slapd.conf", std::string("include ") + kSchemaDir + "/core.schema\n" + "include " +
                                kSchemaDir + "/cosine.schema\n" + "include " + kSchemaDir +
                                "/inetorgperson.schema\n" + "pidfile " + root + "/slapd.pid\n" +
                                "argsfile " + root + "/slapd.args\n" + "modulepath " + kModuleDir +
-                               "\n" + "moduleload back_mdb\n" + "database mdb\n" +
+                               "\n" + "moduleload back_mdb\n" + TlsLines() + "database mdb\n" +
                                "maxsize 268435456\n" + "suffix \"" + suffix + "\"\n" + "rootdn \"" +
                                RootDn() + "\"\n" + "rootpw \"" + std::string(RootPassword()) +
                                "\"\n" + "directory " + root + "/db\n");
@@ -101,9 +112,16 @@ bool SlapdServer::LaunchAndWait() {
   const std::string& root = dir_.Native();
   port_ = FreeLoopbackPort();
   if (port_ == 0) return Fail("no free port");
-  const std::string url = "ldap://127.0.0.1:" + std::to_string(port_) + "/";
+  std::string urls = "ldap://127.0.0.1:" + std::to_string(port_) + "/";
+  if (!certificate_file_.empty()) {
+    tls_port_ = FreeLoopbackPort();
+    for (int attempt = 0; attempt < 5 && tls_port_ == port_; ++attempt)
+      tls_port_ = FreeLoopbackPort();
+    if (tls_port_ == 0 || tls_port_ == port_) return Fail("no second free port");
+    urls += " ldaps://127.0.0.1:" + std::to_string(tls_port_) + "/";
+  }
   // "-d 0" keeps slapd in the foreground, as a child this object can stop.
-  pid_ = Spawn({kSlapd, "-f", root + "/slapd.conf", "-h", url, "-d", "0"}, root + "/slapd.log");
+  pid_ = Spawn({kSlapd, "-f", root + "/slapd.conf", "-h", urls, "-d", "0"}, root + "/slapd.log");
   if (pid_ < 0) return Fail("cannot start slapd");
   const auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline) {
@@ -112,7 +130,7 @@ bool SlapdServer::LaunchAndWait() {
       pid_ = -1;
       return false;  // ended early (the port may have been taken meanwhile)
     }
-    if (LoopbackAccepts(port_)) return true;
+    if (LoopbackAccepts(port_) && (tls_port_ == 0 || LoopbackAccepts(tls_port_))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   Stop();

@@ -2,7 +2,8 @@
 // A private OpenLDAP server for one test: slapd from the system's slapd
 // package, configured in a temporary folder, listening on 127.0.0.1 at a
 // free port, holding one person entry with a password. Stopped (and its
-// folder removed) when the object goes.
+// folder removed) when the object goes. With UseTls it also serves TLS:
+// StartTLS on Port() and ldaps on TlsPort().
 
 #include <sys/types.h>
 
@@ -27,9 +28,12 @@ class SlapdServer {
   // "uid=<user>,<Suffix()>" with the password, and starts the server. False
   // (with the reason in Error()) when any step fails.
   bool Start(std::string_view user, std::string_view password);
+  // Before Start: the server's certificate (with its chain) and key, PEM files.
+  void UseTls(std::string certificate_file, std::string key_file);
   void Stop();
 
   int Port() const { return port_; }
+  int TlsPort() const { return tls_port_; }
   static constexpr std::string_view Suffix() { return "dc=corvanta,dc=test"; }
   std::string UserDn() const { return "uid=" + user_ + "," + std::string(Suffix()); }
   // The administrator the configuration names ("rootdn", "rootpw").
@@ -47,6 +51,9 @@ class SlapdServer {
   std::string error_;
   pid_t pid_ = -1;
   int port_ = 0;
+  int tls_port_ = 0;  // 0 without UseTls
+  std::string certificate_file_;
+  std::string key_file_;
 };
 
 }  // namespace corvanta::testing

@@ -40,6 +40,14 @@ bool ForgetOutsideOwnFile(Store& store, int domain_index, int position) {
   return store.SaveAccount(domain_index, record, position).ok();
 }
 
+// The account was saved or deleted, but its directory entry may not have
+// followed: that goes into the command's log line (the command stands). The
+// mirror's message names the account and the directory, never the password.
+void LogMirrorFailure(CommandContext& context) {
+  const MirrorOutcome& mirror = context.installation.GetStore().LastMirror();
+  if (mirror.failed()) context.session.log_note = "directory mirror failed: " + mirror.message;
+}
+
 }  // namespace
 
 Bytes SaveAccount(CommandContext& context, std::string_view request) {
@@ -47,7 +55,10 @@ Bytes SaveAccount(CommandContext& context, std::string_view request) {
   const AccountRecord record = AccountRecord::FromBytes(buffer.Get(cmd_account::Account));
   const RecordSave saved = context.installation.GetStore().SaveAccount(
       buffer.Get(cmd_account::DomainIndex), record, buffer.Get(cmd_account::Position));
-  if (saved.ok()) buffer.Set(cmd_account::Position, static_cast<std::int32_t>(saved.index));
+  if (saved.ok()) {
+    buffer.Set(cmd_account::Position, static_cast<std::int32_t>(saved.index));
+    LogMirrorFailure(context);
+  }
   return ReplyOf(buffer, saved.ok());
 }
 
@@ -58,6 +69,7 @@ Bytes DeleteAccount(CommandContext& context, std::string_view request) {
   const int position = buffer.Get(cmd_account::Position);
   const bool ok = ForgetOutsideOwnFile(store, domain_index, position) &&
                   store.DeleteAccount(domain_index, position).ok();
+  if (ok) LogMirrorFailure(context);
   return ReplyOf(buffer, ok);
 }
 
@@ -178,6 +190,7 @@ Bytes SaveAccountByAddress(CommandContext& context, std::string_view request) {
   if (!address) return ReplyOf(buffer, false);
   const AccountRecord record = AccountRecord::FromBytes(buffer.Get(Account));
   const bool ok = context.installation.GetStore().SaveAccountByAddress(*address, record).ok();
+  if (ok) LogMirrorFailure(context);
   return ReplyOf(buffer, ok);
 }
 

@@ -25,6 +25,15 @@ MirrorOutcome Fail(std::string_view address, const std::string& why) {
           "The directory entry of " + std::string(address) + " was not updated: " + why + ".", why};
 }
 
+// The failure texts go to the console and to admind's log: whatever the
+// directory or libldap put in them, the bind password is blanked out.
+std::string WithoutSecret(std::string text, const std::string& secret) {
+  if (secret.empty()) return text;
+  for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+    text.replace(at, secret.size(), "***");
+  return text;
+}
+
 }  // namespace
 
 LdapDirectoryMirror::LdapDirectoryMirror(SettingsStore& settings, StoreLocks& locks,
@@ -58,6 +67,9 @@ MirrorOutcome LdapDirectoryMirror::MirrorAccount(const AccountRecord& record,
   if (std::string missing = LoadConfig(); !missing.empty())
     return Fail(BuildDirectoryEntry(record, domain, "").address, missing);
   const DirectoryEntry current = BuildDirectoryEntry(record, domain, config_.UserSuffix);
+  const auto fail = [this](std::string_view address, const std::string& why) {
+    return Fail(address, WithoutSecret(why, AnsiToUtf8(config_.RootPassword)));
+  };
 
   const ServerPaths& paths = settings_.Layout().Paths;
   const std::string bypass = paths.ConfigDir + std::string(kBypassFile);
@@ -76,12 +88,12 @@ MirrorOutcome LdapDirectoryMirror::MirrorAccount(const AccountRecord& record,
   LdapClient client(timeout_);
   LdapResult r = client.Open(host, port, config_.Security, AnsiToUtf8(config_.RootDN),
                              AnsiToUtf8(config_.RootPassword), config_.CaFile);
-  if (!r.ok()) return Fail(current.address, where + ": " + r.error);
+  if (!r.ok()) return fail(current.address, where + ": " + r.error);
 
   if (operation == MirrorOperation::Delete) {
     r = client.Delete(current.dn);
     if (!r.ok() && r.code != kLdapNoSuchObject)
-      return Fail(current.address, where + ": " + r.error);
+      return fail(current.address, where + ": " + r.error);
     return {MirrorResult::Written, "", ""};
   }
   // A renamed account leaves its old entry behind unless it goes here.
@@ -89,13 +101,13 @@ MirrorOutcome LdapDirectoryMirror::MirrorAccount(const AccountRecord& record,
     const DirectoryEntry old = BuildDirectoryEntry(*previous, domain, config_.UserSuffix);
     if (LowerAnsi(old.dn) != LowerAnsi(current.dn)) {
       r = client.Delete(old.dn);
-      if (!r.ok() && r.code != kLdapNoSuchObject) return Fail(old.address, where + ": " + r.error);
+      if (!r.ok() && r.code != kLdapNoSuchObject) return fail(old.address, where + ": " + r.error);
     }
   }
   if (operation == MirrorOperation::Modify) {
     r = client.Replace(current.dn, current.attributes);
     if (r.code != kLdapNoSuchObject) {
-      if (!r.ok()) return Fail(current.address, where + ": " + r.error);
+      if (!r.ok()) return fail(current.address, where + ": " + r.error);
       return {MirrorResult::Written, "", ""};
     }
   }
@@ -105,7 +117,7 @@ MirrorOutcome LdapDirectoryMirror::MirrorAccount(const AccountRecord& record,
   r = client.Add(current.dn, present);
   // An entry that is there already (a second synchronisation) is brought up to date.
   if (r.code == kLdapAlreadyExists) r = client.Replace(current.dn, current.attributes);
-  if (!r.ok()) return Fail(current.address, where + ": " + r.error);
+  if (!r.ok()) return fail(current.address, where + ": " + r.error);
   return {MirrorResult::Written, "", ""};
 }
 

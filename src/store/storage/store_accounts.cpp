@@ -22,6 +22,32 @@ namespace {
 
 namespace common = account::common;
 
+// The mirror outcome of a batch of deletions. Every failure counts: the
+// first is reported with how many there were in all, so neither a later
+// success nor a later failure hides it. Without a failure the last outcome
+// stands.
+class MirrorTally {
+ public:
+  void Add(MirrorOutcome outcome) {
+    if (outcome.failed()) {
+      if (failures_++ == 0) outcome_ = std::move(outcome);
+    } else if (failures_ == 0) {
+      outcome_ = std::move(outcome);
+    }
+  }
+  MirrorOutcome Result() const {
+    MirrorOutcome result = outcome_;
+    if (failures_ > 1)
+      result.message +=
+          " " + std::to_string(failures_) + " directory entries in all were not updated.";
+    return result;
+  }
+
+ private:
+  MirrorOutcome outcome_;
+  int failures_ = 0;
+};
+
 Status UnknownDomain(int index) {
   return Status::Error(StatusCode::NotFound,
                        "There is no domain number " + std::to_string(index) + ".");
@@ -332,8 +358,12 @@ Status Store::DeleteAccounts(int domain_index, std::span<const int> positions) {
   if (sorted.empty()) return Status::Ok();
   if (UsesDatabase()) {
     // The database renumbers after each deletion: the highest goes first.
+    MirrorTally tally;
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
       Status deleted = DeleteAccount(domain_index, *it);
+      // A deletion that failed did not reach the mirror.
+      if (deleted.ok()) tally.Add(last_mirror_);
+      last_mirror_ = tally.Result();
       if (!deleted.ok()) return deleted;
     }
     return Status::Ok();
@@ -351,13 +381,12 @@ Status Store::DeleteAccounts(int domain_index, std::span<const int> positions) {
     if (!deleted.ok()) return deleted;
   }
   ForgetDomainCaches(domain);
-  last_mirror_ = {};
+  MirrorTally tally;
   for (const AccountRecord& record : removed) {
     DeleteOwnFile(record);
-    if (!Mirroring()) continue;
-    MirrorOutcome outcome = mirror_.MirrorAccount(record, domain, MirrorOperation::Delete);
-    if (outcome.failed() || !last_mirror_.failed()) last_mirror_ = std::move(outcome);
+    if (Mirroring()) tally.Add(mirror_.MirrorAccount(record, domain, MirrorOperation::Delete));
   }
+  last_mirror_ = tally.Result();
   return Status::Ok();
 }
 
