@@ -11,6 +11,10 @@ home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 "$ctl" init "$home/installation" --demo --admin-password export-test >/dev/null
 export QT_QPA_PLATFORM=offscreen
+# The console keeps its options under the user's configuration folder; the
+# test's own folder stands in for it.
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime"
+mkdir -m 700 "$home/runtime"
 if ! timeout 120 "$console" --home "$home/installation" /exportlanguage "$home/out.lng" \
     >"$home/console.log" 2>&1; then
   echo "corvanta-console /exportlanguage did not end by itself with success:"
