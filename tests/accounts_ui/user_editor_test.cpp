@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "accounts/ui/comment_form.h"
 #include "accounts/ui/imap_rules_form.h"
 #include "accounts_ui/account_editor_fixture.h"
+#include "services/ui/message_queue_view.h"
 
 namespace corvanta::testing {
 namespace {
@@ -448,6 +451,23 @@ TEST_P(UserEditorTest, ImapRulesKeepTheDeliveryFolderForTheNextSave) {
   SetCheck(e, "RemoteAddressRadio", true);
   EXPECT_FALSE(Enabled(e, "IMAPSettingButton"));
   EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
+}
+
+// A double click on a user shows its mailbox on the monitor's queue page.
+TEST_P(UserEditorTest, DoubleClickOnAUserShowsItsMailboxQueue) {
+  AddDomain("example.com");
+  Store(User("john"));
+  auto frame = Frame();
+  TMessageQueueView queue(env, options, frame.get());
+  Select(*frame, {"john"});
+  emit frame->view()->doubleClicked(frame->view()->currentIndex());
+  EXPECT_EQ(Find<QLineEdit>(&queue, "UsersQueueEmail")->text(), "john@example.com");
+  EXPECT_TRUE(Find<QRadioButton>(&queue, "MailboxQueueRadio")->isChecked());
+  EXPECT_EQ(Find<QComboBox>(&queue, "MailboxQueueType")->currentIndex(), 0);
+  // A domain node is no user.
+  Find<QLineEdit>(&queue, "UsersQueueEmail")->clear();
+  emit frame->view()->doubleClicked(frame->model().DomainIndex(0));
+  EXPECT_TRUE(Find<QLineEdit>(&queue, "UsersQueueEmail")->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserEditorTest, ::testing::Values(false, true), EditorModeName);

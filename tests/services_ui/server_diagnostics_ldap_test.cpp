@@ -1,17 +1,19 @@
 // The services page in the main window, offscreen: Start and Stop on the
 // LDAP row switch LDAPActive through its check box, save the settings and
-// tell the Control service; and the diagnostics window, run against
-// listeners of the test on 127.0.0.1.
+// tell the Control service; the diagnostics window, run against listeners
+// of the test on 127.0.0.1; and the queue page chosen for an account.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "services/ui/message_queue_view.h"
 #include "services/ui/server_diagnostics_view.h"
 #include "services/ui/services_view.h"
 #include "shell/ui/config_form.h"
@@ -156,6 +158,20 @@ TEST_F(ServicesWindowTest, DiagnosticsRunFromThePageAndMarkFailures) {
   EXPECT_TRUE(red("Control"));
   EXPECT_FALSE(red("Testing DNS Server ''..."));
   EXPECT_FALSE(red("Internet Connectivity Test Successful."));
+}
+
+// The accounts view's request for a user's queue chooses the queue page.
+TEST_F(ServicesWindowTest, AnAccountsQueueChoosesTheQueuePage) {
+  auto form = StartWithServices();
+  AddMessageQueueView(*form);
+  auto* queue = Find<QWidget>(form.get(), "MessageQueuePanel");
+  ASSERT_NE(queue, nullptr);
+  EXPECT_FALSE(queue->isVisible());
+  ASSERT_TRUE(QMetaObject::invokeMethod(queue, "ShowAccountQueue",
+                                        Q_ARG(QString, QStringLiteral("john@example.com")),
+                                        Q_ARG(int, 1)));
+  EXPECT_TRUE(queue->isVisible());
+  EXPECT_EQ(Find<QLineEdit>(queue, "UsersQueueEmail")->text(), "john@example.com");
 }
 
 }  // namespace

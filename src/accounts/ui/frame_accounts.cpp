@@ -123,6 +123,8 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
     if (auto* menu = window()->findChild<QMenu*>(QStringLiteral("AccountsMenu")))
       menu->popup(view_->viewport()->mapToGlobal(at));
   });
+  connect(view_, &QTreeView::doubleClicked, this,
+          [this](const QModelIndex& index) { ShowUserQueue(index); });
   auto* del =
       new QShortcut(QKeySequence(Qt::Key_Delete), view_, nullptr, nullptr, Qt::WidgetShortcut);
   connect(del, &QShortcut::activated, this, [this] { DeleteSelected(); });
@@ -567,6 +569,21 @@ bool TFrameAccounts::SaveRemoteEditor() {
   edit_remote_ = *saved;
   SelectRemoteAccount(*saved);
   return true;
+}
+
+void TFrameAccounts::ShowUserQueue(const QModelIndex& index) {
+  // The user's mailbox on the monitor's queue page, when the window has it.
+  constexpr int kMailboxQueue = 0;
+  const TAccountsModel::Node node = model_->NodeOf(index);
+  if (node.level != Level::Account || node.category != kUsersCategory) return;
+  const TDomain& d = tree_.Domains()[static_cast<std::size_t>(node.domain_row)];
+  const TUser& user = d.users[static_cast<std::size_t>(node.item)];
+  const std::string alias = records::FirstAlias(user.record.Get(account::common::Alias));
+  QWidget* queue = window()->findChild<QWidget*>(QStringLiteral("MessageQueuePanel"));
+  if (alias.empty() || !queue) return;
+  QMetaObject::invokeMethod(queue, "ShowAccountQueue",
+                            Q_ARG(QString, FromAnsi(alias + "@" + d.name)),
+                            Q_ARG(int, kMailboxQueue));
 }
 
 std::vector<std::string> TFrameAccounts::RemoteStemsExcept(int item) const {

@@ -137,6 +137,8 @@ class TFrameAccounts final : public QWidget, public AccountsViewHooks {
   bool PasswordAccepted(const std::string& password, const AccountRecord& record);
   // SaveEditor for a remote account.
   bool SaveRemoteEditor();
+  // A double click on a user: its mailbox queue on the monitor's queue page.
+  void ShowUserQueue(const QModelIndex& index);
   // FileStem of every remote account but the one at `item` (-1: none left out).
   std::vector<std::string> RemoteStemsExcept(int item) const;
   // Asks the server to collect the shown remote account now.

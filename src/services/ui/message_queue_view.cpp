@@ -297,6 +297,7 @@ void TMessageQueueView::ShowAccountQueue(const QString& address, int folder) {
   loaded_ = false;
   StoreOptions();
   QueueListClick();
+  if (choose_panel_) choose_panel_();
 }
 
 void TMessageQueueView::keyPressEvent(QKeyEvent* event) {
@@ -311,6 +312,7 @@ void AddMessageQueueView(ViewHost& host) {
   if (!host.environment().operations) return;
   auto* view = new TMessageQueueView(host.environment(), host.options(), host.window());
   host.RegisterPanel(view, [view] { view->PanelEnter(); });
+  view->SetPanelChooser([&host] { (void)host.ChooseNode("MessageQueuePanel"); });
   host.AddServiceHooks(*view);
   host.AddAccountsHooks(*view);
 }

@@ -4,6 +4,7 @@
 // back and a view of a message's start.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,14 @@ class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsVi
   void ApplyAction(int tag);
   // QueueListDblClick: the start of the first selected message.
   void ViewMessage();
-  // Shows an account's mailbox (0) or spam folder (1) at the next entry
-  // (the accounts view's double click on a user; invokable by name).
+  // Shows an account's mailbox (0) or spam folder (1): the accounts view's
+  // double click on a user (invokable by name). The panel is chosen through
+  // `choose_panel` when one was given, and its entry lists the queue;
+  // otherwise the list follows at the next entry.
   Q_INVOKABLE void ShowAccountQueue(const QString& address, int folder);
+  void SetPanelChooser(std::function<void()> choose_panel) {
+    choose_panel_ = std::move(choose_panel);
+  }
   // AutoRefreshMonitor while the panel is shown.
   void RefreshServerMonitor() override;
   // ResetStatisticsViews: the queue is listed again at the next entry.
@@ -51,6 +57,7 @@ class TMessageQueueView : public QWidget, public ServiceHooks, public AccountsVi
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  std::function<void()> choose_panel_;
   void QueueListClick();
   void ServerQueueTypeChange();
   void StoreOptions();

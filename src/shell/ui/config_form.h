@@ -95,6 +95,7 @@ class TConfigForm : public QMainWindow, public ViewHost {
   // and evaluates the enabling rules.
   void ConfigChange() override;
   bool ApplySettings(bool enable_first) override { return Apply(enable_first); }
+  bool ChooseNode(std::string_view node_id) override { return SelectNodeById(node_id); }
   // The close query: true when the window may close.
   bool CloseQuery();
   // True when "settings.cfg" is as the last local load or save left it, or

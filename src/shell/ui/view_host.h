@@ -50,6 +50,9 @@ class ViewHost {
                             std::function<void()> on_enter = {}) = 0;
   // A dialog that interface files may address as "Dialog.Control".
   virtual void RegisterDialog(QWidget* dialog) = 0;
+  // Chooses the navigation node `node_id` as the user would: its panel is
+  // shown and entered. False when there is no such node.
+  virtual bool ChooseNode(std::string_view node_id) = 0;
 
   // ---- The Apply cycle
   // Joins Apply (store the pending changes) and the full reload (forget the
