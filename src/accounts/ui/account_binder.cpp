@@ -172,4 +172,14 @@ void TAccountBinder::SetValue(std::string_view control, const BoundValue& value)
   if (const int row = Row(control, -1); row >= 0) Show(static_cast<std::size_t>(row), value);
 }
 
+void TAccountBinder::ShowFixed(std::string_view control, int item, const BoundValue& value) {
+  const int row = Row(control, item);
+  if (row < 0) return;
+  const bool was_loading = loading_;
+  loading_ = true;
+  Show(static_cast<std::size_t>(row), value);
+  loading_ = was_loading;
+  touched_.erase(static_cast<std::size_t>(row));
+}
+
 }  // namespace corvanta

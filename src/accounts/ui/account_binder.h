@@ -79,6 +79,10 @@ class TAccountBinder : public QObject {
   // Shows `value` as if the administrator had entered it (the row becomes
   // touched and changed() is emitted), for the typing helpers.
   void SetValue(std::string_view control, const BoundValue& value);
+  // Shows `value` in a control (or check-list item) the administrator
+  // cannot change, without counting a change: the row is no longer
+  // touched, so a save keeps the field's stored bytes.
+  void ShowFixed(std::string_view control, int item, const BoundValue& value);
 
   // Controls named in the table that do not exist under the root.
   const std::vector<std::string>& Missing() const { return missing_; }

@@ -17,6 +17,7 @@
 #include "accounts/ui/domain_dialogs.h"
 #include "accounts/ui/imap_rules_form.h"
 #include "accounts/ui/schedule_form.h"
+#include "accounts/ui/services_items.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
@@ -234,6 +235,7 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   header_->setText(
       FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
   kind.pages.rules(*kind.binder, kind.pages.control);
+  ShowServiceItems();
   filling_ = false;
   SetDirty(is_new);
   ShowUserBWList();
@@ -422,6 +424,38 @@ std::string TAccountEditor::MailboxFolder() const {
 void TAccountEditor::OpenAccountFile(const std::string& path, std::string_view example) {
   if (Trim(path).empty()) return;
   (void)OpenFileEditor(env_, file_memory_, this, path, example, false, false, false);
+}
+
+void TAccountEditor::ShowServiceItems() {
+  if (remote_ || !kinds_.count(variant_)) return;
+  if (!availability_read_) {
+    availability_ = ReadServicesAvailability(env_);
+    availability_read_ = true;
+    availability_domain_.reset();
+  }
+  if (!availability_) return;
+  if (!domain_.empty() && availability_domain_ != domain_ && env_.operations) {
+    availability_->domain_access = {};
+    DomainTable& domains = env_.operations->Domains();
+    for (int i = 0; i < domains.Count(); ++i) {
+      if (domains.GetDomainName(i) != domain_) continue;
+      if (const auto record = env_.operations->ReadDomainRecord(i))
+        SetDomainAccess(*availability_, *record);
+      break;
+    }
+    availability_domain_ = domain_;
+  }
+  Kind& kind = kinds_.at(variant_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_);
+}
+
+void TAccountEditor::ServicesChanged() {
+  availability_ = ReadServicesAvailability(env_);
+  availability_read_ = true;
+  availability_domain_.reset();
+  if (remote_ || !kinds_.count(variant_) || !availability_) return;
+  Kind& kind = kinds_.at(variant_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_);
 }
 
 }  // namespace corvanta

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "accounts/ui/account_binder.h"
+#include "accounts/services_availability.h"
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/text_editor.h"
 #include "shell/console_environment.h"
@@ -63,6 +64,12 @@ class TAccountEditor final : public QWidget {
   TAccountBinder* binder() const;
   QLabel* header() const { return header_; }
 
+  // The settings were loaded or applied, or a domain record was saved: the
+  // services entries are evaluated again without a domain (its access
+  // flags clear) and shown on the current account; the editor stays as
+  // dirty as it was.
+  void ServicesChanged();
+
  signals:
   // "Save" was pressed.
   void saveRequested();
@@ -102,6 +109,10 @@ class TAccountEditor final : public QWidget {
   void ShowUserBWList();
   std::string MailboxFolder() const;
   void Connect();
+  // The services entries of the shown account's kind, from the settings'
+  // processing modes and the domain's access flags (read again when the
+  // domain differs from the last one evaluated).
+  void ShowServiceItems();
 
   ConsoleEnvironment env_;
   EditorMemory file_memory_;  // the text editor windows' size memory
@@ -128,6 +139,9 @@ class TAccountEditor final : public QWidget {
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;
+  std::optional<ServicesAvailability> availability_;
+  bool availability_read_ = false;
+  std::optional<std::string> availability_domain_;  // the domain last evaluated
 };
 
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/ui/domain_dialogs.h"
+#include "accounts/ui/services_items.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
@@ -83,6 +84,7 @@ void TDomainEditor::Show(const DomainRecord& record, const std::string& name,
   name_edit_->setText(FromAnsi(name));
   filling_ = false;
   Rules();
+  ShowServiceItems();
   SetDirty(is_new);
   FillInfo();
   if (is_new) {
@@ -135,6 +137,8 @@ void TDomainEditor::SettingsChanged() {
     global_[std::string(kHeaderFooter)] = s.Get(settings_fields::HeaderFooterActive);
   }
   Rules();
+  availability_read_ = false;
+  if (number_ >= 0) ShowServiceItems();
 }
 
 void TDomainEditor::SetGlobalEnabled(std::string_view control, bool enabled) {
@@ -205,6 +209,14 @@ void TDomainEditor::EditHeaderFooter() {
   auto* form = findChild<THeaderFooterForm*>();
   if (!form) form = new THeaderFooterForm(*env_.operations, this);
   (void)form->Run(env_.operations->Layout().Paths.ConfigDir + name_ + "\\tags.dat");
+}
+
+void TDomainEditor::ShowServiceItems() {
+  if (!availability_read_) {
+    availability_ = ReadServicesAvailability(env_);
+    availability_read_ = true;
+  }
+  if (availability_) ShowDomainServiceItems(*binder_, pages_.control, *availability_);
 }
 
 }  // namespace corvanta

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/services_availability.h"
 #include "accounts/ui/account_binder.h"
 #include "accounts/ui/domain_pages.h"
 #include "shell/console_environment.h"
@@ -77,6 +78,9 @@ class TDomainEditor final : public QWidget {
   void FillInfo();
   void EditBinding();
   void EditHeaderFooter();
+  // DomainServicesAccess items the processing modes fix; the settings are
+  // read again after SettingsChanged.
+  void ShowServiceItems();
 
   ConsoleEnvironment env_;
   DomainPages pages_;
@@ -93,6 +97,8 @@ class TDomainEditor final : public QWidget {
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;
+  std::optional<ServicesAvailability> availability_;
+  bool availability_read_ = false;
 };
 
 }  // namespace corvanta
