@@ -11,6 +11,7 @@
 #include <span>
 
 #include "accounts/password_policy.h"
+#include "accounts/ui/account_pickers.h"
 #include "accounts/ui/account_rows.h"
 #include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
@@ -23,6 +24,7 @@
 #include "platform/ansi_text.h"
 #include "policies/bwlist/bw_list_file.h"
 #include "policies/ui/bw_list_form.h"
+#include "shell/ui/date_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 #include "store/records/account_conversions.h"
@@ -117,6 +119,7 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
   connect(remote_pages_.control->findChild<QPushButton*>(QStringLiteral("RemoteCheckNowButton")),
           &QPushButton::clicked, this, &TAccountEditor::connectNowRequested);
   Connect();
+  ConnectPickers();
 }
 
 void TAccountEditor::AddKind(AccountVariant variant, AccountPages pages) {
@@ -456,6 +459,28 @@ void TAccountEditor::ServicesChanged() {
   if (remote_ || !kinds_.count(variant_) || !availability_) return;
   Kind& kind = kinds_.at(variant_);
   ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_);
+}
+
+void TAccountEditor::ConnectPickers() {
+  for (const PickerButton& picker : PickerButtons()) {
+    const auto kind = kinds_.find(picker.variant);
+    if (kind == kinds_.end()) continue;
+    QPushButton* button = AddPickerButton(kind->second.pages.control, picker);
+    if (!button) continue;
+    connect(button, &QPushButton::clicked, this, [this, picker] {
+      TAccountBinder* b = binder();
+      if (!b || variant_ != picker.variant) return;
+      std::string text = Trim(b->Text(picker.edit));
+      if (picker.date_tag >= 0) {
+        if (PickDayText(this, picker.date_tag, text)) b->SetValue(picker.edit, text);
+        return;
+      }
+      if (!env_.prompt) return;
+      const std::optional<std::string> chosen =
+          env_.prompt->OpenFileName(ToAnsi(tr("Open")), "All files (*.*)|*.*", text);
+      if (chosen) b->SetValue(picker.edit, *chosen);
+    });
+  }
 }
 
 }  // namespace corvanta

@@ -113,6 +113,8 @@ class TAccountEditor final : public QWidget {
   // processing modes and the domain's access flags (read again when the
   // domain differs from the last one evaluated).
   void ShowServiceItems();
+  // The "..." date and file buttons beside their edits (account_pickers.h).
+  void ConnectPickers();
 
   ConsoleEnvironment env_;
   EditorMemory file_memory_;  // the text editor windows' size memory
