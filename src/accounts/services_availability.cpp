@@ -56,9 +56,9 @@ ServiceItemState ServicesAvailability::UserItem(int service) const {
   const auto kind = static_cast<AvailabilityService>(service);
   const bool own_servers =
       kind == AvailabilityService::InstantMessaging || kind == AvailabilityService::GroupWare;
-  if (s.active &&
-      ((Selected(s.mode) && (selection == kSelectionAllExcept || selection == kSelectionAccounts)) ||
-       (own_servers && !Selected(s.mode))))
+  if (s.active && ((Selected(s.mode) &&
+                    (selection == kSelectionAllExcept || selection == kSelectionAccounts)) ||
+                   (own_servers && !Selected(s.mode))))
     return {true, false};
   if (!Selected(s.mode)) return {false, s.active};
   switch (selection) {

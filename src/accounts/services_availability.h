@@ -17,7 +17,13 @@
 
 namespace corvanta {
 
-enum class AvailabilityService { AntiVirus, AntiSpam, ChallengeResponse, InstantMessaging, GroupWare };
+enum class AvailabilityService {
+  AntiVirus,
+  AntiSpam,
+  ChallengeResponse,
+  InstantMessaging,
+  GroupWare
+};
 inline constexpr int kAvailabilityServices = 5;
 // The ServicesAccessList item of service 0.
 inline constexpr int kUserFirstServiceItem = 3;

@@ -26,20 +26,39 @@ TEST(ServicesAvailability, ItemsFollowModeActiveStateAndDomainAccess) {
       {"process all, inactive", 0, 0, false, true, {false, false}, {false, false}},
       {"all except selected", 0, kSel, true, false, {true, false}, {true, false}},
       {"all except selected, inactive", 1, kSel, false, false, {false, false}, {false, false}},
-      {"domains only, access set", 1, kSel | kSelectionDomains, true, true, {true, false},
+      {"domains only, access set",
+       1,
+       kSel | kSelectionDomains,
+       true,
+       true,
+       {true, false},
        {false, true}},
-      {"domains only, access clear", 1, kSel | kSelectionDomains, true, false, {true, false},
+      {"domains only, access clear",
+       1,
+       kSel | kSelectionDomains,
+       true,
+       false,
+       {true, false},
        {false, false}},
-      {"domains only, inactive", 2, kSel | kSelectionDomains, false, true, {false, false},
+      {"domains only, inactive",
+       2,
+       kSel | kSelectionDomains,
+       false,
+       true,
+       {false, false},
        {false, false}},
       {"accounts only", 2, kSel | kSelectionAccounts, true, false, {false, true}, {true, false}},
       {"selection 12", 0, kSel | kSelectionMask, true, true, {false, true}, {false, false}},
-      {"outgoing bit ignored", 0, kSel | kSkipOutgoing, true, false, {true, false},
-       {true, false}},
+      {"outgoing bit ignored", 0, kSel | kSkipOutgoing, true, false, {true, false}, {true, false}},
       {"IM process all", 3, 0, true, false, {false, true}, {true, false}},
       {"IM inactive", 3, 0, false, false, {false, false}, {false, false}},
       {"GroupWare process all", 4, 0, true, false, {false, true}, {true, false}},
-      {"GroupWare domains only", 4, kSel | kSelectionDomains, true, true, {true, false},
+      {"GroupWare domains only",
+       4,
+       kSel | kSelectionDomains,
+       true,
+       true,
+       {true, false},
        {false, true}},
   };
   for (const ItemCase& c : cases) {
@@ -79,8 +98,8 @@ TEST(ServicesAvailability, ReadsModesAndActiveStatesFromSettings) {
   settings.Set(s::GroupWareProcessingMode, 3);
   settings.Set(s::GroupWareDisabled, false);
   const ServicesAvailability on = AvailabilityFromSettings(settings, true);
-  const std::pair<std::uint8_t, bool> expected[] = {{1, true}, {5, true}, {9, true},
-                                                    {13, false}, {3, true}};
+  const std::pair<std::uint8_t, bool> expected[] = {
+      {1, true}, {5, true}, {9, true}, {13, false}, {3, true}};
   for (int i = 0; i < kAvailabilityServices; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(on.services[static_cast<std::size_t>(i)].mode, expected[i].first);

@@ -73,9 +73,8 @@ class AccountEditorFixture : public ConsoleFixture, public ::testing::WithParamI
   void FreeServiceEntries() {
     namespace s = settings_fields;
     SettingsRecord& record = env.settings->Record();
-    for (const auto& mode : {s::AVProcessingMode, s::SpamProcessingMode,
-                             s::ChallengeProcessingMode, s::IMProcessingMode,
-                             s::GroupWareProcessingMode})
+    for (const auto& mode : {s::AVProcessingMode, s::SpamProcessingMode, s::ChallengeProcessingMode,
+                             s::IMProcessingMode, s::GroupWareProcessingMode})
       record.Set(mode, kProcessSelected);
     record.Set(s::UseAVPlugin, true);
     record.Set(s::SpamEngineActive, true);

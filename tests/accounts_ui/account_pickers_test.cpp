@@ -189,8 +189,7 @@ TEST_P(AccountPickersTest, TheListFileButtonIsOnlyForMembersFromATextFile) {
   frame->editor()->MarkSaved();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AccountPickersTest, ::testing::Values(false, true),
-                         EditorModeName);
+INSTANTIATE_TEST_SUITE_P(Modes, AccountPickersTest, ::testing::Values(false, true), EditorModeName);
 
 }  // namespace
 }  // namespace corvanta::testing

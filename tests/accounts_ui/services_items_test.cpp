@@ -78,8 +78,8 @@ TEST_P(ServicesItemsFixture, UserItemsFollowTheModesAndFixedOnesKeepTheirBytes) 
     int item;
     bool enabled;
     bool checked;
-  } items[] = {{3, false, true}, {4, false, true}, {5, true, false}, {6, true, true},
-               {7, false, false}};
+  } items[] = {
+      {3, false, true}, {4, false, true}, {5, true, false}, {6, true, true}, {7, false, false}};
   for (const auto& c : items) {
     SCOPED_TRACE(c.item);
     EXPECT_EQ(ItemEnabled(e, "ServicesAccessList", c.item), c.enabled);
@@ -229,8 +229,8 @@ TEST_P(ServicesItemsFixture, FixedDomainItemsAreNotWrittenBack) {
     int item;
     bool enabled;
     bool checked;
-  } items[] = {{0, false, true}, {1, true, false}, {2, true, false}, {3, false, true},
-               {4, false, true}};
+  } items[] = {
+      {0, false, true}, {1, true, false}, {2, true, false}, {3, false, true}, {4, false, true}};
   for (const auto& c : items) {
     SCOPED_TRACE(c.item);
     EXPECT_EQ(ItemEnabled(d, "DomainServicesAccess", c.item), c.enabled);

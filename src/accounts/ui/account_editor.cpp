@@ -1,6 +1,7 @@
 #include "accounts/ui/account_editor.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,7 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
           &QPushButton::clicked, this, &TAccountEditor::connectNowRequested);
   Connect();
   ConnectPickers();
+  ConnectKindBWPages();
 }
 
 void TAccountEditor::AddKind(AccountVariant variant, AccountPages pages) {
@@ -392,7 +394,8 @@ void TAccountEditor::GeneratePassword() {
 void TAccountEditor::ShowUserBWList() {
   // The list-file tag of the account-level bypass list.
   constexpr int kUserBypassTag = 69;
-  if (remote_ || variant_ != AccountVariant::User) return;
+  if (remote_) return;
+  if (variant_ != AccountVariant::User) return ShowKindBWList();
   auto* pages = static_cast<QTabWidget*>(kinds_.at(AccountVariant::User).pages.control);
   auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
   if (!bw || !pages->currentWidget() ||
@@ -481,6 +484,71 @@ void TAccountEditor::ConnectPickers() {
       if (chosen) b->SetValue(picker.edit, *chosen);
     });
   }
+}
+
+namespace {
+
+// The Black & White page of each kind other than users, its Active box and
+// the widget the list editor is placed into.
+struct KindBWPage {
+  AccountVariant variant;
+  const char* sheet;
+  const char* active;
+  const char* area;
+};
+constexpr KindBWPage kKindBWPages[] = {
+    {AccountVariant::MailingList, "BWListSheet", "ListBW", "BWListArea"},
+    {AccountVariant::ListServer, "BWListServSheet", "ListServBW", "BWListServArea"},
+    {AccountVariant::Executable, "BWExecSheet", "ExecBW", "BWExecArea"},
+    {AccountVariant::Notification, "BWNotifySheet", "NotifyBW", "BWNotifyArea"},
+    {AccountVariant::StaticRoute, "BWStaticSheet", "StaticBW", "BWStaticArea"},
+    {AccountVariant::Catalog, "BWCatalogSheet", "CatalogBW", "BWCatalogArea"},
+};
+
+}  // namespace
+
+void TAccountEditor::ConnectKindBWPages() {
+  for (const KindBWPage& page : kKindBWPages) {
+    const auto kind = kinds_.find(page.variant);
+    if (kind == kinds_.end()) continue;
+    auto* control = static_cast<QTabWidget*>(kind->second.pages.control);
+    auto* sheet = control->findChild<QWidget*>(QString::fromLatin1(page.sheet));
+    auto* layout = sheet ? qobject_cast<QFormLayout*>(sheet->layout()) : nullptr;
+    if (!layout) continue;
+    auto* area = form::Named(new QWidget(sheet), page.area);
+    new QVBoxLayout(area);
+    layout->addRow(area);
+    connect(control, &QTabWidget::currentChanged, this, &TAccountEditor::ShowKindBWList);
+    if (auto* active = control->findChild<QCheckBox*>(QString::fromLatin1(page.active)))
+      connect(active, &QCheckBox::toggled, this, [this] {
+        if (auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel")))
+          bw->UpdateBWButtons();
+      });
+  }
+}
+
+void TAccountEditor::ShowKindBWList() {
+  // The list-file tag of the account-level bypass list.
+  constexpr int kAccountBypassTag = 69;
+  if (remote_ || !env_.operations) return;
+  const auto page = std::find_if(std::begin(kKindBWPages), std::end(kKindBWPages),
+                                 [this](const KindBWPage& p) { return p.variant == variant_; });
+  if (page == std::end(kKindBWPages)) return;
+  const Kind& kind = kinds_.at(variant_);
+  auto* pages = static_cast<QTabWidget*>(kind.pages.control);
+  auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
+  if (!bw || !pages->currentWidget() ||
+      pages->currentWidget()->objectName() != QLatin1String(page->sheet))
+    return;
+  // The account's folder under the mail folder: domain, "\\", first alias, "\\".
+  const std::string first = records::FirstAlias(kind.binder->Text(kind.pages.alias_control));
+  if (first.empty()) return;
+  const std::string folder =
+      env_.operations->Layout().MailboxFolder(domain_ + "\\" + first + "\\", false, {});
+  auto* active = pages->findChild<QCheckBox*>(QString::fromLatin1(page->active));
+  bw->OpenBWList(bwlist::AccountListPath(folder), kAccountBypassTag,
+                 pages->findChild<QWidget*>(QString::fromLatin1(page->area)),
+                 [active] { return active && active->isChecked(); });
 }
 
 }  // namespace corvanta

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "accounts/ui/account_binder.h"
 #include "accounts/services_availability.h"
+#include "accounts/ui/account_binder.h"
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/text_editor.h"
 #include "shell/console_environment.h"
@@ -115,6 +115,10 @@ class TAccountEditor final : public QWidget {
   void ShowServiceItems();
   // The "..." date and file buttons beside their edits (account_pickers.h).
   void ConnectPickers();
+  // The Black & White pages of the kinds other than users: each hosts the
+  // window's black and white list editor on the account's list while shown.
+  void ConnectKindBWPages();
+  void ShowKindBWList();
 
   ConsoleEnvironment env_;
   EditorMemory file_memory_;  // the text editor windows' size memory

@@ -12,13 +12,13 @@ namespace {
 // Enables or disables one check-list item; a disabled one shows `checked`.
 void ShowListItem(TAccountBinder& binder, QWidget* root, std::string_view list_name, int item,
                   const ServiceItemState& state) {
-  auto* list = root->findChild<QListWidget*>(QString::fromUtf8(list_name.data(),
-                                                               static_cast<int>(list_name.size())));
+  auto* list = root->findChild<QListWidget*>(
+      QString::fromUtf8(list_name.data(), static_cast<int>(list_name.size())));
   QListWidgetItem* entry = list ? list->item(item) : nullptr;
   if (!entry) return;
   // Changing the flags emits itemChanged, which is no change of the value.
-  const Qt::ItemFlags flags = state.enabled ? entry->flags() | Qt::ItemIsEnabled
-                                            : entry->flags() & ~Qt::ItemIsEnabled;
+  const Qt::ItemFlags flags =
+      state.enabled ? entry->flags() | Qt::ItemIsEnabled : entry->flags() & ~Qt::ItemIsEnabled;
   if (flags != entry->flags()) {
     const QSignalBlocker quiet(list);
     entry->setFlags(flags);
