@@ -123,19 +123,24 @@ TEST_P(ServicesItemsFixture, AntiSpamForSelectedDomainsFollowsTheDomainAccessFla
 TEST_P(ServicesItemsFixture, SettingsChangesReachTheShownAccountWithoutMakingItDirty) {
   AddDomain("example.com");
   SetModes();
+  env.settings->Record().Set(s::UseAVPlugin, false);
   AccountRecord base = User("amy");
   base.Set(common::AVScanning, true);
   Store(base);
   auto frame = Frame();
   Select(*frame, {"amy"});
   QWidget* e = frame->editor();
+  // Processing all with the plug-in stopped: fixed and unchecked.
   EXPECT_FALSE(ItemEnabled(e, "ServicesAccessList", 3));
-  // Anti-Virus now processes all but the selected accounts: item 3 is free.
+  EXPECT_FALSE(ItemChecked(e, "ServicesAccessList", 3));
+  // Anti-Virus now runs and processes all but the selected accounts: item 3
+  // is free and shows the stored 1.
   env.settings->Record().Set(s::AVProcessingMode, kProcessSelected);
+  env.settings->Record().Set(s::UseAVPlugin, true);
   frame->SettingsChanged();
   EXPECT_TRUE(ItemEnabled(e, "ServicesAccessList", 3));
   EXPECT_TRUE(ItemChecked(e, "ServicesAccessList", 3));
-  // The plug-in stopped: fixed and unchecked; the stored 1 is kept.
+  // The plug-in stopped again: fixed and unchecked; the stored 1 is kept.
   env.settings->Record().Set(s::UseAVPlugin, false);
   frame->SettingsChanged();
   EXPECT_FALSE(ItemEnabled(e, "ServicesAccessList", 3));

@@ -240,6 +240,7 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   header_->setText(
       FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
   kind.pages.rules(*kind.binder, kind.pages.control);
+  shown_record_ = record;
   ShowServiceItems();
   filling_ = false;
   SetDirty(is_new);
@@ -452,7 +453,8 @@ void TAccountEditor::ShowServiceItems() {
     availability_domain_ = domain_;
   }
   Kind& kind = kinds_.at(variant_);
-  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_,
+                          shown_record_);
 }
 
 void TAccountEditor::ServicesChanged() {
@@ -461,7 +463,8 @@ void TAccountEditor::ServicesChanged() {
   availability_domain_.reset();
   if (remote_ || !kinds_.count(variant_) || !availability_) return;
   Kind& kind = kinds_.at(variant_);
-  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_,
+                          shown_record_);
 }
 
 void TAccountEditor::ConnectPickers() {

@@ -148,6 +148,7 @@ class TAccountEditor final : public QWidget {
   std::optional<ServicesAvailability> availability_;
   bool availability_read_ = false;
   std::optional<std::string> availability_domain_;  // the domain last evaluated
+  AccountRecord shown_record_;  // the record Show filled the controls from
 };
 
 }  // namespace corvanta

@@ -80,6 +80,7 @@ void TDomainEditor::Show(const DomainRecord& record, const std::string& name,
   name_ = name;
   bind_ = bind_read_ = bind;
   accounts_ = accounts;
+  shown_ = record;
   binder_->Load(record);
   name_edit_->setText(FromAnsi(name));
   filling_ = false;
@@ -216,7 +217,7 @@ void TDomainEditor::ShowServiceItems() {
     availability_ = ReadServicesAvailability(env_);
     availability_read_ = true;
   }
-  if (availability_) ShowDomainServiceItems(*binder_, pages_.control, *availability_);
+  if (availability_) ShowDomainServiceItems(*binder_, pages_.control, *availability_, shown_);
 }
 
 }  // namespace corvanta

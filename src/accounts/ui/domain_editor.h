@@ -99,6 +99,7 @@ class TDomainEditor final : public QWidget {
   bool filling_ = false;
   std::optional<ServicesAvailability> availability_;
   bool availability_read_ = false;
+  DomainRecord shown_;  // the record Show filled the controls from
 };
 
 }  // namespace corvanta

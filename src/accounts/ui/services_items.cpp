@@ -9,9 +9,11 @@
 namespace corvanta {
 namespace {
 
-// Enables or disables one check-list item; a disabled one shows `checked`.
+// Enables or disables one check-list item; a disabled one shows `checked`,
+// one enabled again what `shown` holds.
+template <class Record>
 void ShowListItem(TAccountBinder& binder, QWidget* root, std::string_view list_name, int item,
-                  const ServiceItemState& state) {
+                  const ServiceItemState& state, const Record& shown) {
   auto* list = root->findChild<QListWidget*>(
       QString::fromUtf8(list_name.data(), static_cast<int>(list_name.size())));
   QListWidgetItem* entry = list ? list->item(item) : nullptr;
@@ -19,11 +21,13 @@ void ShowListItem(TAccountBinder& binder, QWidget* root, std::string_view list_n
   // Changing the flags emits itemChanged, which is no change of the value.
   const Qt::ItemFlags flags =
       state.enabled ? entry->flags() | Qt::ItemIsEnabled : entry->flags() & ~Qt::ItemIsEnabled;
+  const bool freed = state.enabled && !(entry->flags() & Qt::ItemIsEnabled);
   if (flags != entry->flags()) {
     const QSignalBlocker quiet(list);
     entry->setFlags(flags);
   }
   if (!state.enabled) binder.ShowFixed(list_name, item, state.checked);
+  if (freed) binder.ShowStored(list_name, item, shown);
 }
 
 }  // namespace
@@ -60,11 +64,11 @@ std::string_view AntivirusBoxName(AccountVariant variant) {
 }
 
 void ShowAccountServiceItems(TAccountBinder& binder, QWidget* root, AccountVariant variant,
-                             const ServicesAvailability& availability) {
+                             const ServicesAvailability& availability, const AccountRecord& shown) {
   if (variant == AccountVariant::User) {
     for (int service = 0; service < kAvailabilityServices; ++service)
       ShowListItem(binder, root, "ServicesAccessList", kUserFirstServiceItem + service,
-                   availability.UserItem(service));
+                   availability.UserItem(service), shown);
     return;
   }
   const std::string_view name = AntivirusBoxName(variant);
@@ -73,14 +77,17 @@ void ShowAccountServiceItems(TAccountBinder& binder, QWidget* root, AccountVaria
       QString::fromUtf8(name.data(), static_cast<int>(name.size())));
   if (!box) return;
   const ServiceItemState state = availability.AntivirusBox();
+  const bool freed = state.enabled && box->testAttribute(Qt::WA_ForceDisabled);
   box->setEnabled(state.enabled);
   if (!state.enabled) binder.ShowFixed(name, -1, state.checked);
+  if (freed) binder.ShowStored(name, -1, shown);
 }
 
 void ShowDomainServiceItems(TAccountBinder& binder, QWidget* root,
-                            const ServicesAvailability& availability) {
+                            const ServicesAvailability& availability, const DomainRecord& shown) {
   for (int service = 0; service < kAvailabilityServices; ++service)
-    ShowListItem(binder, root, "DomainServicesAccess", service, availability.DomainItem(service));
+    ShowListItem(binder, root, "DomainServicesAccess", service, availability.DomainItem(service),
+                 shown);
 }
 
 }  // namespace corvanta

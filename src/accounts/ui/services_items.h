@@ -25,10 +25,12 @@ std::optional<ServicesAvailability> ReadServicesAvailability(const ConsoleEnviro
 // user and for kinds without one.
 std::string_view AntivirusBoxName(AccountVariant variant);
 
-// Applies `availability` to the controls of `variant` under `root`.
+// Applies `availability` to the controls of `variant` under `root`. An
+// entry that was fixed and is free again shows what `shown` (the record the
+// editor shows) holds.
 void ShowAccountServiceItems(TAccountBinder& binder, QWidget* root, AccountVariant variant,
-                             const ServicesAvailability& availability);
+                             const ServicesAvailability& availability, const AccountRecord& shown);
 void ShowDomainServiceItems(TAccountBinder& binder, QWidget* root,
-                            const ServicesAvailability& availability);
+                            const ServicesAvailability& availability, const DomainRecord& shown);
 
 }  // namespace corvanta
