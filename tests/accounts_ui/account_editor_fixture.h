@@ -18,6 +18,7 @@
 #include "shell/ui/qt_text.h"
 #include "shell_ui/console_fixture.h"
 #include "store/records/account_conversions.h"
+#include "store/settings/settings_record.h"
 
 namespace corvanta::testing {
 
@@ -66,6 +67,21 @@ class AccountEditorFixture : public ConsoleFixture, public ::testing::WithParamI
       ASSERT_TRUE(ops().Domains().AddDomain(name));
       ASSERT_TRUE(ops().SaveSettings());
     }
+  }
+  // Every service processes all but the selected domains and accounts and
+  // runs, so each services entry and antivirus box is free to edit.
+  void FreeServiceEntries() {
+    namespace s = settings_fields;
+    SettingsRecord& record = env.settings->Record();
+    for (const auto& mode : {s::AVProcessingMode, s::SpamProcessingMode, s::ChallengeProcessingMode,
+                             s::IMProcessingMode, s::GroupWareProcessingMode})
+      record.Set(mode, kProcessSelected);
+    record.Set(s::UseAVPlugin, true);
+    record.Set(s::SpamEngineActive, true);
+    record.Set(s::IMDisabled, false);
+    record.Set(s::GroupWareDisabled, false);
+    ASSERT_TRUE(
+        ops().WriteServerFile(ops().Layout().Paths.SpamDir + "spam.dat", "SpamChallenge=1\r\n"));
   }
   // Stores `record` as a new account of domain 0.
   void Store(const AccountRecord& record) {

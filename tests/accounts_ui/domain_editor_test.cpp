@@ -184,6 +184,7 @@ std::string RecordDifferences(const DomainRecord& stored, const DomainRecord& ex
 TEST_P(DomainEditorTest, EachControlIsStoredInItsFieldAndNothingElse) {
   AddDomain("example.com");
   AddDomain("other.com");
+  FreeServiceEntries();
   for (const ControlCase& c : ControlCases()) {
     SCOPED_TRACE(c.control);
     StoreRecord(1, Prepared());

@@ -226,6 +226,7 @@ std::vector<KindCase> KindCases() {
 
 TEST_P(KindEditorsTest, EveryControlOfEveryKindWritesItsFieldAndNothingElse) {
   AddDomain("example.com");
+  FreeServiceEntries();
   const std::vector<KindCase> cases = KindCases();
   for (const KindCase& c : cases) {
     AccountRecord record = NewAccountRecord(c.variant);

@@ -30,6 +30,7 @@ using UserEditorTest = AccountEditorFixture;
 
 TEST_P(UserEditorTest, EveryControlWritesItsFieldAndNothingElse) {
   AddDomain("example.com");
+  FreeServiceEntries();
   AccountRecord base = User("amy");
   base.Set(common::Name, "Amy Old;a comment");
   base.Set(user::ServiceFlags, 0x10);                      // Web Mail denied

@@ -172,4 +172,30 @@ void TAccountBinder::SetValue(std::string_view control, const BoundValue& value)
   if (const int row = Row(control, -1); row >= 0) Show(static_cast<std::size_t>(row), value);
 }
 
+void TAccountBinder::ShowFixed(std::string_view control, int item, const BoundValue& value) {
+  const int row = Row(control, item);
+  if (row < 0) return;
+  const bool was_loading = loading_;
+  loading_ = true;
+  Show(static_cast<std::size_t>(row), value);
+  loading_ = was_loading;
+  touched_.erase(static_cast<std::size_t>(row));
+}
+
+template <class Record>
+void TAccountBinder::ShowStoredRow(const std::vector<RecordBinding<Record>>& rows,
+                                   std::string_view control, int item, const Record& record) {
+  const int row = Row(control, item);
+  if (row < 0 || rows.size() != controls_.size()) return;
+  ShowFixed(control, item, rows[static_cast<std::size_t>(row)].read(record));
+}
+
+void TAccountBinder::ShowStored(std::string_view control, int item, const AccountRecord& record) {
+  ShowStoredRow(rows_, control, item, record);
+}
+
+void TAccountBinder::ShowStored(std::string_view control, int item, const DomainRecord& record) {
+  ShowStoredRow(domain_rows_, control, item, record);
+}
+
 }  // namespace corvanta

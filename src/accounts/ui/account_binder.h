@@ -79,6 +79,14 @@ class TAccountBinder : public QObject {
   // Shows `value` as if the administrator had entered it (the row becomes
   // touched and changed() is emitted), for the typing helpers.
   void SetValue(std::string_view control, const BoundValue& value);
+  // Shows `value` in a control (or check-list item) the administrator
+  // cannot change, without counting a change: the row is no longer
+  // touched, so a save keeps the field's stored bytes.
+  void ShowFixed(std::string_view control, int item, const BoundValue& value);
+  // Shows what `record` holds for a row, the same way (for a control that
+  // was fixed and is free again).
+  void ShowStored(std::string_view control, int item, const AccountRecord& record);
+  void ShowStored(std::string_view control, int item, const DomainRecord& record);
 
   // Controls named in the table that do not exist under the root.
   const std::vector<std::string>& Missing() const { return missing_; }
@@ -95,6 +103,9 @@ class TAccountBinder : public QObject {
   void Attach(QWidget* root);
   template <class Record>
   void LoadRows(const std::vector<RecordBinding<Record>>& rows, const Record& record);
+  template <class Record>
+  void ShowStoredRow(const std::vector<RecordBinding<Record>>& rows, std::string_view control,
+                     int item, const Record& record);
   template <class Record>
   Status SaveRows(const std::vector<RecordBinding<Record>>& rows, Record& record) const;
   // The row of `control` (and `item`), or -1.

@@ -1,6 +1,7 @@
 #include "accounts/ui/account_editor.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <span>
 
 #include "accounts/password_policy.h"
+#include "accounts/ui/account_pickers.h"
 #include "accounts/ui/account_rows.h"
 #include "accounts/ui/catalog_forms.h"
 #include "accounts/ui/comment_form.h"
@@ -19,11 +21,13 @@
 #include "accounts/ui/imap_rules_form.h"
 #include "accounts/ui/members_form.h"
 #include "accounts/ui/schedule_form.h"
+#include "accounts/ui/services_items.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "policies/bwlist/bw_list_file.h"
 #include "policies/ui/bw_list_form.h"
+#include "shell/ui/date_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 #include "store/records/account_conversions.h"
@@ -125,6 +129,8 @@ TAccountEditor::TAccountEditor(const ConsoleEnvironment& environment, QWidget* p
     connect(remote_pages_.control->findChild<QPushButton*>(QString::fromLatin1(button)),
             &QPushButton::clicked, this, [this, list = list] { OpenRemoteList(list); });
   Connect();
+  ConnectPickers();
+  ConnectKindBWPages();
 }
 
 void TAccountEditor::AddKind(AccountVariant variant, AccountPages pages) {
@@ -257,6 +263,8 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
   header_->setText(
       FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
   kind.pages.rules(*kind.binder, kind.pages.control);
+  shown_record_ = record;
+  ShowServiceItems();
   filling_ = false;
   SetDirty(is_new);
   ShowUserBWList();
@@ -457,7 +465,8 @@ void TAccountEditor::GeneratePassword() {
 void TAccountEditor::ShowUserBWList() {
   // The list-file tag of the account-level bypass list.
   constexpr int kUserBypassTag = 69;
-  if (remote_ || variant_ != AccountVariant::User) return;
+  if (remote_) return;
+  if (variant_ != AccountVariant::User) return ShowKindBWList();
   auto* pages = static_cast<QTabWidget*>(kinds_.at(AccountVariant::User).pages.control);
   auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
   if (!bw || !pages->currentWidget() ||
@@ -524,6 +533,127 @@ void TAccountEditor::OpenRemoteList(records::RemoteList list) {
   }
   OpenAccountFile(env_.operations->Layout().ResolveConfigFile(*name),
                   list == records::RemoteList::Routing ? "redirect.dat" : "");
+}
+
+void TAccountEditor::ShowServiceItems() {
+  if (remote_ || !kinds_.count(variant_)) return;
+  if (!availability_read_) {
+    availability_ = ReadServicesAvailability(env_);
+    availability_read_ = true;
+    availability_domain_.reset();
+  }
+  if (!availability_) return;
+  if (!domain_.empty() && availability_domain_ != domain_ && env_.operations) {
+    availability_->domain_access = {};
+    DomainTable& domains = env_.operations->Domains();
+    for (int i = 0; i < domains.Count(); ++i) {
+      if (domains.GetDomainName(i) != domain_) continue;
+      if (const auto record = env_.operations->ReadDomainRecord(i))
+        SetDomainAccess(*availability_, *record);
+      break;
+    }
+    availability_domain_ = domain_;
+  }
+  Kind& kind = kinds_.at(variant_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_,
+                          shown_record_);
+}
+
+void TAccountEditor::ServicesChanged() {
+  availability_ = ReadServicesAvailability(env_);
+  availability_read_ = true;
+  availability_domain_.reset();
+  if (remote_ || !kinds_.count(variant_) || !availability_) return;
+  Kind& kind = kinds_.at(variant_);
+  ShowAccountServiceItems(*kind.binder, kind.pages.control, variant_, *availability_,
+                          shown_record_);
+}
+
+void TAccountEditor::ConnectPickers() {
+  for (const PickerButton& picker : PickerButtons()) {
+    const auto kind = kinds_.find(picker.variant);
+    if (kind == kinds_.end()) continue;
+    QPushButton* button = AddPickerButton(kind->second.pages.control, picker);
+    if (!button) continue;
+    connect(button, &QPushButton::clicked, this, [this, picker] {
+      TAccountBinder* b = binder();
+      if (!b || variant_ != picker.variant) return;
+      std::string text = Trim(b->Text(picker.edit));
+      if (picker.date_tag >= 0) {
+        if (PickDayText(this, picker.date_tag, text)) b->SetValue(picker.edit, text);
+        return;
+      }
+      if (!env_.prompt) return;
+      const std::optional<std::string> chosen =
+          env_.prompt->OpenFileName(ToAnsi(tr("Open")), "All files (*.*)|*.*", text);
+      if (chosen) b->SetValue(picker.edit, *chosen);
+    });
+  }
+}
+
+namespace {
+
+// The Black & White page of each kind other than users, its Active box and
+// the widget the list editor is placed into.
+struct KindBWPage {
+  AccountVariant variant;
+  const char* sheet;
+  const char* active;
+  const char* area;
+};
+constexpr KindBWPage kKindBWPages[] = {
+    {AccountVariant::MailingList, "BWListSheet", "ListBW", "BWListArea"},
+    {AccountVariant::ListServer, "BWListServSheet", "ListServBW", "BWListServArea"},
+    {AccountVariant::Executable, "BWExecSheet", "ExecBW", "BWExecArea"},
+    {AccountVariant::Notification, "BWNotifySheet", "NotifyBW", "BWNotifyArea"},
+    {AccountVariant::StaticRoute, "BWStaticSheet", "StaticBW", "BWStaticArea"},
+    {AccountVariant::Catalog, "BWCatalogSheet", "CatalogBW", "BWCatalogArea"},
+};
+
+}  // namespace
+
+void TAccountEditor::ConnectKindBWPages() {
+  for (const KindBWPage& page : kKindBWPages) {
+    const auto kind = kinds_.find(page.variant);
+    if (kind == kinds_.end()) continue;
+    auto* control = static_cast<QTabWidget*>(kind->second.pages.control);
+    auto* sheet = control->findChild<QWidget*>(QString::fromLatin1(page.sheet));
+    auto* layout = sheet ? qobject_cast<QFormLayout*>(sheet->layout()) : nullptr;
+    if (!layout) continue;
+    auto* area = form::Named(new QWidget(sheet), page.area);
+    new QVBoxLayout(area);
+    layout->addRow(area);
+    connect(control, &QTabWidget::currentChanged, this, &TAccountEditor::ShowKindBWList);
+    if (auto* active = control->findChild<QCheckBox*>(QString::fromLatin1(page.active)))
+      connect(active, &QCheckBox::toggled, this, [this] {
+        if (auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel")))
+          bw->UpdateBWButtons();
+      });
+  }
+}
+
+void TAccountEditor::ShowKindBWList() {
+  // The list-file tag of the account-level bypass list.
+  constexpr int kAccountBypassTag = 69;
+  if (remote_ || !env_.operations) return;
+  const auto page = std::find_if(std::begin(kKindBWPages), std::end(kKindBWPages),
+                                 [this](const KindBWPage& p) { return p.variant == variant_; });
+  if (page == std::end(kKindBWPages)) return;
+  const Kind& kind = kinds_.at(variant_);
+  auto* pages = static_cast<QTabWidget*>(kind.pages.control);
+  auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
+  if (!bw || !pages->currentWidget() ||
+      pages->currentWidget()->objectName() != QLatin1String(page->sheet))
+    return;
+  // The account's folder under the mail folder: domain, "\\", first alias, "\\".
+  const std::string first = records::FirstAlias(kind.binder->Text(kind.pages.alias_control));
+  if (first.empty()) return;
+  const std::string folder =
+      env_.operations->Layout().MailboxFolder(domain_ + "\\" + first + "\\", false, {});
+  auto* active = pages->findChild<QCheckBox*>(QString::fromLatin1(page->active));
+  bw->OpenBWList(bwlist::AccountListPath(folder), kAccountBypassTag,
+                 pages->findChild<QWidget*>(QString::fromLatin1(page->area)),
+                 [active] { return active && active->isChecked(); });
 }
 
 }  // namespace corvanta

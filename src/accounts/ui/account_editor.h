@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/services_availability.h"
 #include "accounts/ui/account_binder.h"
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/list_header_footer_form.h"
@@ -69,6 +70,12 @@ class TAccountEditor final : public QWidget {
   TAccountBinder* binder() const;
   QLabel* header() const { return header_; }
 
+  // The settings were loaded or applied, or a domain record was saved: the
+  // services entries are evaluated again without a domain (its access
+  // flags clear) and shown on the current account; the editor stays as
+  // dirty as it was.
+  void ServicesChanged();
+
  signals:
   // "Save" was pressed.
   void saveRequested();
@@ -120,6 +127,16 @@ class TAccountEditor final : public QWidget {
   void ShowUserBWList();
   std::string MailboxFolder() const;
   void Connect();
+  // The services entries of the shown account's kind, from the settings'
+  // processing modes and the domain's access flags (read again when the
+  // domain differs from the last one evaluated).
+  void ShowServiceItems();
+  // The "..." date and file buttons beside their edits (account_pickers.h).
+  void ConnectPickers();
+  // The Black & White pages of the kinds other than users: each hosts the
+  // window's black and white list editor on the account's list while shown.
+  void ConnectKindBWPages();
+  void ShowKindBWList();
 
   ConsoleEnvironment env_;
   EditorMemory file_memory_;  // the text editor windows' size memory
@@ -154,6 +171,10 @@ class TAccountEditor final : public QWidget {
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;
+  std::optional<ServicesAvailability> availability_;
+  bool availability_read_ = false;
+  std::optional<std::string> availability_domain_;  // the domain last evaluated
+  AccountRecord shown_record_;  // the record Show filled the controls from
 };
 
 }  // namespace corvanta

@@ -8,6 +8,7 @@
 
 #include "accounts/ui/account_defaults_form.h"
 #include "accounts/ui/domain_dialogs.h"
+#include "accounts/ui/services_items.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/prompt.h"
@@ -86,10 +87,12 @@ void TDomainEditor::Show(const DomainRecord& record, const std::string& name,
   name_ = name;
   bind_ = bind_read_ = bind;
   accounts_ = accounts;
+  shown_ = record;
   binder_->Load(record);
   name_edit_->setText(FromAnsi(name));
   filling_ = false;
   Rules();
+  ShowServiceItems();
   SetDirty(is_new);
   FillInfo();
   if (is_new) {
@@ -142,6 +145,8 @@ void TDomainEditor::SettingsChanged() {
     global_[std::string(kHeaderFooter)] = s.Get(settings_fields::HeaderFooterActive);
   }
   Rules();
+  availability_read_ = false;
+  if (number_ >= 0) ShowServiceItems();
 }
 
 void TDomainEditor::SetGlobalEnabled(std::string_view control, bool enabled) {
@@ -226,6 +231,14 @@ void TDomainEditor::EditAccountDefaults() {
   (void)form.Open(
       env_.operations->Layout().Paths.ConfigDir + name_ + "\\" + std::string(kAccountDefaultsFile),
       kDefaultsUsersPage, false);
+}
+
+void TDomainEditor::ShowServiceItems() {
+  if (!availability_read_) {
+    availability_ = ReadServicesAvailability(env_);
+    availability_read_ = true;
+  }
+  if (availability_) ShowDomainServiceItems(*binder_, pages_.control, *availability_, shown_);
 }
 
 }  // namespace corvanta

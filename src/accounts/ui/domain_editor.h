@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/services_availability.h"
 #include "accounts/ui/account_binder.h"
 #include "accounts/ui/domain_pages.h"
 #include "shell/console_environment.h"
@@ -80,6 +81,9 @@ class TDomainEditor final : public QWidget {
   // AccountDefButton: the account defaults dialog on the domain's own
   // "default.ini", Users page only.
   void EditAccountDefaults();
+  // DomainServicesAccess items the processing modes fix; the settings are
+  // read again after SettingsChanged.
+  void ShowServiceItems();
 
   ConsoleEnvironment env_;
   DomainPages pages_;
@@ -96,6 +100,9 @@ class TDomainEditor final : public QWidget {
   bool is_new_ = false;
   bool dirty_ = false;
   bool filling_ = false;
+  std::optional<ServicesAvailability> availability_;
+  bool availability_read_ = false;
+  DomainRecord shown_;  // the record Show filled the controls from
 };
 
 }  // namespace corvanta

@@ -174,6 +174,7 @@ void TFrameAccounts::SettingsChanged() {
   ReadOptions();
   if (descriptions != tree_.options().show_descriptions) tree_.MarkNotLoaded();
   domain_editor_->SettingsChanged();
+  editor_->ServicesChanged();
 }
 
 void TFrameAccounts::SetControlEnabled(std::string_view control, bool enabled) {
@@ -806,6 +807,7 @@ bool TFrameAccounts::SaveDomainEditor() {
     }
   }
   domain_editor_->MarkSaved(shown_name, shown);
+  editor_->ServicesChanged();
   SelectDomain(shown);
   return true;
 }
