@@ -6,6 +6,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/bytes.h"
+#include "shell/settings_binding/settings_binding.h"
 #include "store/text_conventions.h"
 
 namespace corvanta {
@@ -37,70 +38,15 @@ constexpr std::array<ServicePropertyFields, 7> kFields{{
 }};
 // clang-format on
 
-const FieldInfo* Field(std::string_view name) {
-  if (name.empty()) return nullptr;
-  for (const FieldInfo& info : sf::kSettingsLayout)
-    if (info.name == name) return &info;
-  return nullptr;
-}
-
-std::int64_t ReadNumber(const SettingsRecord& record, const FieldInfo& info) {
-  const std::uint8_t* p = record.Span().data() + info.offset;
-  switch (info.kind) {
-    case FieldKind::Bool:
-    case FieldKind::U8:
-      return p[0];
-    case FieldKind::U16:
-      return LoadLE<std::uint16_t>(p);
-    case FieldKind::I16:
-      return LoadLE<std::int16_t>(p);
-    case FieldKind::I32:
-      return LoadLE<std::int32_t>(p);
-    case FieldKind::U32:
-      return LoadLE<std::uint32_t>(p);
-    default:
-      return 0;
-  }
-}
-
-// Writes `value` kept within the field's range.
-void WriteNumber(SettingsRecord& record, const FieldInfo& info, std::int64_t value) {
-  std::uint8_t* p = record.Span().data() + info.offset;
-  switch (info.kind) {
-    case FieldKind::Bool:
-    case FieldKind::U8:
-      p[0] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
-      break;
-    case FieldKind::U16:
-      StoreLE<std::uint16_t>(p,
-                             static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, 65535)));
-      break;
-    case FieldKind::I16:
-      StoreLE<std::int16_t>(
-          p, static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -32768, 32767)));
-      break;
-    case FieldKind::I32:
-      StoreLE<std::int32_t>(p, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   value, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max())));
-      break;
-    case FieldKind::U32:
-      StoreLE<std::uint32_t>(p, static_cast<std::uint32_t>(std::clamp<std::int64_t>(
-                                    value, 0, std::numeric_limits<std::uint32_t>::max())));
-      break;
-    default:
-      break;
-  }
-}
-
 std::string NumberText(const SettingsRecord& record, std::string_view name,
                        const std::string& otherwise) {
-  const FieldInfo* info = Field(name);
+  const FieldInfo* info = FindSettingsField(name);
   return info ? std::to_string(ReadNumber(record, *info)) : otherwise;
 }
 
 void StoreNumber(SettingsRecord& record, std::string_view name, std::string_view text) {
-  if (const FieldInfo* info = Field(name)) WriteNumber(record, *info, LeadingInteger(text));
+  if (const FieldInfo* info = FindSettingsField(name))
+    WriteNumber(record, *info, LeadingInteger(text));
 }
 
 bool PortFits(std::string_view text) {
@@ -148,12 +94,13 @@ ServiceProperties LoadServiceProperties(const SettingsRecord& record, ServiceKin
   p.thread_cache = NumberText(record, f->thread_cache, p.thread_cache);
   p.max_out = NumberText(record, f->max_out, p.max_out);
   p.max_in = NumberText(record, f->max_in, p.max_in);
-  if (const FieldInfo* list = Field(f->access_list))
+  if (const FieldInfo* list = FindSettingsField(f->access_list))
     p.access_list = record.Get(TextField{list->offset, list->width});
-  if (const FieldInfo* grant = Field(f->grant)) p.grant = ReadNumber(record, *grant) != 0;
-  if (const FieldInfo* off = Field(f->traffic_log_off))
+  if (const FieldInfo* grant = FindSettingsField(f->grant))
+    p.grant = ReadNumber(record, *grant) != 0;
+  if (const FieldInfo* off = FindSettingsField(f->traffic_log_off))
     p.traffic_active = ReadNumber(record, *off) == 0;
-  if (const FieldInfo* logging = Field(f->logging)) {
+  if (const FieldInfo* logging = FindSettingsField(f->logging)) {
     const std::int64_t byte = ReadNumber(record, *logging);
     p.debug_logging = (byte & kLogDebug) != 0;
     p.summary_logging = (byte & kLogSummary) != 0;
@@ -183,12 +130,13 @@ PropertiesCheck StoreServiceProperties(const ServiceProperties& p, ServiceKind k
     StoreNumber(record, f->thread_cache, p.thread_cache);
     StoreNumber(record, f->max_out, p.max_out);
     StoreNumber(record, f->max_in, p.max_in);
-    if (const FieldInfo* list = Field(f->access_list))
+    if (const FieldInfo* list = FindSettingsField(f->access_list))
       record.Set(TextField{list->offset, list->width}, p.access_list);
-    if (const FieldInfo* grant = Field(f->grant)) WriteNumber(record, *grant, p.grant ? 1 : 0);
-    if (const FieldInfo* off = Field(f->traffic_log_off))
+    if (const FieldInfo* grant = FindSettingsField(f->grant))
+      WriteNumber(record, *grant, p.grant ? 1 : 0);
+    if (const FieldInfo* off = FindSettingsField(f->traffic_log_off))
       WriteNumber(record, *off, p.traffic_active ? 0 : 1);
-    if (const FieldInfo* logging = Field(f->logging))
+    if (const FieldInfo* logging = FindSettingsField(f->logging))
       WriteNumber(record, *logging, LoggingByte(p.debug_logging, p.summary_logging));
   }
   record.Set(sf::BindToIPs, p.bind_to_ips);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/ansi_text.h"
+#include "shell/settings_binding/settings_binding.h"
 
 namespace corvanta {
 namespace {
@@ -54,50 +55,20 @@ constexpr Binding kBindings[] = {
     {"TriggerEdit", Row::Text, "AVUpdateTriggerText", 0, 50},
 };
 
+// The rows name fields of the settings layout; an unknown name reads as 0
+// and writes nothing.
 const FieldInfo& Field(std::string_view name) {
-  for (const FieldInfo& info : kSettingsLayout)
-    if (info.name == name) return info;
   static const FieldInfo none{"", 0, 0, FieldKind::Raw};
-  return none;  // unreachable: the table names fields of the layout
+  const FieldInfo* info = FindSettingsField(name);
+  return info ? *info : none;
 }
 
 std::int64_t Read(const SettingsRecord& record, std::string_view name) {
-  const FieldInfo& f = Field(name);
-  const auto span = record.Span();
-  switch (f.kind) {
-    case FieldKind::Bool:
-    case FieldKind::U8:
-      return span[f.offset];
-    case FieldKind::U16:
-      return LoadLE<std::uint16_t>(&span[f.offset]);
-    case FieldKind::I32:
-      return LoadLE<std::int32_t>(&span[f.offset]);
-    default:
-      return 0;
-  }
+  return ReadNumber(record, Field(name));
 }
 
 void Write(SettingsRecord& record, std::string_view name, std::int64_t value) {
-  const FieldInfo& f = Field(name);
-  auto span = record.Span();
-  switch (f.kind) {
-    case FieldKind::Bool:
-      span[f.offset] = value != 0 ? 1 : 0;
-      break;
-    case FieldKind::U8:
-      span[f.offset] = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
-      break;
-    case FieldKind::U16:
-      StoreLE<std::uint16_t>(&span[f.offset], static_cast<std::uint16_t>(value < 0       ? 0
-                                                                         : value > 65535 ? 65535
-                                                                                         : value));
-      break;
-    case FieldKind::I32:
-      StoreLE<std::int32_t>(&span[f.offset], static_cast<std::int32_t>(value));
-      break;
-    default:
-      break;
-  }
+  WriteNumber(record, Field(name), value);
 }
 
 std::string ReadText(const SettingsRecord& record, std::string_view name) {

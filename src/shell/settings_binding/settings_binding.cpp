@@ -51,6 +51,13 @@ bool InHours(std::int64_t seconds) {
 
 }  // namespace
 
+const FieldInfo* FindSettingsField(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const FieldInfo& info : settings_fields::kSettingsLayout)
+    if (info.name == name) return &info;
+  return nullptr;
+}
+
 std::int64_t ReadNumber(const SettingsRecord& record, const FieldInfo& field) {
   const std::span<const std::uint8_t> bytes = record.Span();
   if (field.offset + field.width > bytes.size()) return 0;

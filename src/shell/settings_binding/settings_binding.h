@@ -68,6 +68,8 @@ const ControlBinding* FindBinding(std::string_view control);
 
 // ---- Conversions (record -> shown value, shown value -> record) ----
 
+// The field of the settings layout named `name`; nullptr when there is none.
+const FieldInfo* FindSettingsField(std::string_view name);
 // The numeric value of a Bool, U8, U16, I16, I32 or U32 field.
 std::int64_t ReadNumber(const SettingsRecord& record, const FieldInfo& field);
 // Writes `value` clamped to the field's range.

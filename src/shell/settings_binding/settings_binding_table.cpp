@@ -399,9 +399,7 @@ std::vector<ControlBinding> TableRows() {
 }
 
 std::optional<FieldInfo> LookupField(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  for (const FieldInfo& info : settings_fields::kSettingsLayout)
-    if (info.name == name) return info;
+  if (const FieldInfo* info = FindSettingsField(name)) return *info;
   return std::nullopt;
 }
 
