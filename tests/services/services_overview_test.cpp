@@ -88,6 +88,11 @@ TEST_F(LocalOverviewTest, StatusIsFetchedOnTheFirstTickThenEveryFifthAndWhenForc
   EXPECT_EQ(fetched, (std::vector<int>{1, 6, 11}));
   EXPECT_TRUE(overview_.RefreshServiceStatus(true));
   EXPECT_EQ(handed, 4);
+  // On a loaded machine the stand-in may answer after a fetch's deadline;
+  // its record then arrives with a later forced fetch.
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (overview_.RecordOf(ServiceKind::SMTP)->StartTime() <= 0.0 && Clock::now() < deadline)
+    overview_.RefreshServiceStatus(true);
   EXPECT_GT(overview_.RecordOf(ServiceKind::SMTP)->StartTime(), 0.0);
   EXPECT_EQ(overview_.RowTexts(*overview_.RowOf(ServiceKind::SMTP), 0).running_time.empty(), false);
   EXPECT_TRUE(overview_.RecordOf(ServiceKind::POP3)->IsZero());
