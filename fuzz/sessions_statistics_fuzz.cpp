@@ -73,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)DecodeUserAccess(bytes);
   (void)ReadUserStatChart(bytes, static_cast<int>(size % 14), static_cast<int>(size % 400));
   (void)ParseReportDate(bytes);
-  (void)ParseUserStatisticsPath(bytes);
   (void)UserStatFilter(bytes).AccountMatches("example.com", "ann;bob");
   return 0;
 }

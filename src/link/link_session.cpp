@@ -227,13 +227,12 @@ std::optional<Bytes> LinkSession::DownloadFile(std::string_view server_path, boo
   return WritePrivateTempFile(TempFolder(), *content);
 }
 
-bool LinkSession::ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
-                             std::uint8_t flag, std::string_view local_file) {
+std::optional<Bytes> LinkSession::ExtractLog(std::string_view from, std::string_view to,
+                                             std::string_view filter, std::uint8_t flag) {
   const ExtractLogBuffer request = BuildExtractLogRequest(from, to, filter, flag);
   auto reply = Exchange(request.View());
-  if (!reply) return false;
-  const auto content = ReplyContent(std::move(*reply));
-  return content && WriteFileAtomic(local_file, *content).ok();
+  if (!reply) return std::nullopt;
+  return ReplyContent(std::move(*reply));
 }
 
 bool LinkSession::DeleteFolderTree(std::string_view server_path, std::string_view owner) {

@@ -134,10 +134,11 @@ class LinkSession {
   // TempFolder()). Nothing when the exchange failed or the server refused,
   // which is never confused with an empty file.
   std::optional<Bytes> DownloadFile(std::string_view server_path, bool as_text);
-  // CmdExtractLog: writes the extract to the local file (replacing it whole); true
-  // when it was written.
-  [[nodiscard]] bool ExtractLog(std::string_view from, std::string_view to, std::string_view filter,
-                                std::uint8_t flag, std::string_view local_file);
+  // CmdExtractLog: the extract the server built (its reply content). Nothing
+  // when the exchange failed or the server refused, never confused with an
+  // empty extract.
+  [[nodiscard]] std::optional<Bytes> ExtractLog(std::string_view from, std::string_view to,
+                                                std::string_view filter, std::uint8_t flag);
   // CmdDeleteFolderTree: asks the server to remove a folder tree; true when the server
   // answered with ResultCode 0 (the folder is gone).
   [[nodiscard]] bool DeleteFolderTree(std::string_view server_path, std::string_view owner);

@@ -293,6 +293,12 @@ class Operations {
   // reply content, or whether the server took the upload. Quiet.
   std::optional<Bytes> DownloadPseudoPath(std::string_view encoded);
   bool UploadPseudoPath(std::string_view encoded, std::string_view data);
+  // The server's user statistics report (CmdExtractLog: dates "yyyy/mm/dd",
+  // the account filter, `per_day` for the per-day form). Remote mode only:
+  // locally the services layer builds the report from the installation's
+  // files itself. Quiet.
+  std::optional<Bytes> ExtractLog(std::string_view from, std::string_view to,
+                                  std::string_view filter, bool per_day);
   // Completes the record from the account defaults ("default.ini", see
   // store/account_defaults.h): locally from the installation's files,
   // remotely the server from its own (CmdApplyDefaults). On failure the

@@ -169,6 +169,17 @@ std::optional<Bytes> Operations::DownloadPseudoPath(std::string_view encoded) {
   return content;
 }
 
+std::optional<Bytes> Operations::ExtractLog(std::string_view from, std::string_view to,
+                                           std::string_view filter, bool per_day) {
+  if (!remote_mode_) {
+    Quiet(false);
+    return std::nullopt;
+  }
+  auto content = link_.ExtractLog(from, to, filter, per_day ? 1 : 0);
+  Quiet(content.has_value());
+  return content;
+}
+
 bool Operations::UploadPseudoPath(std::string_view encoded, std::string_view data) {
   return Quiet(remote_mode_ && link_.UploadFile(encoded, data, false, true));
 }

@@ -104,8 +104,6 @@ std::optional<Bytes> MonitorServer::Download(std::string_view path) {
         return SessionList();
       case '"':
         return Transcript(rest);
-      case '#':
-        return UserStatisticsPath(rest);
       default:
         return std::nullopt;
     }
@@ -207,12 +205,6 @@ std::optional<Bytes> MonitorServer::Transcript(std::string_view block) {
     services_.SendServiceMessage(ServiceKind::SMTP, 1280, 0, 0);
     services_.SendServiceMessage(ServiceKind::POP3, 1280, 0, 0);
   });
-}
-
-std::optional<Bytes> MonitorServer::UserStatisticsPath(std::string_view fields) {
-  const auto request = ParseUserStatisticsPath(fields);
-  if (!request) return std::nullopt;
-  return UserStatistics(request->from, request->to, request->filter, request->per_day);
 }
 
 std::optional<Bytes> MonitorServer::UserStatistics(std::string_view from, std::string_view to,

@@ -12,7 +12,6 @@
 //   "\n0" log code "," day "," from "," to "," skip "," 0|1      log extract
 //   "\x10!"                                                    session lists (SMTP, POP3)
 //   "\x10\"" 144-byte block (EncodeTranscriptRequest)          session transcript
-//   "\x10#" from "," to "," 0|1 "," filter                      user statistics report
 // B64 is the Base64 text of the 8 bytes of a little-endian double.
 
 #include <cstdint>
@@ -62,7 +61,6 @@ class MonitorServer final : public MonitorEngine {
   std::optional<Bytes> LogExtract(std::string_view fields);
   std::optional<Bytes> SessionList();
   std::optional<Bytes> Transcript(std::string_view block);
-  std::optional<Bytes> UserStatisticsPath(std::string_view fields);
 
   Store& store_;
   ServiceChannel& services_;

@@ -17,30 +17,6 @@ std::string TranscriptPath(const SessionRecord& record, std::string_view start_t
   return std::string("0\x10\"", 3) + EncodeTranscriptRequest(record, start_time);
 }
 
-std::string UserStatisticsPath(std::string_view from, std::string_view to, std::string_view filter,
-                               bool per_day) {
-  return std::string("0\x10#", 3) + std::string(from) + "," + std::string(to) + "," +
-         (per_day ? "1" : "0") + "," + std::string(filter);
-}
-
-std::optional<UserStatisticsRequest> ParseUserStatisticsPath(std::string_view fields) {
-  UserStatisticsRequest request;
-  std::string_view rest = fields;
-  std::string_view pieces[3];
-  for (int i = 0; i < 3; ++i) {
-    const auto comma = rest.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
-    pieces[i] = rest.substr(0, comma);
-    rest.remove_prefix(comma + 1);
-  }
-  if (pieces[2] != "0" && pieces[2] != "1") return std::nullopt;
-  request.from = pieces[0];
-  request.to = pieces[1];
-  request.per_day = pieces[2] == "1";
-  request.filter = rest;
-  return request;
-}
-
 SessionListFetch ChannelSessionListFetch(std::string program_dir,
                                          std::function<void()> process_events) {
   return [program_dir = std::move(program_dir),
@@ -119,7 +95,7 @@ std::optional<std::string> SessionOperations::UserStatistics(std::string_view fr
                                                              std::string_view filter,
                                                              bool per_day) {
   if (RemoteMode())
-    return operations_.DownloadPseudoPath(UserStatisticsPath(from, to, filter, per_day));
+    return operations_.ExtractLog(from, to, filter, per_day);
   return BuildUserStatistics(operations_.LocalStore(), from, to, filter, per_day);
 }
 

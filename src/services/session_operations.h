@@ -8,7 +8,7 @@
 // admind answers with MonitorServer:
 //   "0\x10!"                     the session lists of SMTP and POP3, joined
 //   "0\x10\"" + 144-byte block   the transcript of one session
-//   "0\x10#" from "," to "," 0|1 "," filter   the user statistics report
+// The user statistics report is CmdExtractLog remotely.
 // Kills are service message 1441 (wParam the session ID) in both modes.
 
 #include <functional>
@@ -43,15 +43,6 @@ SessionListFetch ChannelSessionListFetch(std::string program_dir,
 // (LogCache is not 0), flush() runs and the log is read once more.
 std::string LocalTranscript(const ServerLayout& layout, const SessionRecord& record,
                             std::string_view start_time, const std::function<void()>& flush);
-
-std::string UserStatisticsPath(std::string_view from, std::string_view to, std::string_view filter,
-                               bool per_day);
-// The fields of a user statistics request; nothing when malformed.
-struct UserStatisticsRequest {
-  std::string from, to, filter;
-  bool per_day = false;
-};
-std::optional<UserStatisticsRequest> ParseUserStatisticsPath(std::string_view fields);
 
 class SessionOperations {
  public:

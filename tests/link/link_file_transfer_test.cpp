@@ -195,13 +195,10 @@ TEST_F(LinkFileTransferTest, CancelEndsALongDownload) {
   EXPECT_EQ(FilesIn(temp_.Native()), 0u);
 }
 
-TEST_F(LinkFileTransferTest, ExtractLogWritesTheReplyContentToTheLocalFile) {
+TEST_F(LinkFileTransferTest, ExtractLogGivesTheReplyContent) {
   ServeReplies({WithResult(0, "12:00 line\r\n"), WithResult(1, "")});
-  const std::string local = temp_.Folder() + "extract.log";
-  EXPECT_TRUE(session_.ExtractLog("20240101", "20240102", "smtp", 3, local));
-  EXPECT_EQ(ReadFileBytes(local).data, "12:00 line\r\n");
-  EXPECT_FALSE(session_.ExtractLog("20240101", "20240102", "", 0, local));
-  EXPECT_EQ(ReadFileBytes(local).data, "12:00 line\r\n");  // a refusal leaves the file alone
+  EXPECT_EQ(session_.ExtractLog("20240101", "20240102", "smtp", 3), "12:00 line\r\n");
+  EXPECT_EQ(session_.ExtractLog("20240101", "20240102", "", 0), std::nullopt);  // refused
   peer_.Join();
   const Bytes& request = requests_.at(0);
   ASSERT_EQ(request.size(), 776u);

@@ -167,13 +167,10 @@ TEST_F(UserStatisticsTest, TheSameReportThroughAdmind) {
   ASSERT_TRUE(local);
   EXPECT_EQ(remote.UserStatistics("2003/12/31", "2005/01/02", "*", true), local);
   EXPECT_FALSE(remote.UserStatistics("x", "2005/01/02", "*", false));
-  // CmdExtractLog asks the same of admind.
-  testing::TempDir out;
-  const std::string file = out.Native() + "/report.txt";
-  ASSERT_TRUE(console.link.ExtractLog("2003/12/31", "2005/01/02", "*", 1, file));
-  EXPECT_EQ(ReadFileBytes(file).data, *local);
-  EXPECT_FALSE(console.link.ExtractLog("2003/13/31", "2005/01/02", "*", 0, file));
-  EXPECT_FALSE(operations.DownloadPseudoPath(std::string("0\x10#", 3) + "2004/01/01,2004/01/01"));
+  // The remote report travels as CmdExtractLog, not as a pseudo path.
+  EXPECT_EQ(console.link.ExtractLog("2003/12/31", "2005/01/02", "*", 1), local);
+  EXPECT_FALSE(console.link.ExtractLog("2003/13/31", "2005/01/02", "*", 0));
+  EXPECT_FALSE(operations.DownloadPseudoPath(std::string("0\x10#", 3) + "2003/12/31,2005/01/02,1,*"));
 }
 
 }  // namespace
