@@ -177,6 +177,7 @@ bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t l
     NoteError(SQL_HANDLE_STMT, stmt, "The result cannot be read");
     return false;
   }
+  if (columns == 0) return true;  // a statement without a result set
   std::vector<bool> binary(static_cast<std::size_t>(columns));
   for (SQLSMALLINT c = 0; c < columns; ++c) {
     SQLSMALLINT type = 0;

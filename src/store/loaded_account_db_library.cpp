@@ -125,6 +125,11 @@ bool LoadedAccountDbLibrary::Load(std::string_view) {
   return false;
 }
 
+void* LoadedAccountDbLibrary::Symbol(const char* name) {
+  Lock lock(mutex_);
+  return api_.loaded && name ? library_.Symbol(name) : nullptr;
+}
+
 void* LoadedAccountDbLibrary::Handle() {
   if (!api_.loaded) return nullptr;
   if (!handle_ && !connection_.empty()) handle_ = api_.set_connection(connection_.c_str());

@@ -38,6 +38,9 @@ class LoadedAccountDbLibrary final : public AccountDbLibrary {
   std::string LastError() override;
   // Why the library could not be loaded; "" when it is.
   const std::string& LoadError() const { return load_error_; }
+  // The address of another export of the loaded library (a call beyond the
+  // store's, such as DBRunQuery); null when it is not loaded or lacks it.
+  void* Symbol(const char* name);
 
   bool CheckConnection(std::string_view connection, std::string& error) override;
   bool CreateTables() override;

@@ -500,6 +500,8 @@ TEST_P(KindEditorsTest, OdbcSettingsEditTheListsConnection) {
   Select(*frame, {"staff"}, 1);
   QWidget* e = frame->editor();
   ASSERT_TRUE(Enabled(e, "MailODBCButton"));
+  // The query is tried on this machine's drivers, so only locally.
+  EXPECT_EQ(Enabled(e, "TestSQL"), !GetParam());
   const auto answer = [](const char* text) {
     OnNextDialog([text](QWidget* dialog) {
       EXPECT_FALSE(KindEditorsTest::Find<QPushButton>(dialog, "CreateTablesButton")->isEnabled());
@@ -524,6 +526,7 @@ TEST_P(KindEditorsTest, OdbcSettingsEditTheListsConnection) {
 
   SetIndex(e, "SendAllMail", 0);  // members from a text file
   EXPECT_FALSE(Enabled(e, "MailODBCButton"));
+  EXPECT_FALSE(Enabled(e, "TestSQL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KindEditorsTest, ::testing::Values(false, true), EditorModeName);

@@ -18,6 +18,9 @@
 #include "accounts/ui/comment_form.h"
 #include "accounts/ui/imap_rules_form.h"
 #include "accounts_ui/account_editor_fixture.h"
+#include "platform/file_io.h"
+#include "store/server_layout.h"
+#include "store/settings/scramble.h"
 #include "services/ui/message_queue_view.h"
 
 namespace corvanta::testing {
@@ -469,6 +472,113 @@ TEST_P(UserEditorTest, DoubleClickOnAUserShowsItsMailboxQueue) {
   Find<QLineEdit>(&queue, "UsersQueueEmail")->clear();
   emit frame->view()->doubleClicked(frame->model().DomainIndex(0));
   EXPECT_TRUE(Find<QLineEdit>(&queue, "UsersQueueEmail")->text().isEmpty());
+}
+
+// The same save checked on the bytes of "users.cfg" (on the admind's
+// installation remotely): each selected user's record differs from before
+// only in the fields of the changed controls, and only by their values,
+// computed here from the stored bytes; every other byte of the file stays.
+TEST_P(UserEditorTest, SeveralSelectedUsersChangeOnlyTheirFieldsInUsersCfg) {
+  AddDomain("example.com");
+  AccountRecord amy = User("amy", "one");
+  amy.Set(common::Name, "Amy;her comment");
+  amy.Set(user::ServiceFlags, 0x84);
+  amy.Set(user::LimitSize, 1500);  // not a whole number of MB
+  amy.Set(user::MaxMessageSize, 10);
+  AccountRecord bob = User("bob", "two");
+  bob.Set(user::ServiceFlags, 0x10);
+  AccountRecord staff = NewAccountRecord(AccountVariant::MailingList);
+  staff.Set(common::Alias, "staff");
+  for (const AccountRecord& record : {amy, staff, bob}) Store(record);
+  const std::string users =
+      (server ? server->Installation().layout.Paths.ConfigDir : ops().Layout().Paths.ConfigDir) +
+      "example.com\\users.cfg";
+  const FileContent before = ReadFileBytes(users);
+  ASSERT_EQ(before.outcome, ReadOutcome::Read);
+  ASSERT_EQ(before.data.size(), 3 * kAccountRecordSize);
+
+  auto frame = Frame();
+  Select(*frame, {"amy", "bob"});
+  QWidget* e = frame->editor();
+  SetText(e, "MaxMessageSize", "512");
+  SetCheck(e, "OnlyLocalDomainsBox", true);
+  SetText(e, "ConfirmEdit", "differs");
+  Save(*frame);
+  EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
+
+  std::string expected;
+  for (std::size_t at = 0; at < before.data.size(); at += kAccountRecordSize) {
+    std::string bytes = before.data.substr(at, kAccountRecordSize);
+    const auto span = std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+    ScrambleRecord(span, 0);
+    AccountRecord record;
+    std::copy(span.begin(), span.end(), record.Span().begin());
+    if (VariantOf(record) == AccountVariant::User) {
+      record.Set(user::MaxMessageSize, 512);
+      record.Set(user::ServiceFlags,
+                 static_cast<std::uint8_t>(record.Get(user::ServiceFlags) | 0x01));
+    }
+    std::copy(record.Span().begin(), record.Span().end(), span.begin());
+    ScrambleRecord(span, 0);
+    expected += bytes;
+  }
+  const FileContent after = ReadFileBytes(users);
+  ASSERT_EQ(after.outcome, ReadOutcome::Read);
+  ASSERT_EQ(after.data.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(after.data[i], expected[i]) << "record " << i / kAccountRecordSize << " byte "
+                                          << i % kAccountRecordSize;
+}
+
+// Switching a stored user between POP3 and IMAP offers to move its messages
+// (locally; the console cannot reach the server's mailboxes remotely).
+TEST_P(UserEditorTest, SwitchingBetweenPop3AndImapOffersToMoveTheMessages) {
+  AddDomain("example.com");
+  AccountRecord amy = User("amy");
+  amy.Set(user::MailBoxPath, "example.com\\amy\\");
+  Store(amy);
+  Store(User("bob"));
+  const std::string folder = ops().Layout().MailboxFolder("example.com\\amy\\", false, {});
+  ASSERT_TRUE(EnsureFolder(folder));
+  ASSERT_TRUE(WriteFileAtomic(folder + "1.tmp", "one").ok());
+  ASSERT_TRUE(WriteFileAtomic(folder + "notes.dat", "not a message").ok());
+  auto frame = Frame();
+  Select(*frame, {"amy"});
+  QWidget* e = frame->editor();
+  const TMessageTexts& texts = strings.texts();
+  prompt.QueueAnswer(PromptAnswer::Yes);
+  prompt.QueueAnswer(PromptAnswer::Ok);
+  SetIndex(e, "AccountType", 1);  // IMAP
+  if (GetParam()) {
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_TRUE(FileExists(folder + "1.tmp"));
+    return;
+  }
+  ASSERT_EQ(prompt.shown().size(), 2u);
+  EXPECT_EQ(prompt.shown()[0].kind, PromptKind::Question);
+  EXPECT_EQ(prompt.shown()[0].text, texts.cIMAPPOPConvert);
+  EXPECT_EQ(prompt.shown()[0].buttons, PromptButtons::YesNo);
+  EXPECT_EQ(prompt.shown()[1].text, texts.cIMAPPOPConvertDone);
+  EXPECT_FALSE(FileExists(folder + "1.tmp"));
+  EXPECT_TRUE(FileExists(folder + "inbox\\1.tmp"));
+  EXPECT_TRUE(FileExists(folder + "notes.dat"));
+  // The new type is remembered: another IMAP type asks nothing; back to
+  // POP3 asks again, and No leaves the messages where they are.
+  SetIndex(e, "AccountType", 2);
+  EXPECT_EQ(prompt.shown().size(), 2u);
+  prompt.QueueAnswer(PromptAnswer::No);
+  SetIndex(e, "AccountType", 0);
+  ASSERT_EQ(prompt.shown().size(), 3u);
+  EXPECT_TRUE(FileExists(folder + "inbox\\1.tmp"));
+  SetIndex(e, "AccountType", 2);
+  Save(*frame);
+  EXPECT_EQ(Stored()[0].Get(user::AccountType), 1);
+  // With several users selected no single folder is converted.
+  prompt.ClearShown();
+  Select(*frame, {"bob", "amy"});  // amy shown, her mailbox IMAP
+  SetIndex(frame->editor(), "AccountType", 0);
+  EXPECT_TRUE(prompt.shown().empty());
+  EXPECT_TRUE(FileExists(folder + "inbox\\1.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserEditorTest, ::testing::Values(false, true), EditorModeName);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <span>
 
+#include "accounts/mailbox_conversion.h"
 #include "accounts/password_policy.h"
 #include "accounts/ui/account_pickers.h"
 #include "accounts/ui/account_rows.h"
@@ -25,13 +27,17 @@
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
+#include "platform/file_io.h"
+#include "platform/win_path.h"
 #include "policies/bwlist/bw_list_file.h"
 #include "policies/ui/bw_list_form.h"
 #include "shell/ui/date_form.h"
 #include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
+#include "store/account_db_query.h"
 #include "store/records/account_conversions.h"
 #include "store/settings/settings_record.h"
+#include "store/storage/store.h"
 
 namespace corvanta {
 namespace {
@@ -180,6 +186,8 @@ void TAccountEditor::Connect() {
         &QPushButton::clicked, this, &TAccountEditor::EditOwnFilter);
   connect(list_pages->findChild<QPushButton*>(QStringLiteral("MailODBCButton")),
           &QPushButton::clicked, this, &TAccountEditor::EditListConnection);
+  connect(list_pages->findChild<QPushButton*>(QStringLiteral("TestSQL")), &QPushButton::clicked,
+          this, &TAccountEditor::TestListQuery);
   connect(list_pages->findChild<QPushButton*>(QStringLiteral("HeaderFooterButton")),
           &QPushButton::clicked, this, &TAccountEditor::EditListHeaderFooter);
   connect(kinds_.at(AccountVariant::Catalog)
@@ -262,8 +270,9 @@ void TAccountEditor::Show(const AccountRecord& record, const std::string& domain
         ->setText(FromAnsi(record.Get(user::Password)));
   header_->setText(
       FromAnsi(records::AccountHeaderText(name.name, record.Get(account::common::Alias), domain)));
-  kind.pages.rules(*kind.binder, kind.pages.control);
   shown_record_ = record;
+  remembered_imap_ = variant_ == AccountVariant::User && record.Get(user::AccountType) != 0;
+  ApplyRules();
   ShowServiceItems();
   filling_ = false;
   SetDirty(is_new);
@@ -329,8 +338,46 @@ void TAccountEditor::Changed(const QString& control) {
     if (kind.pages.new_alias_typed) kind.pages.new_alias_typed(*kind.binder, domain_, first);
     filling_ = false;
   }
-  kind.pages.rules(*kind.binder, kind.pages.control);
+  ApplyRules();
   SetDirty(true);
+  if (variant_ == AccountVariant::User && control == QLatin1String("AccountType"))
+    OfferMailboxConversion();
+}
+
+void TAccountEditor::OfferMailboxConversion() {
+  if (!env_.operations || !env_.prompt || !env_.strings || is_new_ ||
+      env_.operations->RemoteMode() || (several_ && several_()))
+    return;
+  const bool imap = binder()->Index("AccountType") != 0;
+  if (imap == remembered_imap_) return;
+  // The messages lie where the stored record put them.
+  const MailboxConversion plan =
+      PlanMailboxConversion(env_.operations->Layout(), shown_record_.Get(user::MailBoxPath),
+                            shown_record_.Get(user::IMAPMailbox), imap);
+  if (plan.messages.empty()) return;
+  const TMessageTexts& texts = env_.strings->texts();
+  if (env_.prompt->Message(PromptKind::Question, texts.cIMAPPOPConvert, PromptButtons::YesNo) !=
+      PromptAnswer::Yes)
+    return;
+  int moved = 0;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const Status converted = ConvertMailbox(plan, env_.operations->LocalStore().Files(), moved);
+  QGuiApplication::restoreOverrideCursor();
+  if (!converted.ok()) {
+    env_.prompt->Message(PromptKind::Error, converted.message());
+    return;
+  }
+  env_.prompt->Message(PromptKind::Information, texts.cIMAPPOPConvertDone);
+  remembered_imap_ = imap;
+}
+
+void TAccountEditor::ApplyRules() {
+  Kind& kind = kinds_.at(variant_);
+  kind.pages.rules(*kind.binder, kind.pages.control);
+  // The query runs on this machine's drivers, which remotely are not the
+  // server's.
+  if (variant_ == AccountVariant::MailingList && env_.operations && env_.operations->RemoteMode())
+    pages::Enable(kind.pages.control, {"TestSQL"}, false);
 }
 
 void TAccountEditor::SetDirty(bool dirty) {
@@ -449,6 +496,40 @@ void TAccountEditor::EditListConnection() {
   list_connection_ = *text;
   list_connection_changed_ = true;
   SetDirty(true);
+}
+
+void TAccountEditor::TestListQuery() {
+  if (!env_.operations || !env_.prompt || !env_.layout ||
+      variant_ != AccountVariant::MailingList || env_.operations->RemoteMode())
+    return;
+  Store& store = env_.operations->LocalStore();
+  if (!env_.strings) return;
+  const TMessageTexts& texts = env_.strings->texts();
+  if (Status loaded = store.LoadAccountDb(); !loaded.ok()) {
+    env_.prompt->Message(PromptKind::Error, texts.cDBError);
+    return;
+  }
+  const std::string sql = Trim(binder()->Text("SQLQuery"));
+  AccountDbQueryResult result;
+  {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!store.WithAccountDb([&](AccountDbLibrary& db) {
+          result = RunAccountDbQuery(db, list_connection_, sql);
+        }))
+      result.error = texts.cDBError;
+    QGuiApplication::restoreOverrideCursor();
+  }
+  if (!result.ok) {
+    env_.prompt->Message(PromptKind::Error, result.error);
+    return;
+  }
+  const std::string name = env_.layout->MakeUniqueFileName(env_.layout->Paths.TempDir, ".txt");
+  if (name.empty()) return;
+  if (Status written = WriteFileAtomic(NativePath(name), result.text); !written.ok()) {
+    env_.prompt->Message(PromptKind::Error, written.message());
+    return;
+  }
+  (void)OpenFileEditor(env_, file_memory_, this, name, {}, false, true, true);
 }
 
 void TAccountEditor::GeneratePassword() {

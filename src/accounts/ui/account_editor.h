@@ -9,6 +9,7 @@
 // (TFrameAccounts::SaveEditor), which knows the selection.
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ class TAccountEditor final : public QWidget {
   // a FileStem made by one of the list buttons into `record`; refused values
   // leave it as it was.
   Status ApplyRemote(RemoteAccountRecord& record) const;
+
+  // Tells whether several accounts are selected: a user's mailbox is then
+  // not converted when its type changes (only one folder would be).
+  void SetSeveralSelected(std::function<bool()> several) { several_ = std::move(several); }
 
   // The password confirmation of a user; nothing for the other kinds.
   std::optional<std::string> Confirmation() const;
@@ -115,6 +120,17 @@ class TAccountEditor final : public QWidget {
   // MailODBCButton: a mailing list's ODBC connection text, kept for the next
   // save, which writes it into the ListFile's ODBC form.
   void EditListConnection();
+  // TestSQL (local mode only): the list's SQLQuery run on its ODBC
+  // connection through the account database library; the rows open in the
+  // text editor from a temporary file deleted when it closes, a failure
+  // shows the library's message.
+  void TestListQuery();
+  // AccountType of an existing user switched between POP3 and IMAP against
+  // the type remembered (local mode): when the mailbox holds messages to
+  // move, asks whether to move them and does so.
+  void OfferMailboxConversion();
+  // The enabling rules of the shown kind, and what the mode adds to them.
+  void ApplyRules();
   void OpenAccountFile(const std::string& path, std::string_view example = {});
   // OtherRAHeader, ConvertDomainName, EmaiLAddrRouteButton: the remote
   // account's list FileStem + ".hdr", ".dom" or ".rt"; a missing FileStem is
@@ -175,6 +191,8 @@ class TAccountEditor final : public QWidget {
   bool availability_read_ = false;
   std::optional<std::string> availability_domain_;  // the domain last evaluated
   AccountRecord shown_record_;  // the record Show filled the controls from
+  bool remembered_imap_ = false;  // the user's mailbox type is IMAP (not POP3)
+  std::function<bool()> several_;
 };
 
 }  // namespace corvanta

@@ -194,7 +194,8 @@ std::vector<AccountBinding> MailingListRows() {
 
 void MailingListRules(const TAccountBinder& b, QWidget* root) {
   const int source = b.Index("SendAllMail");
-  Enable(root, {"SQLQuery", "MailODBCButton"}, source == kOdbcItem);
+  // TestSQL also needs local mode, which the editor adds.
+  Enable(root, {"SQLQuery", "MailODBCButton", "TestSQL"}, source == kOdbcItem);
   Enable(root, {"ListFileEdit"}, source == kTextFileItem || source == kUserGroupItem);
   Enable(root, {"MembersButton"}, source == kTextFileItem);
   Enable(root, {"SetFromValue"}, b.Index("FromMailType") == 2);
@@ -225,7 +226,8 @@ AccountPages BuildMailingListPages(QWidget* parent) {
   EditRow(l, "ListFileEdit", QObject::tr("Value:"));
   ButtonsRow(l, {{"MembersButton", QObject::tr("Members...")}});
   EditRow(l, "SQLQuery", QObject::tr("SQL query:"));
-  ButtonsRow(l, {{"MailODBCButton", QObject::tr("ODBC Settings...")}});
+  ButtonsRow(l, {{"MailODBCButton", QObject::tr("ODBC Settings...")},
+                 {"TestSQL", QObject::tr("Test SQL Query...")}});
 
   l = AddPage(p.control, "MessageSheet", QObject::tr("Message"));
   EditRow(l, "AddToSubject", QObject::tr("Add to subject:"));

@@ -85,6 +85,7 @@ TFrameAccounts::TFrameAccounts(const ConsoleEnvironment& environment, ConsoleOpt
   right_layout->addWidget(record_);
   right_->addWidget(shown);
   editor_ = new TAccountEditor(env_, right_);
+  editor_->SetSeveralSelected([this] { return SelectedAccounts().size() > 1; });
   right_->addWidget(editor_);
   connect(editor_, &TAccountEditor::saveRequested, this, [this] { (void)SaveEditor(); });
   connect(editor_, &TAccountEditor::connectNowRequested, this, &TFrameAccounts::ConnectNow);
