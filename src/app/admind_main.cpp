@@ -29,6 +29,7 @@
 #include "platform/os_logon.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
+#include "policies/bwlist/imap_folder_server.h"
 #include "services/monitor_requests.h"
 #include "store/directory/ldap_directory_mirror.h"
 #include "store/loaded_account_db_library.h"
@@ -318,7 +319,13 @@ int main(int argc, char** argv) {
       store, services,
       [&checks](std::string_view address) { return checks.LookupAccount(address); },
       [&installation](std::string_view path) { return installation.Roots().Contains(path); });
-  installation.SetMonitor(&monitor);
+  // The IMAP rules dialog's folder list, with the walk the console runs
+  // locally; the other requests go on to the monitor.
+  corvanta::bwlist::ImapFolderServer folders(
+      monitor, store.Layout(),
+      [&checks](std::string_view address) { return checks.LookupAccount(address); },
+      [&installation](std::string_view path) { return installation.Roots().Contains(path); });
+  installation.SetMonitor(&folders);
   for (const std::string& missing : installation.Roots().Missing())
     LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);

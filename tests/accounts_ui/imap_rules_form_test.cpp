@@ -8,8 +8,10 @@
 #include <QListWidget>
 
 #include "accounts/ui/imap_rules_form.h"
+#include "policies/bwlist/imap_folder_server.h"
 #include "policies/bwlist/imap_rules.h"
 #include "policies_ui/filter_ui_fixture.h"
+#include "store/resolution/address_resolver.h"
 
 namespace corvanta {
 namespace {
@@ -107,6 +109,88 @@ TEST_P(ImapRulesTest, AFailedWriteIsReportedAndKeepsTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ImapRulesTest, ::testing::Bool(), testing::ModeName);
+
+// The monitoring requests other than the folder list are not asked here.
+class NoMonitor final : public MonitorEngine {
+ public:
+  std::optional<Bytes> Download(std::string_view) override { return std::nullopt; }
+  bool Upload(std::string_view, std::string_view) override { return false; }
+  std::optional<Bytes> StorageStatistics(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+};
+
+// "Move to:" lists the mailbox's folders and the shared folders with
+// theirs: locally the console walks them, remotely admind does.
+class ImapRuleFoldersTest : public testing::FilterUiFixture,
+                            public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      Remote();
+      corvanta::Store& served = server_->GetStore();
+      resolver_ = std::make_unique<AddressResolver>(served);
+      folders_ = std::make_unique<bwlist::ImapFolderServer>(
+          next_, served.Layout(),
+          [this](std::string_view address) -> std::optional<AccountRecord> {
+            auto found = resolver_->LookupAccount(address, false);
+            if (!found) return std::nullopt;
+            return found->record;
+          },
+          [this](std::string_view path) { return server_->Served().Roots().Contains(path); });
+      server_->Served().SetMonitor(folders_.get());
+      env.operations = remote_.get();
+    } else {
+      resolver_ = std::make_unique<AddressResolver>(installation_.store);
+      with_resolver_ = std::make_unique<Operations>(link_, installation_.store, no_services_,
+                                                    messages_, resolver_.get());
+      env.operations = with_resolver_.get();
+    }
+    corvanta::Store& store = IsRemote() ? server_->GetStore() : installation_.store;
+    ASSERT_TRUE(store.Domains().AddDomain("example.com"));
+    AccountRecord mary = NewAccountRecord(AccountVariant::User);
+    mary.Set(account::common::Alias, "mary");
+    mary.Set(account::user::MailBoxPath, "example.com\\mary\\");
+    ASSERT_TRUE(store.SaveAccount(0, mary, -1).ok());
+    const std::string mail = store.Layout().Paths.MailDir;
+    for (const std::string& folder : {Config() + "john\\Work\\2024", Config() + "john\\.hidden",
+                                     mail + "example.com\\mary\\Public\\Q1"})
+      ASSERT_TRUE(EnsureFolder(folder));
+    PutFile("sharedimap.dat", "mary@example.com\\Public;Team;\r\nghost@example.com;Ghost;\r\n");
+    dialog = std::make_unique<TIMAPSettingForm>(env, &window);
+  }
+  QComboBox* Box(const char* name) { return testing::Find<QComboBox>(dialog.get(), name); }
+  QStringList Folders() {
+    auto* box = testing::Find<QComboBox>(dialog.get(), "FolderList");
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i) names << box->itemText(i);
+    return names;
+  }
+
+  NoMonitor next_;
+  std::unique_ptr<AddressResolver> resolver_;
+  std::unique_ptr<bwlist::ImapFolderServer> folders_;
+  std::unique_ptr<Operations> with_resolver_;
+  std::unique_ptr<TIMAPSettingForm> dialog;
+};
+
+TEST_P(ImapRuleFoldersTest, MailboxAndSharedFoldersAreOffered) {
+  PutFile("john/rules.dat", "team\\q1;B~report\r\n");
+  dialog->Load(files_->ConfigDir() + "john\\", "", "John <john@example.com>");
+  EXPECT_EQ(Folders(), (QStringList{"Inbox", "Work", "Work\\2024", "Team", "Team\\Q1", "Ghost"}));
+  auto* box = testing::Find<QComboBox>(dialog.get(), "FolderList");
+  // The rule's folder is found without regard to case.
+  EXPECT_EQ(box->currentText(), "Team\\Q1");
+  Click(dialog.get(), "AddButton");
+  box->setCurrentIndex(box->findText("Work\\2024"));
+  Box("ItemBox")->setCurrentIndex(static_cast<int>(bwlist::Item::Body));
+  Find<QLineEdit>(dialog.get(), "StringEdit")->setText("invoice");
+  Click(dialog.get(), "AddButton");
+  dialog->accept();
+  EXPECT_EQ(FileBytes("john/rules.dat"), "team\\q1;B~report\r\nWork\\2024;B~invoice\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ImapRuleFoldersTest, ::testing::Bool(), testing::ModeName);
 
 TEST(ImapRules, FolderListSkipsHiddenFoldersAndTheInbox) {
   testing::TempDir dir;

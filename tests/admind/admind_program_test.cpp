@@ -15,6 +15,7 @@
 #include "link/domain_commands.h"
 #include "link/login_commands.h"
 #include "platform/file_io.h"
+#include "policies/bwlist/imap_folders.h"
 #include "support/child_program.h"
 
 namespace corvanta {
@@ -126,6 +127,40 @@ TEST(AdmindProgram, ServesTheInstallationAndStopsOnSigterm) {
   const auto table = console.link.Exchange(BuildGetDomainTableRequest(0).View());
   ASSERT_TRUE(table.has_value());
   EXPECT_EQ(ReadGetDomainTableReply(*table).value_or(std::vector<DomainListEntry>{}).size(), 1u);
+
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+// The IMAP rules dialog's folder list comes from the program's own walk:
+// the mailbox's folders and the shared folders with theirs.
+TEST(AdmindProgram, ListsTheFoldersOfAMailbox) {
+  testing::TempDir home;
+  {
+    testing::FolderInstallation setup(home.Folder());
+    ASSERT_TRUE(setup.store.Domains().AddDomain("example.com"));
+    ASSERT_TRUE(setup.settings.SaveSettings().ok());
+    AccountRecord admin = NewAccountRecord(AccountVariant::User);
+    admin.Set(account::common::Alias, "root");
+    admin.Set(account::user::Mailbox, "root");
+    admin.Set(account::user::MailBoxPath, "example.com\\root\\");
+    admin.Set(account::user::Password, "t0p");
+    admin.Set(account::user::Administrator, true);
+    ASSERT_TRUE(setup.store.SaveAccount(0, admin, -1).ok());
+  }
+  home.Write("mail/example.com/root/Archive/2024/m.imap", "");
+  home.Write("mail/example.com/root/.hidden/m.imap", "");
+  home.Write("config/sharedimap.dat", "root@example.com\\Archive;Old Mail;\r\n");
+  ChildProgram program = Admind({"--home", home.Native(), "--listen", "127.0.0.1:0", "--foreground",
+                                 "--user", CurrentUser()});
+  const std::string line = program.Line();
+  ASSERT_NE(line.find("listening on 127.0.0.1:"), std::string::npos) << line;
+  testing::ConsoleSide console;
+  ASSERT_TRUE(console.Connect(static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)))));
+  ASSERT_EQ(console.Login("root", "t0p"), 0);
+  const auto reply = console.link.DownloadFile(bwlist::ImapFoldersPath("3example.com\\root\\"), true);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(*reply, "Archive;Archive\\2024;Old Mail;Old Mail\\2024;");
 
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);

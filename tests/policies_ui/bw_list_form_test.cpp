@@ -180,6 +180,42 @@ TEST_P(BWFormTest, InactiveListsCannotBeChanged) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, BWFormTest, ::testing::Bool(), testing::ModeName);
 
+// The columns keep their widths in the registry under "FilterList"; a
+// width that cannot be used leaves its column as it is.
+using BWFormColumnsTest = testing::FilterUiFixture;
+
+TEST_F(BWFormColumnsTest, WidthsAreRestoredAndSaved) {
+  MemoryRegistry backend;
+  TAdvancedRegistry registry(backend);
+  registry.SetKey("Software", "Console");
+  env.operations = &local_;
+  const ConsoleEnvironment without_registry = env;
+  env.registry = &registry;
+  const struct {
+    std::string_view stored;
+    int first, second;  // 0: the width the view chose itself
+  } cases[] = {
+      {"150,90,70", 150, 90},
+      {"x,5000,70", 0, 0},
+      {"120", 120, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(registry.WriteString("ColumnWidths", c.stored, "FilterList"));
+    TBWForm form(env, &window);
+    TBWForm plain(without_registry, &window);
+    QTreeView* view = form.View();
+    EXPECT_EQ(view->columnWidth(0), c.first ? c.first : plain.View()->columnWidth(0));
+    EXPECT_EQ(view->columnWidth(1), c.second ? c.second : plain.View()->columnWidth(1));
+    // A resize is written back at once.
+    view->setColumnWidth(0, 210);
+    std::string widths;
+    ASSERT_TRUE(registry.ReadString("ColumnWidths", widths, "FilterList"));
+    EXPECT_EQ(widths, "210," + std::to_string(view->columnWidth(1)) + "," +
+                          std::to_string(view->columnWidth(2)));
+  }
+}
+
 TEST(BWItemForm, UnknownLinesAndUneditableForwardsShowAsTheyRead) {
   ScriptedPrompt prompt;
   TBWItemForm dialog(prompt, nullptr);

@@ -1,7 +1,9 @@
 #include "accounts/ui/domain_editor.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -11,6 +13,8 @@
 #include "accounts/ui/services_items.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
+#include "policies/bwlist/bw_list_file.h"
+#include "policies/ui/bw_list_form.h"
 #include "shell/prompt.h"
 #include "shell/strings/console_strings.h"
 #include "shell/ui/form_builder.h"
@@ -75,6 +79,7 @@ TDomainEditor::TDomainEditor(const ConsoleEnvironment& environment, QWidget* par
           this, &TDomainEditor::EditHeaderFooter);
   connect(findChild<QPushButton*>(QString::fromLatin1(kAccountDefaults)), &QPushButton::clicked,
           this, &TDomainEditor::EditAccountDefaults);
+  connect(pages_.control, &QTabWidget::currentChanged, this, &TDomainEditor::ShowDomainBWList);
   SettingsChanged();
 }
 
@@ -99,6 +104,7 @@ void TDomainEditor::Show(const DomainRecord& record, const std::string& name,
     pages_.control->setCurrentIndex(0);
     name_edit_->setFocus();
   }
+  ShowDomainBWList();
 }
 
 Status TDomainEditor::Apply(DomainRecord& record) const {
@@ -129,6 +135,7 @@ void TDomainEditor::MarkSaved(const std::string& name, int number) {
   Rules();
   SetDirty(false);
   FillInfo();
+  ShowDomainBWList();
 }
 
 void TDomainEditor::DropChanges() {
@@ -231,6 +238,20 @@ void TDomainEditor::EditAccountDefaults() {
   (void)form.Open(
       env_.operations->Layout().Paths.ConfigDir + name_ + "\\" + std::string(kAccountDefaultsFile),
       kDefaultsUsersPage, false);
+}
+
+void TDomainEditor::ShowDomainBWList() {
+  // The list-file tag of the domain-level bypass list ("dabypass.dat").
+  constexpr int kDomainBypassTag = 27;
+  QWidget* page = pages_.control->currentWidget();
+  if (!env_.operations || !page || page->objectName() != QLatin1String("BWDomainSheet")) return;
+  auto* bw = window()->findChild<TBWForm*>(QStringLiteral("BWPanel"));
+  if (!bw) return;
+  // The domain lists are on with the global ones.
+  QPointer<QCheckBox> active = window()->findChild<QCheckBox*>(QStringLiteral("GlobalAntiSpamBox"));
+  bw->OpenBWList(bwlist::DomainListPath(env_.operations->Layout().Paths.ConfigDir, name_),
+                 kDomainBypassTag, page->findChild<QWidget*>(QStringLiteral("BWDomainArea")),
+                 [active] { return active && active->isChecked(); });
 }
 
 void TDomainEditor::ShowServiceItems() {

@@ -84,6 +84,9 @@ class TDomainEditor final : public QWidget {
   // DomainServicesAccess items the processing modes fix; the settings are
   // read again after SettingsChanged.
   void ShowServiceItems();
+  // While BWDomainSheet shows: the window's black and white list editor on
+  // the stored domain's "filter.dat" (no list for a domain not yet saved).
+  void ShowDomainBWList();
 
   ConsoleEnvironment env_;
   DomainPages pages_;

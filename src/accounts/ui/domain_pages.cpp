@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "accounts/ui/account_pages.h"
 #include "accounts/ui/account_rows.h"
@@ -121,6 +122,13 @@ DomainPages BuildDomainPages(QWidget* parent) {
     entry->setCheckState(Qt::Unchecked);
   }
   l->addRow(form::Label(l->parentWidget(), QObject::tr("Services access:"), services), services);
+
+  // The domain's black and white list: the editor (TBWForm) is placed into
+  // BWDomainArea while the page shows (TDomainEditor).
+  l = AddPage(p.control, "BWDomainSheet", QObject::tr("Black & White"));
+  auto* bw_area = form::Named(new QWidget(l->parentWidget()), "BWDomainArea");
+  new QVBoxLayout(bw_area);
+  l->addRow(bw_area);
 
   l = AddPage(p.control, "InfoTabSheet", QObject::tr("Info"));
   for (const auto& [name, caption] :

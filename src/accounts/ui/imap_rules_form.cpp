@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "link/operations.h"
+#include "link/server_path.h"
 #include "platform/ansi_text.h"
+#include "policies/bwlist/imap_folders.h"
 #include "policies/bwlist/imap_rules.h"
 #include "shell/console_environment.h"
 #include "shell/delete_question.h"
@@ -96,11 +98,7 @@ void TIMAPSettingForm::Load(const std::string& mailbox_folder, const std::string
   setWindowTitle(FromAnsi(Trim("IMAP Rules - " + title)));
   path_ = mailbox_folder + std::string(kImapRulesFile);
   folders_->clear();
-  // The server's folders are not listed remotely: only "Inbox" is offered there.
-  const std::vector<std::string> names = environment_.operations->RemoteMode()
-                                             ? std::vector<std::string>{"Inbox"}
-                                             : ListMailboxFolders(mailbox_folder);
-  for (const std::string& name : names) folders_->addItem(FromAnsi(name));
+  for (const std::string& name : FolderNames(mailbox_folder)) folders_->addItem(FromAnsi(name));
   // A rules file that cannot be read counts as empty.
   const FileRead read = files_.Read(path_);
   rules_.Load(PrepareRulesText(read.ok() ? std::string_view(read.data) : std::string_view()));
@@ -112,6 +110,24 @@ void TIMAPSettingForm::Load(const std::string& mailbox_folder, const std::string
   Rebuild(0);
   mailbox_->setFocus();
   mailbox_->selectAll();
+}
+
+std::vector<std::string> TIMAPSettingForm::FolderNames(const std::string& mailbox_folder) {
+  Operations& operations = *environment_.operations;
+  // Remotely the server walks its folders; a failed exchange leaves "Inbox".
+  if (operations.RemoteMode()) {
+    const std::optional<Bytes> reply = operations.DownloadPseudoPath(
+        ImapFoldersPath(EncodeServerPath(mailbox_folder, operations.Layout().Paths)));
+    return WithInbox(reply ? DecodeFolderNames(*reply) : std::vector<std::string>{});
+  }
+  const FileRead shared = files_.Read(files_.ConfigDir() + std::string(kSharedImapFile));
+  FolderListSources sources{&operations.Layout(),
+                            [&operations](std::string_view address) {
+                              return operations.LookupAccount(address);
+                            },
+                            {}};
+  return WithInbox(
+      ListRuleFolders(mailbox_folder, shared.ok() ? std::string_view(shared.data) : "", sources));
 }
 
 std::optional<std::string> TIMAPSettingForm::Run(const std::string& mailbox_folder,

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "policies/bwlist/bw_list_text.h"
 #include "policies/operations_filter_files.h"
@@ -48,6 +49,8 @@ class TIMAPSettingForm : public QDialog {
   void accept() override;
 
  private:
+  // "Inbox", the mailbox's folders and the shared folders (imap_folders.h).
+  std::vector<std::string> FolderNames(const std::string& mailbox_folder);
   void Rebuild(int select);
   void ShowRule(int row);
   void ResetControls(const std::string& folder);

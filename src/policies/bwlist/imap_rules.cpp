@@ -1,7 +1,7 @@
 #include "policies/bwlist/imap_rules.h"
 
 #include "platform/ansi_text.h"
-#include "platform/file_io.h"
+#include "policies/bwlist/imap_folders.h"
 #include "store/text_conventions.h"
 
 namespace corvanta::bwlist {
@@ -35,25 +35,8 @@ std::string PrepareRulesText(std::string_view file) {
   return text;
 }
 
-namespace {
-
-void AddFolders(const std::string& root, const std::string& relative,
-                std::vector<std::string>& names) {
-  for (const std::string& name : ListFolder(root + relative)) {
-    if (name.empty() || name[0] == '.' || name[0] == '~') continue;
-    const std::string path = relative + name;
-    if (!FolderExists(root + path)) continue;
-    if (!(relative.empty() && EqualsNoCase(name, "inbox"))) names.push_back(path);
-    AddFolders(root, path + "\\", names);
-  }
-}
-
-}  // namespace
-
 std::vector<std::string> ListMailboxFolders(std::string_view mailbox_folder) {
-  std::vector<std::string> names{"Inbox"};
-  if (!mailbox_folder.empty()) AddFolders(std::string(mailbox_folder), {}, names);
-  return names;
+  return WithInbox(ListRuleFolders(mailbox_folder, {}, {}));
 }
 
 ImapMailbox ReadImapMailbox(std::string_view field) {

@@ -35,11 +35,8 @@ std::string DescribeImapRule(std::string_view line);
 // not empty.
 std::string PrepareRulesText(std::string_view file);
 
-// The folders a rule can move to: "Inbox", then every sub-folder of the
-// mailbox folder depth first, named by its path below it with "\" between
-// the levels. Folders whose name begins with "." or "~" are left out with
-// everything below them; a top-level "inbox" (any case) is not listed
-// again, though its sub-folders are.
+// "Inbox" and the sub-folders of the mailbox folder, without the shared
+// folders (imap_folders.h has the whole list).
 std::vector<std::string> ListMailboxFolders(std::string_view mailbox_folder);
 
 struct ImapMailbox {

@@ -12,6 +12,7 @@
 #include "accounts/ui/list_file_view.h"
 #include "accounts/ui/text_editor.h"
 #include "link/operations.h"
+#include "platform/ansi_text.h"
 #include "policies/bwlist/bw_list_file.h"
 #include "policies/ui/bw_item_form.h"
 #include "policies/ui/editor_watch.h"
@@ -26,6 +27,30 @@ namespace corvanta {
 namespace {
 
 using namespace bwlist;
+
+// The list's column widths stay in the console's registry, as "w0,w1,w2",
+// under the list's own subkey.
+constexpr char kWidthsKey[] = "FilterList";
+constexpr char kWidthsValue[] = "ColumnWidths";
+constexpr long long kMaxColumnWidth = 4000;
+
+std::string ColumnWidths(const QTreeView* view) {
+  std::string widths;
+  for (int i = 0; i < view->model()->columnCount(); ++i)
+    widths += (i > 0 ? "," : "") + std::to_string(view->columnWidth(i));
+  return widths;
+}
+
+// Every column but the last (which stretches); an unreadable or absurd
+// width keeps its column as it is.
+void RestoreColumnWidths(QTreeView* view, std::string_view widths) {
+  const std::vector<std::string> parts = SplitAll(widths, ',');
+  const int sized = view->model()->columnCount() - 1;
+  for (int i = 0; i < sized && static_cast<std::size_t>(i) < parts.size(); ++i) {
+    const long long width = LeadingInteger(parts[static_cast<std::size_t>(i)]);
+    if (width > 0 && width < kMaxColumnWidth) view->setColumnWidth(i, static_cast<int>(width));
+  }
+}
 
 QIcon ActionIcon(int action) {
   QStyle* style = QApplication::style();
@@ -116,6 +141,13 @@ TBWForm::TBWForm(const ConsoleEnvironment& environment, QWidget* window)
   layout->addWidget(view_);
   layout->addLayout(form::ButtonColumn({add_, change_, delete_, up_, down_, edit_file_, bypass_}));
   editor_ = new TBWItemForm(*environment_.prompt, window);
+  if (TAdvancedRegistry* registry = environment_.registry) {
+    std::string widths;
+    if (registry->ReadString(kWidthsValue, widths, kWidthsKey)) RestoreColumnWidths(view_, widths);
+    connect(view_->header(), &QHeaderView::sectionResized, this, [this, registry] {
+      registry->WriteString(kWidthsValue, ColumnWidths(view_), kWidthsKey);
+    });
+  }
 
   connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { UpdateBWButtons(); });
