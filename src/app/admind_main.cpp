@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/server/admin_server.h"
+#include "link/server/directory_sync_engine.h"
 #include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/directory_bind.h"
@@ -318,7 +319,10 @@ int main(int argc, char** argv) {
       store, services,
       [&checks](std::string_view address) { return checks.LookupAccount(address); },
       [&installation](std::string_view path) { return installation.Roots().Contains(path); });
-  installation.SetMonitor(&monitor);
+  // Copying the accounts into the directory, one domain per request, with
+  // the installation's own mirror; the monitor's requests pass through.
+  corvanta::DirectorySyncEngine directory_sync(store, mirror, &monitor);
+  installation.SetMonitor(&directory_sync);
   for (const std::string& missing : installation.Roots().Missing())
     LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);
