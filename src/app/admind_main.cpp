@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/server/admin_server.h"
+#include "link/server/directory_sync_engine.h"
 #include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/directory_bind.h"
@@ -325,7 +326,11 @@ int main(int argc, char** argv) {
       monitor, store.Layout(),
       [&checks](std::string_view address) { return checks.LookupAccount(address); },
       [&installation](std::string_view path) { return installation.Roots().Contains(path); });
-  installation.SetMonitor(&folders);
+  // Copying the accounts into the directory, one domain per request, with
+  // the installation's own mirror; the other requests go on to the folder
+  // list and the monitor.
+  corvanta::DirectorySyncEngine directory_sync(store, mirror, &folders);
+  installation.SetMonitor(&directory_sync);
   for (const std::string& missing : installation.Roots().Missing())
     LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);

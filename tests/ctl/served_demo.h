@@ -10,16 +10,17 @@
 
 #include "ctl/ctl_test_support.h"
 #include "link/server/admin_server.h"
+#include "link/server/directory_sync_engine.h"
 #include "link/server/resolver_address_checks.h"
 #include "link/server/served_installation.h"
 #include "platform/share_connection.h"
 #include "platform/win_path.h"
 #include "services/monitor_requests.h"
 #include "store/account_db_library.h"
+#include "store/directory/ldap_directory_mirror.h"
 #include "store/resolution/address_resolver.h"
 #include "store/server_layout.h"
 #include "store/settings/settings_store.h"
-#include "store/storage/directory_mirror.h"
 #include "store/storage/store.h"
 
 namespace corvanta::testing {
@@ -39,7 +40,9 @@ class ServedDemo {
         store_, services_,
         [this](std::string_view address) { return checks_.LookupAccount(address); },
         [this](std::string_view path) { return installation_->Roots().Contains(path); });
-    installation_->SetMonitor(monitor_.get());
+    // The directory synchronisation in front of them, as admind has it.
+    directory_sync_ = std::make_unique<DirectorySyncEngine>(store_, mirror_, monitor_.get());
+    installation_->SetMonitor(directory_sync_.get());
     AdminServerOptions options;
     options.listen_address = "127.0.0.1:0";
     options.failed_login_delay = std::chrono::milliseconds(0);
@@ -56,12 +59,13 @@ class ServedDemo {
   AbsentAccountDbLibrary no_db_;
   SettingsStore settings_{layout_, locks_, {&no_db_, nullptr, {}}};
   NoServiceChannel services_;
-  NullDirectoryMirror mirror_;
+  LdapDirectoryMirror mirror_{settings_, locks_};
   Store store_{settings_, locks_, no_db_, services_, mirror_};
   AddressResolver resolver_{store_};
   ResolverAddressChecks checks_{resolver_};
   std::unique_ptr<ServedInstallation> installation_;
   std::unique_ptr<MonitorServer> monitor_;
+  std::unique_ptr<DirectorySyncEngine> directory_sync_;
   std::unique_ptr<AdminServer> server_;
 };
 

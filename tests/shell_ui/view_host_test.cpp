@@ -150,6 +150,59 @@ TEST_F(ViewHostTest, ClaimsAreRefusedWhereTheyWouldTakeSomethingOver) {
   EXPECT_TRUE(host.ClaimButton("LDAPButton", [] {}));
 }
 
+// A panel takes over items that wait for views while it is the panel shown:
+// one a view claimed (whose enabled state the view keeps elsewhere) and one
+// nobody claimed ("not available yet" elsewhere).
+TEST_F(ViewHostTest, APanelTakesOverMenuItemsWhileItIsShown) {
+  auto form = StartWithDummy();
+  ViewHost& host = *form;
+  int view_cuts = 0, panel_cuts = 0, panel_primaries = 0;
+  QAction* cut = host.ClaimMenuItem("CutItem", [&view_cuts] { ++view_cuts; });
+  ASSERT_NE(cut, nullptr);
+  QWidget* backup = Find(form.get(), "BackupPanel");
+  ASSERT_NE(backup, nullptr);
+  EXPECT_TRUE(host.ClaimMenuItemOnPanel(backup, "CutItem", [&panel_cuts] { ++panel_cuts; }));
+  EXPECT_TRUE(host.ClaimMenuItemOnPanel(backup, "MakePrimaryItem",
+                                        [&panel_primaries] { ++panel_primaries; }));
+  // Refused: taken over twice, the window's own command, a switch, no item.
+  EXPECT_FALSE(host.ClaimMenuItemOnPanel(backup, "CutItem", [] {}));
+  EXPECT_FALSE(host.ClaimMenuItemOnPanel(backup, "SaveConfigItem", [] {}));
+  EXPECT_FALSE(host.ClaimMenuItemOnPanel(backup, "SystrayItem", [] {}));
+  EXPECT_FALSE(host.ClaimMenuItemOnPanel(backup, "NoSuchItem", [] {}));
+  QAction* primary = Find<QAction>(form.get(), "MakePrimaryItem");
+
+  ASSERT_TRUE(form->ShowPanel("SecurityPanel"));
+  EXPECT_FALSE(cut->isEnabled());  // as its view left it
+  cut->trigger();
+  EXPECT_EQ(view_cuts + panel_cuts, 0);
+
+  ASSERT_TRUE(form->SelectNodeById("BackupPanel"));
+  EXPECT_TRUE(cut->isEnabled());
+  cut->setEnabled(false);  // the view's own rule, while the panel holds it
+  EXPECT_TRUE(cut->isEnabled());
+  cut->trigger();
+  primary->trigger();
+  EXPECT_EQ(panel_cuts, 1);
+  EXPECT_EQ(panel_primaries, 1);
+  EXPECT_EQ(view_cuts, 0);
+  EXPECT_TRUE(prompt.shown().empty());
+
+  ASSERT_TRUE(form->ShowPanel("SecurityPanel"));
+  EXPECT_FALSE(cut->isEnabled());  // the view's wish comes back
+  cut->setEnabled(true);
+  cut->trigger();
+  primary->trigger();
+  EXPECT_EQ(view_cuts, 1);
+  EXPECT_EQ(panel_cuts, 1);
+  EXPECT_EQ(panel_primaries, 1);
+  EXPECT_EQ(prompt.shown().size(), 1u);  // "not available yet" for the unclaimed item
+
+  // Entering and leaving the panel again leaves the view's state alone.
+  ASSERT_TRUE(form->ShowPanel("BackupPanel"));
+  ASSERT_TRUE(form->ShowPanel("SecurityPanel"));
+  EXPECT_TRUE(cut->isEnabled());
+}
+
 TEST_F(ConsoleFixture, MenuItemsHaveUniqueNamesAndShortcuts) {
   auto form = Start();
   QSet<QString> names;

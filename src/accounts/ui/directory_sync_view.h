@@ -12,9 +12,10 @@ namespace corvanta {
 
 class ViewHost;
 
-// Runs the synchronisation of the local installation (pending settings are
-// applied first by the caller). False when the user said no, cancelled, or
-// it could not run; true when it ran to its end.
+// Runs the synchronisation (pending settings are applied first by the
+// caller): locally with the installation's store, remotely on the server,
+// one domain per request. False when the user said no or cancelled; true
+// when it ran to its end (failures are told).
 bool RunDirectorySync(const ConsoleEnvironment& environment, QWidget* parent);
 
 void AddDirectorySyncView(ViewHost& host);

@@ -217,6 +217,8 @@ void AddLogsView(ViewHost& host) {
   if (!host.environment().operations) return;
   auto* view = new TLogsView(host.environment(), host.options(), host.window());
   host.RegisterPanel(view);
+  // "Find..." (Ctrl+F) searches the log text while this panel is shown.
+  host.ClaimMenuItemOnPanel(view, "FindItem", [view] { view->Find(); });
 }
 
 }  // namespace corvanta

@@ -524,6 +524,7 @@ void TConfigForm::ShowContent(QWidget* page) {
   if (pages_->indexOf(page) < 0) pages_->addWidget(page);  // moved into the content area
   pages_->setCurrentWidget(page);
   page->setVisible(true);
+  menu_->SetCurrentPanel(page);
 }
 
 bool TConfigForm::ShowPanel(std::string_view name) {
@@ -587,7 +588,10 @@ void TConfigForm::RegisterPanel(QWidget* panel, std::function<void()> on_enter) 
       old && old != panel) {
     const int index = pages_->indexOf(old);
     pages_->insertWidget(index, panel);
-    if (shown_panel_ == old) shown_panel_ = panel;
+    if (shown_panel_ == old) {
+      shown_panel_ = panel;
+      menu_->SetCurrentPanel(panel);
+    }
     enter_actions_.erase(old);
     pages_->removeWidget(old);
     old->setParent(nullptr);  // no longer found by name

@@ -119,6 +119,8 @@ class TConfigForm : public QMainWindow, public ViewHost {
   void RegisterDialog(QWidget* dialog) override;
   void RegisterEmbeddedView(EmbeddedView view, EmbeddedViewHooks hooks) override;
   QAction* ClaimMenuItem(std::string_view name, std::function<void()> handler) override;
+  bool ClaimMenuItemOnPanel(QWidget* panel, std::string_view name,
+                            std::function<void()> handler) override;
   bool ClaimButton(std::string_view button, std::function<void()> action) override;
   bool ReloadKeepingEdits(std::initializer_list<std::string_view> changed_fields) override;
   void AddAccountsHooks(AccountsViewHooks& hooks) override { accounts_.Add(hooks); }

@@ -227,6 +227,11 @@ QAction* TConfigForm::ClaimMenuItem(std::string_view name, std::function<void()>
   return menu_->Claim(name, std::move(handler));
 }
 
+bool TConfigForm::ClaimMenuItemOnPanel(QWidget* panel, std::string_view name,
+                                       std::function<void()> handler) {
+  return menu_->ClaimOnPanel(panel, name, std::move(handler));
+}
+
 void TConfigForm::UpdateHelpCommands() {
   static constexpr std::pair<std::string_view, std::string BrandingInfo::*> kHelpAddresses[] = {
       {"SupportItem", &BrandingInfo::SupportUrl},

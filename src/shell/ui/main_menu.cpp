@@ -18,7 +18,7 @@ QString Latin1(std::string_view text) {
 
 TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows,
                      std::function<void()> unclaimed)
-    : QObject(bar) {
+    : QObject(bar), unclaimed_(std::move(unclaimed)) {
   std::map<QMenu*, QActionGroup*> groups;
   for (const MenuItemDef& row : rows) {
     const QString caption = QCoreApplication::translate("TConfigForm", row.caption);
@@ -51,8 +51,19 @@ TMainMenu::TMainMenu(QMenuBar* bar, const std::vector<MenuItemDef>& rows,
       connect(action, &QAction::triggered, this, row.handler);
     } else if (!(row.flags & (MenuItemDef::kCheckable | MenuItemDef::kExclusive))) {
       action->setEnabled(true);
-      waiting_.emplace(row.name, Waiting{connect(action, &QAction::triggered, this, unclaimed),
-                                         !(row.flags & MenuItemDef::kDisabled)});
+      Waiting waiting;
+      waiting.starts_enabled = !(row.flags & MenuItemDef::kDisabled);
+      const std::string name(row.name);
+      waiting_.emplace(name, std::move(waiting));
+      connect(action, &QAction::triggered, this, [this, name] { Run(name); });
+      // A view that disables an item a panel holds enabled: remember its
+      // wish for when the panel is left, and keep the item enabled.
+      connect(action, &QAction::enabledChanged, this, [this, name, action](bool enabled) {
+        Waiting& item = waiting_.find(name)->second;
+        if (holding_ || !item.held || enabled) return;
+        item.view_enabled = false;
+        SetEnabledByMenu(action, true);
+      });
     }
     items_.emplace(row.name, action);
   }
@@ -65,13 +76,57 @@ QAction* TMainMenu::Item(std::string_view name) const {
 
 QAction* TMainMenu::Claim(std::string_view name, std::function<void()> handler) {
   auto waiting = waiting_.find(name);
-  if (waiting == waiting_.end() || !handler) return nullptr;
+  if (waiting == waiting_.end() || waiting->second.claimed || !handler) return nullptr;
+  Waiting& item = waiting->second;
   QAction* action = Item(name);
-  disconnect(waiting->second.unclaimed);
-  action->setEnabled(waiting->second.starts_enabled);
-  waiting_.erase(waiting);
-  connect(action, &QAction::triggered, this, std::move(handler));
+  item.claimed = true;
+  item.handler = std::move(handler);
+  if (item.held) {
+    item.view_enabled = item.starts_enabled;
+  } else {
+    action->setEnabled(item.starts_enabled);
+  }
   return action;
+}
+
+bool TMainMenu::ClaimOnPanel(QWidget* panel, std::string_view name, std::function<void()> handler) {
+  auto waiting = waiting_.find(name);
+  if (waiting == waiting_.end() || !panel || !handler) return false;
+  if (!waiting->second.on_panel.emplace(panel, std::move(handler)).second) return false;
+  if (panel == current_panel_) SetCurrentPanel(panel);
+  return true;
+}
+
+void TMainMenu::SetCurrentPanel(QWidget* panel) {
+  current_panel_ = panel;
+  for (auto& [name, item] : waiting_) {
+    const bool hold = panel && item.on_panel.contains(panel);
+    if (hold == item.held) continue;
+    QAction* action = Item(name);
+    if (hold) item.view_enabled = action->isEnabled();
+    item.held = hold;
+    SetEnabledByMenu(action, hold ? true : item.view_enabled);
+  }
+}
+
+void TMainMenu::SetEnabledByMenu(QAction* action, bool enabled) {
+  holding_ = true;
+  action->setEnabled(enabled);
+  holding_ = false;
+}
+
+void TMainMenu::Run(const std::string& name) {
+  auto waiting = waiting_.find(name);
+  if (waiting == waiting_.end()) return;
+  // Copies: a handler may claim items or change the panel shown.
+  std::function<void()> handler;
+  if (auto own = waiting->second.on_panel.find(current_panel_);
+      current_panel_ && own != waiting->second.on_panel.end()) {
+    handler = own->second;
+  } else {
+    handler = waiting->second.claimed ? waiting->second.handler : unclaimed_;
+  }
+  if (handler) handler();
 }
 
 }  // namespace corvanta

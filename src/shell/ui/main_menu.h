@@ -5,6 +5,8 @@
 // its handler. A row without a handler that is neither a switch nor a
 // submenu waits for a view to claim it; until then the item is enabled and
 // runs the menu's "not available yet" handler, so no command is dead.
+// A waiting item may also be taken over by a panel: while that panel is the
+// one shown, the item runs the panel's handler instead and stays enabled.
 
 #include <QObject>
 #include <functional>
@@ -17,6 +19,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace corvanta {
 
@@ -60,15 +63,36 @@ class TMainMenu : public QObject {
   // with; nullptr when it does not wait (no such item, an own handler, a
   // switch or a submenu) or was claimed before.
   QAction* Claim(std::string_view name, std::function<void()> handler);
+  // Gives a waiting item (claimed or not) `handler` while `panel` is the
+  // panel shown; false when the item does not wait for views or `panel`
+  // took it over before.
+  bool ClaimOnPanel(QWidget* panel, std::string_view name, std::function<void()> handler);
+  // The panel now shown (nullptr: none). Items `panel` took over are
+  // enabled; items of the panel shown before get back the enabled state
+  // their view gave them.
+  void SetCurrentPanel(QWidget* panel);
 
  private:
+  void Run(const std::string& name);
+  // Sets an item's enabled state as the menu, not as its view.
+  void SetEnabledByMenu(QAction* action, bool enabled);
+
   std::map<std::string, QAction*, std::less<>> items_;
   std::map<std::string, QMenu*, std::less<>> menus_;
+  std::function<void()> unclaimed_;  // the "not available yet" handler
   struct Waiting {
-    QMetaObject::Connection unclaimed;  // the "not available yet" handler
     bool starts_enabled = true;
+    bool claimed = false;
+    std::function<void()> handler;                       // the claiming view's
+    std::map<QWidget*, std::function<void()>> on_panel;  // panels' own handlers
+    // While a panel holds the item enabled: the state its view asked for,
+    // given back when the panel is left.
+    bool held = false;
+    bool view_enabled = true;
   };
   std::map<std::string, Waiting, std::less<>> waiting_;  // items a view may claim
+  QWidget* current_panel_ = nullptr;
+  bool holding_ = false;  // the menu itself is changing an item's enabled state
 };
 
 }  // namespace corvanta

@@ -79,6 +79,12 @@ class ViewHost {
   // disable. Nothing when there is no such item, the window handles it
   // itself, or another view claimed it first.
   virtual QAction* ClaimMenuItem(std::string_view name, std::function<void()> handler) = 0;
+  // Takes over a menu item that waits for a view (claimed by another view
+  // or not) while `panel` is the panel shown: the item then runs `handler`
+  // and is enabled; on every other panel it stays its claiming view's.
+  // False when there is no such item or `panel` took it over before.
+  virtual bool ClaimMenuItemOnPanel(QWidget* panel, std::string_view name,
+                                    std::function<void()> handler) = 0;
   // What a button of the settings panels does (FlushButton, ...); until a
   // view claims it, the button says the function is not available yet.
   // False when another view claimed it first.
