@@ -1,6 +1,7 @@
 #include "accounts/account_save_check.h"
 
 #include "platform/ansi_text.h"
+#include "store/addressing/groups.h"
 #include "store/addressing/wildcard.h"
 #include "store/records/account_conversions.h"
 
@@ -45,6 +46,25 @@ std::string AddedAliases(std::string_view alias_field, std::string_view old_alia
     added += alias;
   }
   return added;
+}
+
+std::vector<std::string> WildcardAliases(std::string_view alias_field) {
+  std::vector<std::string> patterns;
+  for (std::string& alias : AliasList(alias_field)) {
+    if (IsGroupReference(alias)) continue;
+    if (alias.find_first_of("*?") != std::string::npos) patterns.push_back(std::move(alias));
+  }
+  return patterns;
+}
+
+std::string AliasAnsweredBy(const std::vector<std::string>& patterns,
+                            std::string_view alias_field) {
+  if (patterns.empty()) return {};
+  for (const std::string& alias : AliasList(alias_field)) {
+    for (const std::string& pattern : patterns)
+      if (WildcardMatch(alias, pattern)) return alias;
+  }
+  return {};
 }
 
 SaveCheck PrepareAccountSave(Operations& ops, AccountRecord& record, const SaveCheckInput& input,

@@ -33,6 +33,15 @@ std::vector<std::string> AliasList(std::string_view alias_field);
 // no old alias equals or matches as a wildcard (letter case aside),
 // ";"-joined.
 std::string AddedAliases(std::string_view alias_field, std::string_view old_alias_field);
+// The wildcard items of an Alias field ("*" or "?" in them, group
+// references aside), lower case.
+std::vector<std::string> WildcardAliases(std::string_view alias_field);
+// The first alias of `alias_field` that one of `patterns` (lower-case
+// wildcard items) matches; empty when none does. CmdCheckAliasFree
+// compares whole aliases only, so an import asks this as well before it
+// adds an account a wildcard alias of the domain already answers for.
+std::string AliasAnsweredBy(const std::vector<std::string>& patterns,
+                            std::string_view alias_field);
 
 enum class SaveProblem {
   None,

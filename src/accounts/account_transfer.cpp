@@ -21,6 +21,9 @@ struct ImportDomain {
   AccountRecord base;  // a new account's record before the file's fields
   // Lower-case alias -> the store position of the first account having it.
   std::unordered_map<std::string, int> aliases;
+  // The wildcard aliases the domain had before the import (its own lines
+  // may well hold both "adm*" and "admin").
+  std::vector<std::string> wildcards;
 };
 
 void IndexAliases(ImportDomain& domain, std::string_view alias_field, int position) {
@@ -68,6 +71,10 @@ class Importer {
     const std::string first = LowerAnsi(Trim(entry->aliases.substr(0, entry->aliases.find(';'))));
     const auto known = domain->aliases.find(first);
     const int position = known == domain->aliases.end() ? -1 : known->second;
+    if (position < 0 && !AliasAnsweredBy(domain->wildcards, record.Get(account::common::Alias)).empty()) {
+      result_.answered.push_back(number);
+      return true;
+    }
     const std::optional<int> saved = ops_.SaveAccount(domain->index, record, position);
     if (!saved) {
       result_.failed = true;
@@ -94,8 +101,12 @@ class Importer {
       return nullptr;
     }
     if (ops_.BeginAccounts(table_name, 0, {})) {
-      while (const std::optional<WalkedAccount> account = ops_.NextAccount())
-        IndexAliases(domain, account->record.Get(account::common::Alias), account->position);
+      while (const std::optional<WalkedAccount> account = ops_.NextAccount()) {
+        const std::string alias_field = account->record.Get(account::common::Alias);
+        IndexAliases(domain, alias_field, account->position);
+        for (std::string& pattern : WildcardAliases(alias_field))
+          domain.wildcards.push_back(std::move(pattern));
+      }
       const bool broken = ops_.OperationFailed();
       ops_.EndAccounts();
       if (broken) {

@@ -7,7 +7,8 @@
 // goes through the file's lines in order: a domain that is not there yet is
 // added as the domain editor adds one (SaveDomain), and each account is
 // stored over the account of its domain that already has its first alias,
-// or added at the end. Every domain's aliases are read once, when its first
+// or added at the end, unless a wildcard alias the domain already had
+// answers to one of its aliases (then it is skipped and reported). Every domain's aliases are read once, when its first
 // line comes, and kept up to date in an index during the batch, so an
 // import never searches a whole domain per account.
 
@@ -54,6 +55,10 @@ struct AccountImportResult {
   int imported = 0;
   std::vector<int> skipped;          // line numbers (from 1) without an address
   std::vector<int> damaged_records;  // line numbers whose record field was unreadable
+  // Line numbers skipped because a wildcard alias the domain had before the
+  // import (such as "adm*") answers to one of their aliases, while no
+  // account has their first alias itself.
+  std::vector<int> answered;
   bool cancelled = false;
   // A store operation failed (it showed its error) or a domain could not be
   // added (domain_problem, for domain_line); the import stopped there.

@@ -96,6 +96,21 @@ SystemUsersImportResult ImportSystemUsers(Operations& ops, const std::vector<Sys
     result.failed = true;
     return result;
   }
+  // CmdCheckAliasFree compares whole aliases, so the domain's wildcard
+  // aliases ("adm*" answers to admin) are gathered once, here.
+  std::vector<std::string> wildcards;
+  if (ops.BeginAccounts(domain, 0, {})) {
+    while (const std::optional<WalkedAccount> account = ops.NextAccount()) {
+      for (std::string& pattern : WildcardAliases(account->record.Get(account::common::Alias)))
+        wildcards.push_back(std::move(pattern));
+    }
+    const bool broken = ops.OperationFailed();
+    ops.EndAccounts();
+    if (broken) {
+      result.failed = true;
+      return result;
+    }
+  }
   // The new accounts' files are flushed once, after the batch.
   DeferredFileSync batch;
   const int total = static_cast<int>(users.size());
@@ -110,6 +125,10 @@ SystemUsersImportResult ImportSystemUsers(Operations& ops, const std::vector<Sys
     const std::string alias = record.Get(account::common::Alias);
     // A user an account already answers to (a wildcard alias included) is
     // left as it is.
+    if (!AliasAnsweredBy(wildcards, alias).empty()) {
+      result.existing.push_back(user.logon);
+      continue;
+    }
     if (!ops.CheckAliasFree(domain, alias)) {
       if (ops.OperationFailed()) {
         result.failed = true;

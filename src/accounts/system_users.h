@@ -52,7 +52,9 @@ struct SystemUsersImportOptions {
 
 struct SystemUsersImportResult {
   int imported = 0;
-  std::vector<std::string> existing;  // logon names an account of the domain already answers to
+  // Logon names an account of the domain already answers to (a wildcard
+  // alias such as "adm*" included).
+  std::vector<std::string> existing;
   // Users the save checks refused: the logon name and the message.
   std::vector<std::pair<std::string, std::string>> refused;
   bool cancelled = false;

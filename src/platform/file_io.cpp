@@ -124,6 +124,12 @@ Status WritePiecesAt(int folder, const std::string& name, const FilePieces& prod
 
 }  // namespace
 
+bool DeferFlush(int fd) {
+  if (deferred_sync == nullptr) return false;
+  deferred_sync->Remember(fd);
+  return true;
+}
+
 DeferredFileSync::DeferredFileSync() {
   if (deferred_sync != nullptr) return;
   deferred_sync = this;

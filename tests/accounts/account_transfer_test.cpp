@@ -158,6 +158,47 @@ TEST_P(AccountTransferTest, ImportReportsSkippedAndDamagedLinesAndGoesOn) {
   EXPECT_EQ(result.damaged_records, std::vector<int>{3});
 }
 
+// A wildcard alias the domain already had answers for the names it
+// matches, so a line it answers to is skipped and reported; an exact first
+// alias still stores over its account, and within one batch a file's own
+// "adm*" does not shut out its "administrator".
+TEST_P(AccountTransferTest, WildcardAliasOfTheDomainSkipsTheLinesItAnswersTo) {
+  const AccountImportResult first =
+      Import("adm*;sales?@example,Admins,0,pw,\r\nadministrator@example,Admin,0,pw,\r\n");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.imported, 2);
+  EXPECT_TRUE(first.answered.empty());
+
+  struct Case {
+    const char* aliases;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"adm*", false},          // the wildcard account itself, stored over
+      {"administrator", false}, // exact first alias: stored over
+      {"admin", true},          // adm*
+      {"bob;sales1", true},     // a later alias, sales?
+      {"sales12", false},       // no match
+      {"ad", false},            // no match
+  };
+  std::string text;
+  std::vector<int> answered;
+  int imported = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    text += std::string(cases[i].aliases) + "@example,N,0,pw,\r\n";
+    if (cases[i].answered) {
+      answered.push_back(static_cast<int>(i) + 1);
+    } else {
+      ++imported;
+    }
+  }
+  const AccountImportResult result = Import(text);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.answered, answered);
+  EXPECT_EQ(result.imported, imported);
+  EXPECT_EQ(UsersFile(TargetFiles(), "example").size(), 4 * kAccountRecordSize);
+}
+
 TEST_P(AccountTransferTest, CancelStopsBeforeTheNextLine) {
   std::string text;
   for (int i = 0; i < 250; ++i) text += "u" + std::to_string(i) + "@example,,0,pw,\r\n";

@@ -197,6 +197,47 @@ TEST_P(SystemUsersImportTest, CreatesUsersAndSkipsThoseTheDomainAnswersTo) {
   EXPECT_NE(accounts[2].Get(user::Password), password);
 }
 
+// The store's alias question compares whole aliases; a wildcard alias of
+// the domain ("adm*") answers to a user as well and keeps it out.
+TEST_P(SystemUsersImportTest, WildcardAliasOfTheDomainKeepsItsUsersOut) {
+  {
+    DirectOps direct(GetParam() ? server_->Installation() : local_->files);
+    ASSERT_TRUE(direct.ops.LoadSettings());
+    AccountRecord admins = NewAccountRecord(AccountVariant::User, "pw2");
+    admins.Set(common::Alias, "adm*;sales?");
+    admins.Set(user::Mailbox, "admins");
+    ASSERT_TRUE(direct.ops.SaveAccount(1, admins, -1).has_value());
+  }
+  struct Case {
+    const char* logon;
+    bool existing;
+  };
+  const Case cases[] = {
+      {"john", true},      // exact alias
+      {"Admin", true},     // adm*
+      {"sales1", true},    // sales?
+      {"sales12", false},  // no match
+      {"ad", false},       // no match
+  };
+  std::vector<SystemUser> users;
+  std::vector<std::string> existing;
+  for (const Case& c : cases) {
+    users.push_back({c.logon, ""});
+    if (c.existing) existing.emplace_back(c.logon);
+  }
+  SystemUsersImportOptions options;
+  options.domain = "example";
+  options.texts = &texts_;
+  const SystemUsersImportResult result = ImportSystemUsers(Target(), users, options);
+  EXPECT_TRUE(result.ok()) << Errors();
+  EXPECT_EQ(result.existing, existing);
+  EXPECT_EQ(result.imported, 2);
+  const std::vector<AccountRecord> accounts = Accounts("example");
+  ASSERT_EQ(accounts.size(), 4u);
+  EXPECT_EQ(accounts[2].Get(common::Alias), "sales12");
+  EXPECT_EQ(accounts[3].Get(common::Alias), "ad");
+}
+
 TEST_P(SystemUsersImportTest, UnknownDomainAndCancelStopTheBatch) {
   SystemUsersImportOptions options;
   options.texts = &texts_;

@@ -100,10 +100,12 @@ TEST_P(FrameTransferTest, ExportsTheSelectedDomainToAPrivateFile) {
 TEST_P(FrameTransferTest, ImportAddsDomainsAndAccountsAndReportsDamagedLines) {
   AddDomain("main.com");
   AddUser(0, "root");
+  AddUser(0, "adm*");  // answers to admin
   files.Write("in.qae",
               "root@main.com,Root,0,new,\r\n"
               "x@fresh.test,X,0,pw,###\r\n"
-              "noaddress,,0,,\r\n");
+              "noaddress,,0,,\r\n"
+              "admin@main.com,Admin,0,pw,\r\n");
   auto frame = Frame();
   prompt.QueueFileName(File("in.qae"));
   frame->ImportAccountsFromFile();
@@ -111,10 +113,12 @@ TEST_P(FrameTransferTest, ImportAddsDomainsAndAccountsAndReportsDamagedLines) {
   for (const auto& shown : prompt.shown()) texts.push_back(shown.text);
   EXPECT_EQ(texts, (std::vector<std::string>{
                        FormatMessage(strings.texts().cAccountImportSkipped, {"3"}),
+                       "Lines 4 were skipped: a wildcard alias of their domain already answers "
+                       "to them.",
                        FormatMessage(strings.texts().cAccountImportDamaged, {"2"}),
                        strings.texts().cImportDone,
                    }));
-  EXPECT_EQ(Aliases("main.com"), std::vector<std::string>{"root"});
+  EXPECT_EQ(Aliases("main.com"), (std::vector<std::string>{"root", "adm*"}));
   EXPECT_EQ(Aliases("fresh.test"), std::vector<std::string>{"x"});
   // The tree shows the new domain.
   EXPECT_GE(frame->tree().RowOfDomain(1), 0);

@@ -64,6 +64,10 @@ expect "corvanta-ctl paths " set
 expect "corvanta-ctl shared " list add delete
 expect "corvanta-ctl shared add a@b.c Team --m" --mailbox
 expect "corvanta-ctl acl " get set
+expect "corvanta-ctl members " list add delete
+expect "corvanta-ctl members add news@example.com ann@example.com --" --read --post --digest \
+  --home --remote --user --password --password-file --ssl --fingerprint --proxy --json --help
+expect "corvanta-ctl members delete news@example.com x --d" # no options
 expect "corvanta-ctl directory " sync
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
+#include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "store/settings/scramble.h"
 #include "store/storage/record_file.h"
+#include "support/faulty_file_system.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -57,6 +59,23 @@ TEST_F(RecordFileTest, WriteUpdatesAppendsAndRefusesGaps) {
   EXPECT_FALSE(WriteRecordAt(RealFileSystem(), Path(), 5, Record('x')).ok());  // would leave a gap
   EXPECT_FALSE(WriteRecordAt(RealFileSystem(), Path(), -2, Record('x')).ok());
   EXPECT_EQ(Letters(), "aBcd");
+}
+
+// Within a DeferredFileSync (an import's batch) appended records wait for
+// its Finish to reach the disk; a failed append is still taken back at
+// once, and a record changed in place is written as always.
+TEST_F(RecordFileTest, WritesInADeferredBatchAreWholeAfterItsFinish) {
+  Fill("ab");
+  DeferredFileSync batch;
+  Fill("cd");
+  ASSERT_TRUE(WriteRecordAt(RealFileSystem(), Path(), 0, Record('A')).ok());
+  testing::FaultyFileSystem faulty;
+  faulty.fail_call = 1;
+  faulty.fail_after_bytes = kSize / 2;
+  EXPECT_FALSE(WriteRecordAt(faulty, Path(), -1, Record('x')).ok());
+  EXPECT_TRUE(batch.Finish());
+  EXPECT_EQ(Letters(), "Abcd");
+  EXPECT_EQ(dir.Read("users.cfg").size(), 4 * kSize);
 }
 
 TEST_F(RecordFileTest, DeleteFirstMiddleLastAndOnly) {

@@ -92,6 +92,11 @@ void TFrameAccounts::ImportAccountsFromFile() {
   if (!result.skipped.empty())
     Say(PromptKind::Warning,
         FormatMessage(texts.cAccountImportSkipped, {LineNumbers(result.skipped)}));
+  if (!result.answered.empty())
+    Say(PromptKind::Warning,
+        tr("Lines %1 were skipped: a wildcard alias of their domain already answers to them.")
+            .arg(QString::fromStdString(LineNumbers(result.answered)))
+            .toStdString());
   if (!result.damaged_records.empty())
     Say(PromptKind::Warning,
         FormatMessage(texts.cAccountImportDamaged, {LineNumbers(result.damaged_records)}));

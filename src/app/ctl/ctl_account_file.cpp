@@ -60,6 +60,9 @@ int ImportAccountFile(CtlSession& session, const std::string& file) {
   const AccountImportResult result = ImportAccounts(session.Ops(), content.data, options);
   if (!result.skipped.empty())
     output.Note("lines without an account skipped: " + Lines(result.skipped));
+  if (!result.answered.empty())
+    output.Note("lines a wildcard alias of their domain answers to skipped: " +
+                Lines(result.answered));
   if (!result.damaged_records.empty())
     output.Note("unreadable account records, made from the other fields of lines " +
                 Lines(result.damaged_records));

@@ -56,6 +56,8 @@ int RunFtp(CtlSession& session, Arguments args);
 int RunPathsSet(CtlSession& session, Arguments args);
 int RunSharedFolders(CtlSession& session, Arguments args);
 int RunFolderAcl(CtlSession& session, Arguments args);
+// "members": a mailing list's member file (ctl_members.cpp).
+int RunMembers(CtlSession& session, Arguments args);
 // "watchdog", "task" and "etrn" (ctl_watchdog.cpp).
 int RunWatchdog(CtlSession& session, Arguments args);
 int RunTask(CtlSession& session, Arguments args);

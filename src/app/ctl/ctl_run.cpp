@@ -36,6 +36,7 @@ constexpr SessionCommandEntry kSessionCommands[] = {
     {"paths", RunPathsSet},
     {"shared", RunSharedFolders},
     {"acl", RunFolderAcl},
+    {"members", RunMembers},
     {"watchdog", RunWatchdog},
     {"task", RunTask},
     {"etrn", RunEtrn},
@@ -133,6 +134,8 @@ void PrintUsage(std::ostream& out) {
          "  ftp list | get NAME                       the FTP sites (ftpserver.cfg)\n"
          "  shared list | add ACCOUNT FOLDER [DOMAIN] [--mailbox NAME] | delete FOLDER\n"
          "                                            the shared IMAP folders (sharedimap.dat)\n"
+         "  members list LIST | add LIST MEMBER [--read] [--post] [--digest]\n"
+         "          | delete LIST MEMBER             a mailing list's member file\n"
          "  acl get MAILBOX FOLDER | set MAILBOX FOLDER ACCOUNT RIGHTS\n"
          "                                            the rights on a folder (the mailbox's\n"
          "                                            acl.dat); RIGHTS letters of lrswipcda,\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/beneath_open.h"
+#include "platform/deferred_flush.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "store/settings/scramble.h"
@@ -135,7 +136,12 @@ Status WriteRecordAt(FileSystem& files, std::string_view path, std::int64_t inde
       return Status::Error(StatusCode::IoError, failure);
     }
   }
-  const bool ok = files.WriteAt(fd, scrambled, offset) && ::fdatasync(fd) == 0;
+  // Records appended within a DeferredFileSync (an import adds thousands)
+  // are flushed once, by its Finish; a record replaced in place is flushed
+  // at once, as a whole file that is replaced is.
+  const bool appended = target == count;
+  const bool ok = files.WriteAt(fd, scrambled, offset) &&
+                  ((appended && DeferFlush(fd)) || ::fdatasync(fd) == 0);
   const std::string failure = ok ? std::string() : Describe("Cannot write", native);
   if (!ok) {
     // Best effort: when this fails as well the error above is still the
