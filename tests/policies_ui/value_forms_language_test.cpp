@@ -17,11 +17,11 @@ namespace corvanta::testing {
 namespace {
 
 const std::vector<std::string> kValueForms{
-    "AndOrForm",          "StringConditionForm", "AntivirusForm",     "MessageSizeForm",
-    "SpamProbabilityForm", "SpamHitsForm",       "ExecutableForm",    "DNSBLServerForm",
-    "EmailAddressForm",   "SMTPResponseForm",    "SenderRecipientForm", "RFC822Form",
-    "TimeCriteriaForm",   "MessageActionForm",   "SpamGenuineForm",   "MessageForm",
-    "HeadersForm",        "HeaderFooterForm",    "ExtractForm",       "AppendForm"};
+    "AndOrForm",           "StringConditionForm", "AntivirusForm",       "MessageSizeForm",
+    "SpamProbabilityForm", "SpamHitsForm",        "ExecutableForm",      "DNSBLServerForm",
+    "EmailAddressForm",    "SMTPResponseForm",    "SenderRecipientForm", "RFC822Form",
+    "TimeCriteriaForm",    "MessageActionForm",   "SpamGenuineForm",     "MessageForm",
+    "HeadersForm",         "HeaderFooterForm",    "ExtractForm",         "AppendForm"};
 
 QString TextOf(QWidget* dialog, const char* control) {
   QObject* object = dialog->findChild<QObject*>(QString::fromLatin1(control));
@@ -87,8 +87,8 @@ TEST_F(ValueFormsLanguageTest, AnOpenedValueDialogShowsTheLoadedTexts) {
        "&UND (alle Bedingungen m\u00fcssen erf\u00fcllt sein)"},
       {[&] { EditNumberCondition(&main, prompt, condition, NumberCondition::SizeKb); },
        "Nachrichtengr\u00f6\u00dfe", "MessageSizeSmallerBoxLabel", "Gr\u00f6\u00dfe ist:"},
-      {[&] { EditNumberCondition(&main, prompt, condition, NumberCondition::Hits); },
-       "Spam-Punkte", "MessageSizeSmallerBoxLabel", "Punktwert ist:"},
+      {[&] { EditNumberCondition(&main, prompt, condition, NumberCondition::Hits); }, "Spam-Punkte",
+       "MessageSizeSmallerBoxLabel", "Punktwert ist:"},
       {[&] { EditTextValue(&main, TextValue::SmtpResponse, text, 255); }, "SMTP-Antwort",
        "ValueEditLabel", "&Meldung:"},
       {[&] { EditMessage(&main, prompt, block, false); }, "Nachricht", "PatternsButton",

@@ -56,9 +56,8 @@ class LanguageDialogsFixture : public ::testing::Test {
 
   // How often each form identifier was built.
   std::size_t TimesBuilt(const std::string& id) const {
-    return static_cast<std::size_t>(std::count_if(built.begin(), built.end(), [&](QWidget* d) {
-      return LanguageFormId(d) == id;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        built.begin(), built.end(), [&](QWidget* d) { return LanguageFormId(d) == id; }));
   }
 
   // Only the forms of `ids`, in the order of `forms`.

@@ -385,8 +385,7 @@ void TContentFilterItemForm::OpenActionValue(std::size_t action) {
     }
     case 3: {
       std::string to = block.Get(a::CopyMessageTo);
-      if (EditTextValue(this, TextValue::EmailAddress, to, 127))
-        block.Set(a::CopyMessageTo, to);
+      if (EditTextValue(this, TextValue::EmailAddress, to, 127)) block.Set(a::CopyMessageTo, to);
       break;
     }
     case 4:

@@ -396,7 +396,8 @@ class SenderRecipientDialog final : public ValueDialog {
     auto* l3 = new QHBoxLayout(group3);
     Radio("None", tr("&Ignore"), !(bits_ & 4), l3);
     exists_ = Radio("Exists", tr("Account &exists"), (bits_ & 4) && (bits_ & 8), l3);
-    not_exists_ = Radio("NotExists", tr("Account does &not exist"), (bits_ & 4) && !(bits_ & 8), l3);
+    not_exists_ =
+        Radio("NotExists", tr("Account does &not exist"), (bits_ & 4) && !(bits_ & 8), l3);
     for (QWidget* group : {group1, group2, group3}) box->addWidget(group);
     AddButtons();
   }
@@ -605,11 +606,9 @@ class MessageDialog final : public ValueDialog {
          "%%Include_Base64 c:\\data\\filename.ext%%\r\n"},
     };
     for (const Pattern& pattern : kPatterns) {
-      QAction* item =
-          menu->addAction(QString::fromLatin1(pattern.caption),
-                          [memo = memo_, text = pattern.text] {
-                            memo->setPlainText(QString::fromLatin1(text));
-                          });
+      QAction* item = menu->addAction(
+          QString::fromLatin1(pattern.caption),
+          [memo = memo_, text = pattern.text] { memo->setPlainText(QString::fromLatin1(text)); });
       form::Named(item, pattern.name);
     }
     patterns->setMenu(menu);
@@ -639,8 +638,9 @@ class MessageDialog final : public ValueDialog {
       crlf += ch;
     }
     block.Set(MessageField(), file_button_->isChecked() ? ToAnsi(file_->text()) : crlf);
-    block.Set(SendTypeField(),
-              static_cast<std::uint8_t>(email_->isChecked() ? 0 : im_->isChecked() ? 1 : 2));
+    block.Set(SendTypeField(), static_cast<std::uint8_t>(email_->isChecked() ? 0
+                                                         : im_->isChecked()  ? 1
+                                                                             : 2));
   }
 
  private:
