@@ -47,6 +47,7 @@ class CatalogFormsTest : public EditorFixture {
 
 TEST_F(CatalogFormsTest, AddsCatalogsWithItemsAndWritesTheLayout) {
   TCatalogForm form(env, Path(), nullptr);
+  form.Open();
   OnNext<TCatalogItemForm>([this](TCatalogItemForm* item) {
     Set(item, "NameEdit", QStringLiteral("Docs & more"));
     Press(item, "ItemAddButton");
@@ -94,14 +95,31 @@ TEST_F(CatalogFormsTest, UneditedFileKeepsItsBytesAndCancelWritesNothing) {
   ASSERT_TRUE(WriteFileAtomic(Path(), foreign).ok());
   {
     TCatalogForm form(env, Path(), nullptr);
+    form.Open();
     ASSERT_EQ(form.findChild<QListWidget*>(QStringLiteral("Catalogs"))->count(), 1);
     Press(&form, "OKButton");
   }
   EXPECT_EQ(Bytes(Path()), foreign);
   TCatalogForm form(env, Path(), nullptr);
+  form.Open();
   prompt.QueueAnswer(PromptAnswer::Yes);
   Press(&form, "DeleteButton");
   Press(&form, "CancelButton");
+  EXPECT_EQ(Bytes(Path()), foreign);
+}
+
+// Only Open reads the file: a form that was not opened (as the language
+// export makes one) never writes over it.
+TEST_F(CatalogFormsTest, AFormNotOpenedWritesNothing) {
+  const std::string foreign = "<CATALOGS><CATALOG><NAME>kept</NAME></CATALOG></CATALOGS>";
+  ASSERT_TRUE(EnsureFolder(ConsoleConfig() + "a.com\\"));
+  ASSERT_TRUE(WriteFileAtomic(Path(), foreign).ok());
+  TCatalogForm form(env, Path(), nullptr);
+  EXPECT_TRUE(form.ReadOnly());
+  EXPECT_EQ(form.findChild<QListWidget*>(QStringLiteral("Catalogs"))->count(), 0);
+  Press(&form, "OKButton");
+  ASSERT_FALSE(prompt.shown().empty());
+  EXPECT_EQ(prompt.shown().back().kind, PromptKind::Error);
   EXPECT_EQ(Bytes(Path()), foreign);
 }
 
@@ -115,6 +133,7 @@ TEST_F(CatalogFormsTest, RemoteFileIsEditedOnTheServer) {
   ASSERT_TRUE(WriteFileAtomic(server_path, WriteCatalogs({existing})).ok());
   {
     TCatalogForm form(env, Path(), nullptr);
+    form.Open();
     OnNext<TCatalogItemForm>([](TCatalogItemForm* item) {
       EXPECT_EQ(item->findChild<QLineEdit*>(QStringLiteral("PassEdit"))->text(),
                 QStringLiteral("secret"));
@@ -131,6 +150,7 @@ TEST_F(CatalogFormsTest, RemoteFileIsEditedOnTheServer) {
   // A failed download of the file leaves nothing to save.
   server->Server().Stop();
   TCatalogForm form(env, Path(), nullptr);
+  form.Open();
   EXPECT_TRUE(form.ReadOnly());
 }
 

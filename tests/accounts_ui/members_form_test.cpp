@@ -88,6 +88,7 @@ const std::string kFile =
 TEST_F(MembersFormTest, ShowsEditsAndWritesTheFile) {
   WriteLocal(kFile);
   TListMembersForm form(env, Path(), nullptr);
+  form.Open();
   ASSERT_EQ(List(&form)->model()->rowCount(), 3);
   EXPECT_EQ(Cell(&form, 0, 0), QStringLiteral("john@example.com"));
   EXPECT_EQ(Cell(&form, 0, 1), QStringLiteral("RECEIVE POST "));
@@ -140,6 +141,7 @@ TEST_F(MembersFormTest, ShowsEditsAndWritesTheFile) {
 
 TEST_F(MembersFormTest, RefusesWhatTheFileCannotHold) {
   TListMembersForm form(env, Path(), nullptr);  // no file yet: an empty list
+  form.Open();
   EXPECT_FALSE(form.ReadOnly());
   OnNext<TMemberItemForm>([this](TMemberItemForm* item) {
     struct Case {
@@ -187,6 +189,7 @@ TEST_F(MembersFormTest, RemoteFileIsEditedOnTheServer) {
   ASSERT_TRUE(WriteFileAtomic(server_path, kFile).ok());
   {
     TListMembersForm form(env, Path(), nullptr);
+    form.Open();
     ASSERT_EQ(List(&form)->model()->rowCount(), 3);
     Select(&form, 2);
     OnNext<TMemberItemForm>([](TMemberItemForm* item) {
@@ -206,11 +209,25 @@ TEST_F(MembersFormTest, RemoteFileIsEditedOnTheServer) {
   // A failed download is an error, never an empty list saved over the file.
   server->Server().Stop();
   TListMembersForm form(env, Path(), nullptr);
+  form.Open();
   EXPECT_TRUE(form.ReadOnly());
   EXPECT_EQ(List(&form)->model()->rowCount(), 0);
   Press(&form, "OKButton");
   EXPECT_TRUE(form.result() != QDialog::Accepted);
   EXPECT_EQ(Bytes(server_path), expected);
+}
+
+// Only Open reads the file: a dialog that was not opened (as the language
+// export makes one) never saves an empty list over it.
+TEST_F(MembersFormTest, ADialogNotOpenedWritesNothing) {
+  WriteLocal(kFile);
+  TListMembersForm form(env, Path(), nullptr);
+  EXPECT_TRUE(form.ReadOnly());
+  EXPECT_EQ(List(&form)->model()->rowCount(), 0);
+  Press(&form, "OKButton");
+  ASSERT_FALSE(prompt.shown().empty());
+  EXPECT_EQ(prompt.shown().back().kind, PromptKind::Error);
+  EXPECT_EQ(Bytes(Path()), kFile);
 }
 
 // A long list is a model over the file: every member there, the last one
@@ -220,6 +237,7 @@ TEST_F(MembersFormTest, LongListOpensAsAModel) {
   for (int i = 0; i < 100000; ++i) text += "member" + std::to_string(i) + "@example.com;1\r\n";
   WriteLocal(text);
   TListMembersForm form(env, Path(), nullptr);
+  form.Open();
   ASSERT_EQ(List(&form)->model()->rowCount(), 100000);
   EXPECT_EQ(Cell(&form, 99999, 0), QStringLiteral("member99999@example.com"));
   Press(&form, "OKButton");
@@ -231,6 +249,7 @@ TEST_F(MembersFormTest, LongListOpensAsAModel) {
 TEST_F(MembersFormTest, ListFileWritesFirstAndReadsTheEditorsSave) {
   WriteLocal("a@example.com\r\n");
   TListMembersForm form(env, Path(), nullptr);
+  form.Open();
   OnNext<TMemberItemForm>([](TMemberItemForm* item) {
     Set(item, "MemberEdit", QStringLiteral("b@example.com"));
     Press(item, "OKButton");

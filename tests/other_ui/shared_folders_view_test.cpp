@@ -82,6 +82,7 @@ TEST_F(SharedFoldersViewTest, AccessControlListOfAnAddressWithoutAccount) {
   ASSERT_TRUE(WriteFileAtomic(acl, "ann@a.com,Inbox/Team=lr,x=a\r\nbob,other=l\r\n").ok());
   {
     TAccessControlListForm form(env, "joe@a.com", "inbox\\team", nullptr);
+    form.Open();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Access Control List - [inbox\\team]"));
     QTreeWidget* list = Child<QTreeWidget>(&form, "List");
     ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -101,6 +102,7 @@ TEST_F(SharedFoldersViewTest, AccessControlListOfAnAddressWithoutAccount) {
   EXPECT_EQ(Bytes(acl), "ann@a.com,Inbox/Team=lr,x=a\r\nbob,other=l\r\n");
 
   TAccessControlListForm form(env, "joe@a.com", "Team", nullptr);
+  form.Open();
   Child<QComboBox>(&form, "AccountEdit")->setCurrentText(QStringLiteral("bob"));
   Child<QCheckBox>(&form, "LookupBox")->setChecked(true);
   Click(&form, "AddButton");
@@ -118,6 +120,7 @@ TEST_F(SharedFoldersViewTest, AccessControlListOfAnAddressWithoutAccount) {
 
 TEST_F(SharedFoldersViewTest, AnAddressOutsideTheMailFolderIsRefused) {
   TAccessControlListForm form(env, "..@a.com", "Team", nullptr);
+  form.Open();
   EXPECT_TRUE(form.ReadOnly());
   EXPECT_EQ(prompt.shown().back().kind, PromptKind::Error);
   Child<QComboBox>(&form, "AccountEdit")->setCurrentText(QStringLiteral("bob"));
@@ -151,6 +154,7 @@ TEST_F(SharedFoldersViewTest, RemotePageAndAccessControlList) {
   // A failed download of an existing file leaves the dialog read-only.
   server->Server().Stop();
   TAccessControlListForm form(env, "joe@a.com", "Team", nullptr);
+  form.Open();
   EXPECT_TRUE(form.ReadOnly());
 }
 

@@ -73,6 +73,24 @@ TEST_F(LanguageConsoleTest, ExportLoadExportGivesTheSameBytes) {
   EXPECT_TRUE(prompt.shown().empty()) << prompt.shown().front().text;
 }
 
+// Dialogs built only for the export hold the texts of the file loaded in
+// the same run, as they would when shown.
+TEST_F(LanguageConsoleTest, AnExportAfterALoadHoldsTheLoadedTextsOfOnDemandDialogs) {
+  home.Write("xml/about.lng",
+             "<APPLICATION><FORMS><FORM ID='TAboutForm' CAPTION='\xdc"
+             "ber'><ITEM ID='CloseButton' CLASS='tbutton' CAPTION='Gut'/></FORM>"
+             "</FORMS></APPLICATION>");
+  UseBranding("<LOADAPPLICATIONSTRINGS>about.lng</LOADAPPLICATIONSTRINGS>");
+  const std::string exported = Export("out.lng");
+  const std::size_t about = exported.find(
+      "<FORM ID='TAboutForm' CAPTION='\xdc"
+      "ber'>");
+  ASSERT_NE(about, std::string::npos);
+  const std::size_t close = exported.find("<ITEM ID='CloseButton'", about);
+  ASSERT_NE(close, std::string::npos);
+  EXPECT_EQ(exported.find("<ITEM ID='CloseButton' CLASS='tbutton' CAPTION='Gut'/>", about), close);
+}
+
 TEST_F(LanguageConsoleTest, LoadLanguageAppliesNowAndAtLaterStarts) {
   home.Write(
       "de.lng",

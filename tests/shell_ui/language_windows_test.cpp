@@ -51,6 +51,16 @@ const LanguageForm* FindForm(const std::vector<LanguageForm>& forms, const std::
   return nullptr;
 }
 
+// Two dialogs of one plain class, told apart by their object names.
+QWidget* MakePlainDialog(QWidget* parent, const char* name) {
+  auto* dialog = new QDialog(parent);
+  dialog->setObjectName(QString::fromLatin1(name));
+  form::Button(dialog, "OKButton", QStringLiteral("OK"));
+  return dialog;
+}
+CORVANTA_LANGUAGE_DIALOG(PlainFirstForm, MakePlainDialog(parent, "PlainFirstForm"));
+CORVANTA_LANGUAGE_DIALOG(PlainSecondForm, MakePlainDialog(parent, "PlainSecondForm"));
+
 // A main window with one control of every kind and a dialog below it.
 class LanguageWindowsTest : public ::testing::Test {
  protected:
@@ -216,21 +226,24 @@ TEST_F(LanguageWindowsTest, ExportApplyExportGivesTheSameForms) {
   ASSERT_NE(FindForm(first, "ConnectDialog"), nullptr);
 }
 
-// Dialogs opened only on demand are built for an export: each class once,
-// none whose class is open already, in the order of their class names, and
-// below the window so that the export walks them in that order.
+// Dialogs opened only on demand are built for an export: each form once,
+// none whose form is open already, in the order of their form identifiers,
+// and below the window so that the export walks them in that order.
 TEST_F(LanguageWindowsTest, OnDemandDialogsAreBuiltOnceForTheExport) {
   ScriptedPrompt prompt;
   ConsoleEnvironment environment;
   environment.prompt = &prompt;
   auto* open_about = new TAboutForm(&main);
   const std::vector<QWidget*> built = BuildLanguageDialogs(environment, &main);
-  std::vector<std::string> classes;
-  for (const QWidget* made : built) classes.push_back(made->metaObject()->className());
-  EXPECT_TRUE(std::is_sorted(classes.begin(), classes.end()));
-  EXPECT_EQ(std::adjacent_find(classes.begin(), classes.end()), classes.end());
-  EXPECT_EQ(std::count(classes.begin(), classes.end(), "corvanta::TAboutForm"), 0);
-  EXPECT_EQ(std::count(classes.begin(), classes.end(), "corvanta::TBusyForm"), 1);
+  std::vector<std::string> ids;
+  for (const QWidget* made : built) ids.push_back(LanguageFormId(made));
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "TAboutForm"), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "TBusyForm"), 1);
+  // Plain dialogs are forms by their object names: both are built.
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "PlainFirstForm"), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "PlainSecondForm"), 1);
 
   std::vector<std::string> outside;
   const std::vector<LanguageForm> forms = windows->Export(&outside);
@@ -248,6 +261,13 @@ TEST_F(LanguageWindowsTest, OnDemandDialogsAreBuiltOnceForTheExport) {
   EXPECT_TRUE(std::is_sorted(exported.begin(), exported.end())) << order;
   for (QWidget* made : built) delete made;
   delete open_about;
+
+  // One already open is not built again.
+  QWidget* open_plain = MakePlainDialog(&main, "PlainSecondForm");
+  const std::vector<QWidget*> again = BuildLanguageDialogs(environment, &main);
+  for (const QWidget* made : again) EXPECT_NE(LanguageFormId(made), "PlainSecondForm");
+  for (QWidget* made : again) delete made;
+  delete open_plain;
 
   environment.prompt = nullptr;
   EXPECT_TRUE(BuildLanguageDialogs(environment, &main).empty());

@@ -456,6 +456,7 @@ void TAccountEditor::EditCatalogs() {
   const std::optional<std::string> file = OwnFileOrNew(".clg", 1, fresh);
   if (!file) return;
   TCatalogForm form(env_, env_.layout->ResolveConfigFile(*file), this);
+  form.Open();
   if (form.exec() == QDialog::Accepted && fresh) TakeOwnFile(*file);
 }
 
@@ -584,6 +585,7 @@ void TAccountEditor::EditMembers(const std::string& list_file) {
   const std::string path = env_.layout->ResolveConfigFile(list_file);
   if (path.empty()) return;
   TListMembersForm form(env_, path, this);
+  form.Open();
   (void)form.exec();
 }
 

@@ -275,7 +275,12 @@ TCatalogForm::TCatalogForm(const ConsoleEnvironment& environment, std::string pa
   connect(list_, &QListWidget::currentRowChanged, this, &TCatalogForm::UpdateButtons);
   connect(ok, &QPushButton::clicked, this, &TCatalogForm::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  Redraw(0);
+  list_->setFocus();
+}
 
+void TCatalogForm::Open() {
+  blocked_ = false;
   if (environment_.operations) {
     const FileRead read = environment_.operations->ReadServerFile(path_);
     // Only a file that is not there starts empty.
@@ -283,7 +288,6 @@ TCatalogForm::TCatalogForm(const ConsoleEnvironment& environment, std::string pa
     file_.Load(read.ok() ? std::string_view(read.data) : std::string_view());
   }
   Redraw(0);
-  list_->setFocus();
 }
 
 int TCatalogForm::Current() const {
@@ -350,6 +354,7 @@ const std::vector<TCatalogItem>& NoOtherCatalogs() {
 }
 }  // namespace
 
+CORVANTA_LANGUAGE_DIALOG(TCatalogForm, new TCatalogForm(environment, {}, parent));
 CORVANTA_LANGUAGE_DIALOG(TCatalogItemForm, new TCatalogItemForm(TCatalogItem{}, NoOtherCatalogs(),
                                                                 -1, prompt, parent));
 

@@ -2,11 +2,12 @@
 // The catalogs dialog (TCatalogForm, "Catalogs") on one catalog file, and
 // the dialog of one catalog (TCatalogItemForm, "Catalog Item").
 //
-// TCatalogForm reads the file when it is made (remotely by a download into
-// memory: no copy of the file, which holds the catalogs' passwords, is left
-// on disk, so closing it any way leaves nothing behind) and writes it on
-// OK; a write that fails is shown and keeps the dialog open. A file that
-// exists but could not be read leaves the dialog read-only: OK then writes
+// TCatalogForm reads the file in Open, which its opener calls before
+// showing it (remotely by a download into memory: no copy of the file,
+// which holds the catalogs' passwords, is left on disk, so closing it any
+// way leaves nothing behind) and writes it on OK; a write that fails is
+// shown and keeps the dialog open. A file that exists but could not be
+// read, or was never opened, leaves the dialog read-only: OK then writes
 // nothing.
 
 #include <QDialog>
@@ -78,7 +79,11 @@ class TCatalogForm : public QDialog {
   Q_OBJECT
  public:
   // `path` is the catalog file's Windows-form path (already resolved).
+  // Builds the controls only (the language export makes one this way).
   TCatalogForm(const ConsoleEnvironment& environment, std::string path, QWidget* parent);
+
+  // Reads the file and lists its catalogs.
+  void Open();
 
   const TCatalogFile& File() const { return file_; }
   bool ReadOnly() const { return blocked_; }
@@ -96,7 +101,7 @@ class TCatalogForm : public QDialog {
   const ConsoleEnvironment& environment_;
   std::string path_;
   TCatalogFile file_;
-  bool blocked_ = false;
+  bool blocked_ = true;  // until Open has read the file
   QListWidget* list_;
   QPushButton* edit_;
   QPushButton* delete_;

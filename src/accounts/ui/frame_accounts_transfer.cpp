@@ -115,6 +115,7 @@ void TFrameAccounts::ImportWindowsUsers() {
   const std::string domain = tree_.Domains()[static_cast<std::size_t>(row)].name;
 
   TWinNTUsers dialog(system_users_ ? system_users_ : SystemUsersSource(MachineSystemUsers), this);
+  dialog.Load();
   if (dialog.exec() != QDialog::Accepted) return;
   const std::vector<SystemUser> users = dialog.Chosen();
   if (users.empty()) return;

@@ -18,12 +18,18 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
 
 // ---------------------------------------------------------------------------
 // The model
+
+TMembersModel::TMembersModel(TMemberFile& file, QObject* parent)
+    : QAbstractTableModel(parent),
+      file_(file),
+      headers_{tr("Member"), tr("Rights"), tr("Parameters")} {}
 
 int TMembersModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(file_.Members().size());
@@ -49,17 +55,20 @@ QVariant TMembersModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TMembersModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case 0:
-      return tr("Member");
-    case 1:
-      return tr("Rights");
-    case 2:
-      return tr("Parameters");
-    default:
-      return {};
-  }
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= headers_.size())
+    return {};
+  return headers_[section];
+}
+
+bool TMembersModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                  int role) {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= headers_.size())
+    return false;
+  headers_[section] = value.toString();
+  emit headerDataChanged(orientation, section, section);
+  return true;
 }
 
 void TMembersModel::Replace(TMemberFile loaded) {
@@ -184,12 +193,17 @@ TListMembersForm::TListMembersForm(const ConsoleEnvironment& environment, std::s
   connect(model_, &QAbstractItemModel::rowsRemoved, this, &TListMembersForm::UpdateButtons);
   connect(ok, &QPushButton::clicked, this, &TListMembersForm::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  Read();
+  UpdateButtons();
   list_->setFocus();
+}
+
+void TListMembersForm::Open() {
+  Read();
 }
 
 void TListMembersForm::Read() {
   TMemberFile loaded;
+  blocked_ = false;
   if (environment_.operations) {
     const FileRead read = environment_.operations->ReadServerFile(path_);
     // A file that is not there yet starts empty; one that is there but
@@ -266,5 +280,8 @@ void TListMembersForm::accept() {
   if (!Write()) return;
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TListMembersForm, new TListMembersForm(environment, {}, parent));
+CORVANTA_LANGUAGE_DIALOG(TMemberItemForm, new TMemberItemForm(TMemberObject{}, prompt, parent));
 
 }  // namespace corvanta

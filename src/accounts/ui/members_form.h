@@ -5,15 +5,16 @@
 //
 // The list is a model over the file's members (TMembersModel), so a list
 // of a hundred thousand members opens without a widget item per row.
-// The file is read when the dialog is made (remotely by a download) and
-// written on OK (remotely by an upload); a write that fails is shown and
-// keeps the dialog open. A file that exists but could not be read, or
-// whose download failed, leaves the dialog read-only: it shows the failure
-// and OK writes nothing, so an unread list is never saved empty over the
-// server's.
+// The file is read by Open, which the opener calls before showing the
+// dialog (remotely by a download), and written on OK (remotely by an
+// upload); a write that fails is shown and keeps the dialog open. A file
+// that exists but could not be read, whose download failed, or that was
+// never opened leaves the dialog read-only: it shows the failure and OK
+// writes nothing, so an unread list is never saved empty over the server's.
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QStringList>
 #include <string>
 
 #include "accounts/member_file.h"
@@ -33,11 +34,14 @@ class Prompt;
 class TMembersModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
-  TMembersModel(TMemberFile& file, QObject* parent) : QAbstractTableModel(parent), file_(file) {}
+  TMembersModel(TMemberFile& file, QObject* parent);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Column captions may be replaced (a language file's).
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role) override;
   // Replaces the whole file (a new read).
   void Replace(TMemberFile loaded);
   void RowChanged(int row);
@@ -46,6 +50,7 @@ class TMembersModel final : public QAbstractTableModel {
 
  private:
   TMemberFile& file_;
+  QStringList headers_;
 };
 
 class TMemberItemForm : public QDialog {
@@ -69,8 +74,12 @@ class TMemberItemForm : public QDialog {
 class TListMembersForm : public QDialog {
   Q_OBJECT
  public:
-  // `path` is the member file's Windows-form path (already resolved).
+  // `path` is the member file's Windows-form path (already resolved). Builds
+  // the controls only (the language export makes one this way).
   TListMembersForm(const ConsoleEnvironment& environment, std::string path, QWidget* parent);
+
+  // Reads the file and lists its members.
+  void Open();
 
   const TMemberFile& File() const { return file_; }
   bool ReadOnly() const { return blocked_; }
@@ -93,7 +102,7 @@ class TListMembersForm : public QDialog {
   const ConsoleEnvironment& environment_;
   std::string path_;
   TMemberFile file_;
-  bool blocked_ = false;
+  bool blocked_ = true;  // until the file has been read
   EditorMemory memory_;
   TMembersModel* model_;
   QTreeView* list_;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -80,7 +81,7 @@ TWinNTUsers::TWinNTUsers(SystemUsersSource source, QWidget* parent)
   connect(import_list_, &QTreeWidget::itemDoubleClicked, this, &TWinNTUsers::RemoveClick);
   connect(import_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  Load();
+  UpdateButtons();
 }
 
 void TWinNTUsers::Load() {
@@ -128,5 +129,7 @@ std::vector<SystemUser> TWinNTUsers::Chosen() const {
 int TWinNTUsers::AuthMode() const {
   return std::max(auth_->currentIndex(), 0);
 }
+
+CORVANTA_LANGUAGE_DIALOG(TWinNTUsers, new TWinNTUsers(SystemUsersSource(), parent));
 
 }  // namespace corvanta

@@ -25,9 +25,10 @@ std::vector<SystemUser> MachineSystemUsers();
 class TWinNTUsers : public QDialog {
   Q_OBJECT
  public:
+  // Builds the controls only; the opener calls Load before showing it.
   TWinNTUsers(SystemUsersSource source, QWidget* parent);
 
-  // "&Load": enumerates again; both lists start empty.
+  // "&Load" (and the opener): enumerates the users; both lists start empty.
   void Load();
   // "&Add ->", "<- &Remove" (or a double click), "Select &All".
   void AddClick();

@@ -16,6 +16,7 @@
 #include "shell/delete_question.h"
 #include "shell/prompt.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -44,9 +45,7 @@ TAccessControlListForm::TAccessControlListForm(const ConsoleEnvironment& environ
       account_(std::move(account)),
       folder_(std::move(folder)) {
   setObjectName(QStringLiteral("TAccessControlListForm"));
-  // The caption up to its first "-", then the folder.
-  setWindowTitle(tr("Access Control List") + QStringLiteral(" - [") + FromAnsi(folder_) +
-                 QStringLiteral("]"));
+  setWindowTitle(tr("Access Control List"));
   list_ = form::ListView(this, "List", {tr("Account"), tr("Rights")});
   account_edit_ = form::Named(new QComboBox(this), "AccountEdit");
   account_edit_->setEditable(true);
@@ -82,10 +81,27 @@ TAccessControlListForm::TAccessControlListForm(const ConsoleEnvironment& environ
   column->addLayout(edit_row);
   column->addLayout(rights);
   column->addLayout(form::ButtonRow({}, {ok, cancel}));
-  Open();
+  Redraw(0);
+}
+
+void TAccessControlListForm::ShowFolderCaption() {
+  QString caption = windowTitle();
+  const qsizetype dash = caption.indexOf('-');
+  if (dash >= 0) caption.truncate(dash);
+  setWindowTitle(caption.trimmed() + QStringLiteral(" - [") + FromAnsi(folder_) +
+                 QStringLiteral("]"));
+}
+
+void TAccessControlListForm::showEvent(QShowEvent* event) {
+  // A language file's caption, applied as the dialog shows, is the plain
+  // one: the folder goes after it again.
+  ShowFolderCaption();
+  QDialog::showEvent(event);
 }
 
 void TAccessControlListForm::Open() {
+  ShowFolderCaption();
+  blocked_ = false;
   Operations* operations = environment_.operations;
   const std::string address = Trim(account_);
   std::optional<std::string> path;
@@ -209,5 +225,8 @@ void TAccessControlListForm::accept() {
     return;  // the operation showed why; the edits stay for another try
   QDialog::accept();
 }
+
+CORVANTA_LANGUAGE_DIALOG(TAccessControlListForm,
+                         new TAccessControlListForm(environment, {}, {}, parent));
 
 }  // namespace corvanta

@@ -9,8 +9,10 @@
 // on disk); OK writes it back, locally or by an upload, and only when it
 // changed. The file lies in the bound account's mailbox folder, or for an
 // address that names no account in MailDir + domain + "\" + local part
-// (AclFilePath). A file that exists but could not be read, or an address
-// that names no place, leaves the dialog read-only: nothing is written.
+// (AclFilePath). The constructor builds the controls only; Open, which the
+// opener calls before showing the dialog, finds and reads the file. A file
+// that exists but could not be read, an address that names no place, or a
+// dialog never opened leaves the dialog read-only: nothing is written.
 
 #include <QDialog>
 #include <array>
@@ -33,6 +35,10 @@ class TAccessControlListForm : public QDialog {
   TAccessControlListForm(const ConsoleEnvironment& environment, std::string account,
                          std::string folder, QWidget* parent);
 
+  // Finds and reads the folder's "acl.dat" and lists its entries; a failure
+  // is shown and leaves the dialog read-only.
+  void Open();
+
   void AddClick();
   void ReplaceClick();
   void DeleteClick();
@@ -41,8 +47,12 @@ class TAccessControlListForm : public QDialog {
   const std::string& WorkingText() const { return text_; }
   bool ReadOnly() const { return blocked_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
-  void Open();
+  // The caption up to its first "-", then " - [folder]".
+  void ShowFolderCaption();
   void Redraw(int current);
   void ShowEntry();
   void RightsClick();
@@ -60,7 +70,7 @@ class TAccessControlListForm : public QDialog {
   std::string original_;
   std::string text_;
   std::vector<FolderRightsEntry> entries_;
-  bool blocked_ = false;
+  bool blocked_ = true;  // until Open has read the file
   QTreeWidget* list_;
   QComboBox* account_edit_;
   std::array<QCheckBox*, 9> boxes_{};

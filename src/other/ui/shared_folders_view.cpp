@@ -67,6 +67,7 @@ std::string TSharedFolderItemForm::Line() const {
 void TSharedFolderItemForm::EditAccessClick() {
   TAccessControlListForm dialog(environment_, Trim(ToAnsi(imap_->text())),
                                 Trim(ToAnsi(name_->text())), this);
+  dialog.Open();
   dialog.exec();
 }
 

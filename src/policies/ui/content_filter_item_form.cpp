@@ -354,7 +354,7 @@ void TContentFilterItemForm::OpenConditionValue(std::size_t index) {
     }
     case ConditionValue::Dnsbl: {
       std::string server = condition.Get(c::DummyString);
-      if (EditTextValue(this, "DNSBL Server", "&Server:", server, 249))
+      if (EditTextValue(this, TextValue::DnsblServer, server, 249))
         condition.Set(c::DummyString, server);
       break;
     }
@@ -379,14 +379,13 @@ void TContentFilterItemForm::OpenActionValue(std::size_t action) {
     case 2: {
       std::string forward = record_.Get(f::Forward);
       if (forward == ";") forward.clear();
-      if (EditTextValue(this, "Email Address", "&Email Address:", forward, 242))
+      if (EditTextValue(this, TextValue::EmailAddress, forward, 242))
         record_.Set(f::Forward, forward.empty() ? std::string(";") : forward);
       break;
     }
     case 3: {
       std::string to = block.Get(a::CopyMessageTo);
-      if (EditTextValue(this, "Email Address", "&Email Address:", to, 127))
-        block.Set(a::CopyMessageTo, to);
+      if (EditTextValue(this, TextValue::EmailAddress, to, 127)) block.Set(a::CopyMessageTo, to);
       break;
     }
     case 4:
@@ -420,7 +419,7 @@ void TContentFilterItemForm::OpenActionValue(std::size_t action) {
       break;
     case 12: {
       std::string response = record_.Get(f::SmtpResponse);
-      if (EditTextValue(this, "SMTP Response", "&Message:", response, 255))
+      if (EditTextValue(this, TextValue::SmtpResponse, response, 255))
         record_.Set(f::SmtpResponse, response);
       break;
     }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "platform/day_date.h"
 #include "policies/content_filter_files.h"
@@ -25,6 +26,7 @@
 #include "shell/prompt.h"
 #include "shell/text_case.h"
 #include "shell/ui/form_builder.h"
+#include "shell/ui/language_dialogs.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -36,8 +38,13 @@ namespace a = content_action;
 
 constexpr std::string_view kAllFiles = "All files (*.*)|*.*";
 
-// A value dialog: a form of controls above OK and Cancel. `validate` runs
-// on OK; false keeps the dialog open.
+// A value dialog: a form of controls above OK and Cancel. Each dialog is a
+// class of its own whose constructor builds every control from the value
+// it is given (and does nothing else, so the language export can build it
+// too); Run shows it, and the dialog's Store takes the edited value back.
+// The class Qt sees is QDialog for all of them, so their object names are
+// their forms in language files. `Valid` runs on OK; false keeps the dialog
+// open.
 class ValueDialog : public QDialog {
  public:
   ValueDialog(QWidget* parent, const char* name, const char* caption) : QDialog(parent) {
@@ -47,23 +54,34 @@ class ValueDialog : public QDialog {
     rows = new QFormLayout;
     box->addLayout(rows);
   }
-  bool Run() {
+  bool Run() { return exec() == QDialog::Accepted; }
+  void accept() override {
+    if (Valid()) QDialog::accept();
+  }
+
+ protected:
+  virtual bool Valid() { return true; }
+  // Ends the build: OK and Cancel below the controls, last in the tab order.
+  void AddButtons() {
     auto* ok = form::Button(this, "OKButton", tr("OK"));
     auto* cancel = form::Button(this, "CancelButton", tr("Cancel"), false);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     box->addLayout(form::ButtonRow({}, {ok, cancel}));
-    return exec() == QDialog::Accepted;
-  }
-  void accept() override {
-    if (!validate || validate()) QDialog::accept();
   }
   QLineEdit* Edit(std::string_view name, const std::string& text, std::size_t max_length) {
     auto* edit = form::Edit(this, name);
     edit->setMaxLength(static_cast<int>(max_length));
     edit->setText(FromAnsi(text));
     return edit;
+  }
+  // A row of the form: a label for `buddy`, named after it so that language
+  // files reach it, and `field` (the buddy itself when there is none).
+  QLabel* Row(const QString& caption, QWidget* buddy, QWidget* field = nullptr) {
+    QLabel* label = form::Label(this, caption, buddy);
+    rows->addRow(label, field ? field : buddy);
+    return label;
   }
   // A "..." button that fills `edit` from a file-open dialog.
   QWidget* WithBrowse(QLineEdit* edit, Prompt& prompt) {
@@ -93,7 +111,6 @@ class ValueDialog : public QDialog {
     return radio;
   }
 
-  std::function<bool()> validate;
   QVBoxLayout* box;
   QFormLayout* rows;
 };
@@ -143,410 +160,776 @@ QString FormatDate(double value) {
   return QString::asprintf("%04d/%02d/%02d", parts->year, parts->month, parts->day);
 }
 
+// ---------------------------------------------------------------------------
+// The conditions' dialogs
+
+class JoinDialog final : public ValueDialog {
+ public:
+  JoinDialog(QWidget* parent, bool and_join) : ValueDialog(parent, "AndOrForm", "And/Or") {
+    and_ = Radio("AndRadio", tr("&AND (All conditions must be true)"), and_join);
+    Radio("OrRadio", tr("&OR (Some conditions must be true)"), !and_join);
+    AddButtons();
+  }
+  bool AndJoin() const { return and_->isChecked(); }
+
+ private:
+  QRadioButton* and_;
+};
+
+class StringConditionDialog final : public ValueDialog {
+ public:
+  StringConditionDialog(QWidget* parent, const ContentConditionRecord& condition, bool parse_xml)
+      : ValueDialog(parent, "StringConditionForm", "String Condition"),
+        flags_(condition.Get(c::Case)),
+        parse_xml_(parse_xml) {
+    contain_ = Edit("ContainEdit", condition.Get(c::Contain), 255);
+    rows->addRow(contain_);
+    operators_ = form::Named(new QListWidget(this), "ContainListBox");
+    for (const ContentOperator& op : kContentOperators)
+      operators_->addItem(QString::fromLatin1(op.text.data(), static_cast<int>(op.text.size())));
+    const std::optional<OperatorChoice> choice = OperatorOf(condition.Get(c::ContainType));
+    operators_->setCurrentRow(choice ? static_cast<int>(choice->index) : 0);
+    box->addWidget(operators_);
+    not_ = Check("NotBox", tr("NOT"), choice && choice->negated);
+    case_ = Check("CaseSensitive", tr("Case sensitive"), flags_ & 1);
+    xml_ = Check("IgnoreXML", tr("Parse XML"), flags_ & 2);
+    xml_->setVisible(parse_xml_);
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    condition.Set(c::Contain, ToAnsi(contain_->text()));
+    const ContentOperator& op = kContentOperators[std::max(0, operators_->currentRow())];
+    condition.Set(c::ContainType, not_->isChecked() ? op.negated : op.code);
+    std::uint8_t flags = SetBit(flags_, 0, case_->isChecked());
+    if (parse_xml_) flags = SetBit(flags, 1, xml_->isChecked());
+    condition.Set(c::Case, flags);
+  }
+
+ private:
+  std::uint8_t flags_;
+  bool parse_xml_;
+  QLineEdit* contain_;
+  QListWidget* operators_;
+  QCheckBox* not_;
+  QCheckBox* case_;
+  QCheckBox* xml_;
+};
+
+class AntivirusDialog final : public ValueDialog {
+ public:
+  AntivirusDialog(QWidget* parent, const ContentConditionRecord& condition)
+      : ValueDialog(parent, "AntivirusForm", "Antivirus"), flags_(condition.Get(c::Case)) {
+    virus_ = Check("HasVirus", tr("Message contains a virus"), flags_ & 2);
+    prot_ = Check("PassProt", tr("Message contains a password protected file"), flags_ & 4);
+    none_ = Check("NoVirus", tr("Message does not contain a virus"), flags_ & 8);
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    std::uint8_t value = SetBit(flags_, 1, virus_->isChecked());
+    value = SetBit(value, 2, prot_->isChecked());
+    condition.Set(c::Case, SetBit(value, 3, none_->isChecked()));
+  }
+
+ private:
+  std::uint8_t flags_;
+  QCheckBox* virus_;
+  QCheckBox* prot_;
+  QCheckBox* none_;
+};
+
+// The numeric conditions share the controls; each kind is a form of its own
+// in language files, as its caption and label differ.
+struct NumberDialogText {
+  const char* name;
+  const char* caption;
+  const char* label;
+  const char* unit;
+};
+
+NumberDialogText TextOf(NumberCondition kind) {
+  switch (kind) {
+    case NumberCondition::SizeKb:
+      return {"MessageSizeForm", "Message Size", "Size Is:", "kB"};
+    case NumberCondition::Probability:
+      return {"SpamProbabilityForm", "Spam Probability", "Probability Is:", "%"};
+    case NumberCondition::Hits:
+      break;
+  }
+  return {"SpamHitsForm", "Spam Hits", "Hits Value Is:", ""};
+}
+
+class NumberDialog final : public ValueDialog {
+ public:
+  NumberDialog(QWidget* parent, Prompt& prompt, const ContentConditionRecord& condition,
+               NumberCondition kind)
+      : ValueDialog(parent, TextOf(kind).name, TextOf(kind).caption),
+        prompt_(prompt),
+        kind_(kind),
+        value_(condition.Get(c::MessageSize)) {
+    smaller_ = form::Named(new QComboBox(this), "MessageSizeSmallerBox");
+    smaller_->addItems({tr("Lower"), tr("Greater")});
+    smaller_->setCurrentIndex(condition.Get(c::MessageSizeSmaller) ? 0 : 1);
+    const std::int32_t stored = value_;
+    const QString shown = kind == NumberCondition::SizeKb ? QString::number(stored / 1024)
+                          : kind == NumberCondition::Hits ? QString::number(stored / 100.0, 'f', 2)
+                                                          : QString::number(stored);
+    edit_ = form::Edit(this, "MessageSizeEdit");
+    edit_->setText(shown);
+    Row(QString::fromLatin1(TextOf(kind).label), smaller_);
+    Row(QString::fromLatin1(TextOf(kind).unit), edit_);
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    condition.Set(c::MessageSizeSmaller, smaller_->currentIndex() == 0);
+    condition.Set(c::MessageSize, value_);
+  }
+
+ private:
+  bool Valid() override {
+    bool ok = false;
+    const QString text = edit_->text().trimmed();
+    if (kind_ == NumberCondition::Hits) {
+      const double number = text.toDouble(&ok);
+      // Sizes and scores are range-checked before they are scaled.
+      ok = ok && std::fabs(number) < 21474836.0;
+      // Hundredths are rounded: 0.29 is stored as 29, not 28.
+      if (ok) value_ = static_cast<std::int32_t>(std::lround(number * 100));
+    } else {
+      const qlonglong number = text.toLongLong(&ok);
+      const qlonglong limit = kind_ == NumberCondition::SizeKb ? 2147483647 / 1024 : 2147483647;
+      ok = ok && number >= 0 && number <= limit;
+      if (ok)
+        value_ =
+            static_cast<std::int32_t>(kind_ == NumberCondition::SizeKb ? number * 1024 : number);
+    }
+    if (!ok) ShowConversionError(prompt_, text);
+    return ok;
+  }
+
+  Prompt& prompt_;
+  NumberCondition kind_;
+  std::int32_t value_;
+  QComboBox* smaller_;
+  QLineEdit* edit_;
+};
+
+// "Executable" for the condition and for the action; only the action shows
+// ExternalCondition.
+class ExecutableDialog final : public ValueDialog {
+ public:
+  ExecutableDialog(QWidget* parent, Prompt& prompt, const std::string& path, std::uint8_t type,
+                   const bool* external_condition, std::size_t max_length)
+      : ValueDialog(parent, "ExecutableForm", "Executable") {
+    edit_ = Edit("ExecutableEdit", path, max_length);
+    Row(tr("&Application:"), edit_, WithBrowse(edit_, prompt));
+    kind_ = form::Named(new QComboBox(this), "ExecType");
+    kind_->addItems({tr("Executable"), tr("StdCall DLL"), tr("Cdecl DLL")});
+    // List order Executable, StdCall, Cdecl; stored 2, 0, 1.
+    kind_->setCurrentIndex(type == 2 ? 0 : type == 1 ? 2 : 1);
+    Row(tr("&Type:"), kind_);
+    external_ = Check("ExternalCondition", tr("&Use as condition"),
+                      external_condition && *external_condition);
+    external_->setVisible(external_condition != nullptr);
+    AddButtons();
+  }
+  void Store(std::string& path, std::uint8_t& type, bool* external_condition) const {
+    path = ToAnsi(edit_->text());
+    static constexpr std::uint8_t kTypes[] = {2, 0, 1};
+    type = kTypes[std::max(0, kind_->currentIndex())];
+    if (external_condition) *external_condition = external_->isChecked();
+  }
+
+ private:
+  QLineEdit* edit_;
+  QComboBox* kind_;
+  QCheckBox* external_;
+};
+
+struct TextValueText {
+  const char* name;
+  const char* caption;
+  const char* label;
+};
+
+TextValueText TextOf(TextValue kind) {
+  switch (kind) {
+    case TextValue::DnsblServer:
+      return {"DNSBLServerForm", "DNSBL Server", "&Server:"};
+    case TextValue::EmailAddress:
+      return {"EmailAddressForm", "Email Address", "&Email Address:"};
+    case TextValue::SmtpResponse:
+      break;
+  }
+  return {"SMTPResponseForm", "SMTP Response", "&Message:"};
+}
+
+class TextValueDialog final : public ValueDialog {
+ public:
+  TextValueDialog(QWidget* parent, TextValue kind, const std::string& text, std::size_t max_length)
+      : ValueDialog(parent, TextOf(kind).name, TextOf(kind).caption) {
+    edit_ = Edit("ValueEdit", text, max_length);
+    Row(QString::fromLatin1(TextOf(kind).label), edit_);
+    AddButtons();
+  }
+  std::string Text() const { return ToAnsi(edit_->text()); }
+
+ private:
+  QLineEdit* edit_;
+};
+
+class SenderRecipientDialog final : public ValueDialog {
+ public:
+  SenderRecipientDialog(QWidget* parent, const ContentConditionRecord& condition)
+      : ValueDialog(parent, "SenderRecipientForm", "Sender/Recipient"),
+        bits_(condition.Get(c::MessageSize)) {
+    auto* who = new QHBoxLayout;
+    box->addLayout(who);
+    auto* group1 = new QWidget(this);
+    auto* l1 = new QHBoxLayout(group1);
+    Radio("Sender", tr("&Sender"), !(bits_ & 1), l1);
+    recipient_ = Radio("Recipient", tr("&Recipient"), bits_ & 1, l1);
+    auto* group2 = new QWidget(this);
+    auto* l2 = new QHBoxLayout(group2);
+    Radio("Local", tr("&Local"), !(bits_ & 2), l2);
+    remote_ = Radio("Remote", tr("Re&mote"), bits_ & 2, l2);
+    auto* group3 = new QWidget(this);
+    auto* l3 = new QHBoxLayout(group3);
+    Radio("None", tr("&Ignore"), !(bits_ & 4), l3);
+    exists_ = Radio("Exists", tr("Account &exists"), (bits_ & 4) && (bits_ & 8), l3);
+    not_exists_ =
+        Radio("NotExists", tr("Account does &not exist"), (bits_ & 4) && !(bits_ & 8), l3);
+    for (QWidget* group : {group1, group2, group3}) box->addWidget(group);
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    std::int32_t value = bits_ & ~0xF;
+    if (recipient_->isChecked()) value |= 1;
+    if (remote_->isChecked()) value |= 2;
+    if (exists_->isChecked() || not_exists_->isChecked()) value |= 4;
+    if (exists_->isChecked()) value |= 8;
+    condition.Set(c::MessageSize, value);
+  }
+
+ private:
+  std::int32_t bits_;
+  QRadioButton* recipient_;
+  QRadioButton* remote_;
+  QRadioButton* exists_;
+  QRadioButton* not_exists_;
+};
+
+class Rfc822Dialog final : public ValueDialog {
+ public:
+  Rfc822Dialog(QWidget* parent, const ContentConditionRecord& condition)
+      : ValueDialog(parent, "RFC822Form", "RFC822 Message Violation"),
+        flags_(condition.Get(c::Case)) {
+    lf_ = Check("BareLFs", tr("Bare LFs"), flags_ & 1);
+    dot_ = Check("CRLFDOTCRLF", tr("CRLF.CRLF inside of the message"), flags_ & 2);
+    eof_ = Check("EOF", tr("EOF inside of the message"), flags_ & 4);
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    std::uint8_t value = SetBit(flags_, 0, lf_->isChecked());
+    value = SetBit(value, 1, dot_->isChecked());
+    condition.Set(c::Case, SetBit(value, 2, eof_->isChecked()));
+  }
+
+ private:
+  std::uint8_t flags_;
+  QCheckBox* lf_;
+  QCheckBox* dot_;
+  QCheckBox* eof_;
+};
+
+class TimeCriteriaDialog final : public ValueDialog {
+ public:
+  TimeCriteriaDialog(QWidget* parent, Prompt& prompt, const ContentConditionRecord& condition)
+      : ValueDialog(parent, "TimeCriteriaForm", "Time Criteria"),
+        prompt_(prompt),
+        window_(DecodeTimeWindow(condition.Get(c::Contain))) {
+    namespace t = time_window;
+    weekdays_ = Check("Weekdays", tr("Weekdays:"), window_.Get(t::WeekdaysOn));
+    auto* days_row = new QHBoxLayout;
+    box->addLayout(days_row);
+    static constexpr const char* kDayNames[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    for (int i = 0; i < 7; ++i) {
+      days_[i] = form::CheckBox(this, kDayNames[i], QString::fromLatin1(kDayNames[i]));
+      days_[i]->setChecked(window_.Get(t::kDays[i]));
+      days_row->addWidget(days_[i]);
+    }
+    times_ = Check("Times", tr("Between times (hh:mm):"), window_.Get(t::TimesOn));
+    from_time_ = form::Edit(this, "FFromTime");
+    to_time_ = form::Edit(this, "FToTime");
+    from_time_->setText(FormatTime(window_.Get(t::FromTime)));
+    to_time_->setText(FormatTime(window_.Get(t::ToTime)));
+    box->addLayout(form::ButtonRow({from_time_, to_time_}, {}));
+    dates_ = Check("Dates", tr("Between dates (yyyy/mm/dd):"), window_.Get(t::DatesOn));
+    from_date_ = form::Edit(this, "FFromDate");
+    to_date_ = form::Edit(this, "FToDate");
+    from_date_->setText(FormatDate(window_.Get(t::FromDate)));
+    to_date_->setText(FormatDate(window_.Get(t::ToDate)));
+    box->addLayout(form::ButtonRow({from_date_, to_date_}, {}));
+    Enable();
+    for (QCheckBox* group : {weekdays_, times_, dates_})
+      connect(group, &QCheckBox::toggled, this, [this] { Enable(); });
+    AddButtons();
+  }
+  void Store(ContentConditionRecord& condition) const {
+    namespace t = time_window;
+    TimeWindow window = window_;
+    window.Set(t::WeekdaysOn, weekdays_->isChecked());
+    for (int i = 0; i < 7; ++i) window.Set(t::kDays[i], days_[i]->isChecked());
+    window.Set(t::TimesOn, times_->isChecked());
+    window.Set(t::DatesOn, dates_->isChecked());
+    if (times_->isChecked()) {
+      window.Set(t::FromTime, *ParseTime(from_time_->text()));
+      window.Set(t::ToTime, *ParseTime(to_time_->text()));
+    }
+    if (dates_->isChecked()) {
+      window.Set(t::FromDate, *ParseDate(from_date_->text()));
+      window.Set(t::ToDate, *ParseDate(to_date_->text()));
+    }
+    condition.Set(c::Contain, EncodeTimeWindow(window));
+  }
+
+ private:
+  // Each group's edits are enabled only while its box is checked.
+  void Enable() {
+    for (QCheckBox* day : days_) day->setEnabled(weekdays_->isChecked());
+    from_time_->setEnabled(times_->isChecked());
+    to_time_->setEnabled(times_->isChecked());
+    from_date_->setEnabled(dates_->isChecked());
+    to_date_->setEnabled(dates_->isChecked());
+  }
+  bool Valid() override {
+    // Only the groups that are on must convert; the others keep their values.
+    for (auto [on, edit, parse] :
+         {std::tuple{times_, from_time_, &ParseTime}, std::tuple{times_, to_time_, &ParseTime},
+          std::tuple{dates_, from_date_, &ParseDate}, std::tuple{dates_, to_date_, &ParseDate}}) {
+      if (on->isChecked() && !parse(edit->text())) {
+        ShowConversionError(prompt_, edit->text());
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Prompt& prompt_;
+  TimeWindow window_;
+  QCheckBox* weekdays_;
+  QCheckBox* days_[7];
+  QCheckBox* times_;
+  QCheckBox* dates_;
+  QLineEdit* from_time_;
+  QLineEdit* to_time_;
+  QLineEdit* from_date_;
+  QLineEdit* to_date_;
+};
+
+// ---------------------------------------------------------------------------
+// The actions' dialogs
+
+class MessageActionDialog final : public ValueDialog {
+ public:
+  MessageActionDialog(QWidget* parent, const ContentFilterRecord& record)
+      : ValueDialog(parent, "MessageActionForm", "Message Action") {
+    const bool reject = record.Get(f::Reject);
+    const bool accept = !reject && record.Get(f::Accept);
+    reject_ = Radio("Reject", tr("&Reject message"), reject);
+    accept_ = Radio("Accept", tr("&Accept message  (reset previous message rejection)"), accept);
+    delete_ = Radio("Delete", tr("&Delete message"), !reject && !accept);
+    AddButtons();
+  }
+  void Store(ContentFilterRecord& record) const {
+    record.Set(f::Reject, reject_->isChecked());
+    record.Set(f::Accept, accept_->isChecked());
+    record.Set(f::Delete, delete_->isChecked());
+  }
+
+ private:
+  QRadioButton* reject_;
+  QRadioButton* accept_;
+  QRadioButton* delete_;
+};
+
+class SpamGenuineDialog final : public ValueDialog {
+ public:
+  SpamGenuineDialog(QWidget* parent, const ContentFilterRecord& record)
+      : ValueDialog(parent, "SpamGenuineForm", "Spam/Genuine") {
+    const bool genuine = !record.Get(f::MarkSpam) && record.Get(f::MarkGenuine);
+    spam_ = Radio("SpamRadio", tr("Mark as &spam"), !genuine);
+    Radio("GenuineRadio", tr("Mark as &genuine"), genuine);
+    AddButtons();
+  }
+  void Store(ContentFilterRecord& record) const {
+    record.Set(f::MarkSpam, spam_->isChecked());
+    record.Set(f::MarkGenuine, !spam_->isChecked());
+  }
+
+ private:
+  QRadioButton* spam_;
+};
+
+// "Message" for the respond and the send action; only sending shows ToEdit.
+class MessageDialog final : public ValueDialog {
+ public:
+  MessageDialog(QWidget* parent, Prompt& prompt, const ContentActionBlock& block, bool send)
+      : ValueDialog(parent, "MessageForm", "Message"), send_(send) {
+    from_ = Edit("FromEdit", block.Get(FromField()), 63);
+    Row(tr("&From:"), from_);
+    to_ = Edit("ToEdit", send ? block.Get(a::SendTo) : std::string(), 63);
+    Row(tr("&To:"), to_);
+    rows->setRowVisible(to_, send);
+    subject_ = Edit("SubjectEdit", block.Get(SubjectField()), 63);
+    Row(tr("&Subject:"), subject_);
+    const bool is_file = block.Get(TypeField());
+    Radio("TextButton", tr("Text:"), !is_file);
+    memo_ = form::Named(new QPlainTextEdit(this), "Memo");
+    if (!is_file) memo_->setPlainText(FromAnsi(block.Get(MessageField())));
+    box->addWidget(memo_);
+    auto* patterns = form::Button(this, "PatternsButton", tr("Message patterns..."), false);
+    auto* menu = new QMenu(patterns);
+    struct Pattern {
+      const char* name;
+      const char* caption;
+      const char* text;
+    };
+    static constexpr Pattern kPatterns[] = {
+        {"TextPatternItem", "Text message", "Text body of the message.\r\n"},
+        {"HTMLPatternItem", "HTML message",
+         "$$SetPartBoundary --XX$$\r\n----XX\r\nContent-Type: text/plain\r\n\r\nThis is the text "
+         "part of the message.\r\n----XX\r\nContent-Type: text/html\r\n\r\nThis is the <b>html</b> "
+         "part of the message.\r\n----XX--\r\n"},
+        {"AttachmentPatternItem", "Message with attachment",
+         "$$SetHeader Content-Type: application/octet-stream; "
+         "name=\"filename.ext\"$$$$SetHeader Content-Transfer-Encoding: base64$$\r\n"
+         "%%Include_Base64 c:\\data\\filename.ext%%\r\n"},
+    };
+    for (const Pattern& pattern : kPatterns) {
+      QAction* item = menu->addAction(
+          QString::fromLatin1(pattern.caption),
+          [memo = memo_, text = pattern.text] { memo->setPlainText(QString::fromLatin1(text)); });
+      form::Named(item, pattern.name);
+    }
+    patterns->setMenu(menu);
+    box->addWidget(patterns);
+    file_button_ = Radio("FileNameButton", tr("Message file:"), is_file);
+    file_ = Edit("MessageFileEdit", is_file ? block.Get(MessageField()) : std::string(), 255);
+    box->addWidget(WithBrowse(file_, prompt));
+    auto* how = new QWidget(this);
+    auto* how_layout = new QHBoxLayout(how);
+    const std::uint8_t delivery = block.Get(SendTypeField());
+    email_ = Radio("EmailRadio", tr("&Email"), delivery == 0, how_layout);
+    im_ = Radio("IMRadio", tr("&Instant message"), delivery == 1, how_layout);
+    Radio("EmaiLIMRadio", tr("Email &and instant message"), delivery >= 2, how_layout);
+    box->addWidget(how);
+    AddButtons();
+  }
+  void Store(ContentActionBlock& block) const {
+    block.Set(FromField(), ToAnsi(from_->text()));
+    if (send_) block.Set(a::SendTo, ToAnsi(to_->text()));
+    block.Set(SubjectField(), ToAnsi(subject_->text()));
+    block.Set(TypeField(), file_button_->isChecked());
+    // The memo's lines are stored with CR LF, as the server reads them.
+    const std::string text = ToAnsi(memo_->toPlainText());
+    std::string crlf;
+    for (char ch : text) {
+      if (ch == '\n') crlf += '\r';
+      crlf += ch;
+    }
+    block.Set(MessageField(), file_button_->isChecked() ? ToAnsi(file_->text()) : crlf);
+    block.Set(SendTypeField(), static_cast<std::uint8_t>(email_->isChecked() ? 0
+                                                         : im_->isChecked()  ? 1
+                                                                             : 2));
+  }
+
+ private:
+  TextField FromField() const { return send_ ? a::SendFrom : a::RespondFrom; }
+  TextField SubjectField() const { return send_ ? a::SendSubject : a::RespondSubject; }
+  TextField MessageField() const { return send_ ? a::SendMsg : a::RespondMsg; }
+  BoolField TypeField() const { return send_ ? a::SendType : a::RespondType; }
+  U8Field SendTypeField() const { return send_ ? a::SendSendType : a::RespondSendType; }
+
+  bool send_;
+  QLineEdit* from_;
+  QLineEdit* to_;
+  QLineEdit* subject_;
+  QPlainTextEdit* memo_;
+  QRadioButton* file_button_;
+  QLineEdit* file_;
+  QRadioButton* email_;
+  QRadioButton* im_;
+};
+
+// "Headers": the header action list; Add and Edit switch to an entry that
+// the next Add, Edit or OK commits.
+class HeadersDialog final : public ValueDialog {
+ public:
+  HeadersDialog(QWidget* parent, Prompt& prompt, const std::string& text)
+      : ValueDialog(parent, "HeadersForm", "Headers"),
+        prompt_(prompt),
+        actions_(ParseHeaderActions(text)) {
+    list_ = form::ListView(this, "HeaderList", {tr("Action"), tr("Header")});
+    box->addWidget(list_);
+    kind_ = form::Named(new QComboBox(this), "ActionBox");
+    kind_->addItems({tr("Add/Change"), tr("Remove")});
+    header_ = form::Edit(this, "HeaderEdit");
+    box->addLayout(form::ButtonRow({kind_, header_}, {}));
+    auto* add = form::Button(this, "AddButton", tr("Add"), false);
+    auto* edit = form::Button(this, "EditButton", tr("Edit"), false);
+    auto* remove = form::Button(this, "DeleteButton", tr("Delete"), false);
+    box->addLayout(form::ButtonRow({add, edit, remove}, {}));
+    connect(add, &QPushButton::clicked, this, &HeadersDialog::AddClick);
+    connect(edit, &QPushButton::clicked, this, &HeadersDialog::EditClick);
+    connect(remove, &QPushButton::clicked, this, &HeadersDialog::DeleteClick);
+    Refill();
+    ShowEntry(false);
+    AddButtons();
+  }
+  std::string Text() const { return EncodeHeaderActions(actions_); }
+
+ private:
+  enum class Entry { None, Adding, Editing };
+
+  // The rows show the entry list's own words, so a translated list reads
+  // the same in both places.
+  void Refill() {
+    list_->clear();
+    for (const HeaderAction& action : actions_)
+      new QTreeWidgetItem(list_,
+                          {kind_->itemText(action.code == '1' ? 1 : 0), FromAnsi(action.header)});
+  }
+  void ShowEntry(bool on) {
+    kind_->setVisible(on);
+    header_->setVisible(on);
+  }
+  // Commits a pending entry; true when there was one.
+  bool Commit() {
+    if (entry_ == Entry::None) return false;
+    const HeaderAction action{kind_->currentIndex() == 1 ? '1' : '0', ToAnsi(header_->text())};
+    if (entry_ == Entry::Adding && !action.header.empty()) actions_.push_back(action);
+    if (entry_ == Entry::Editing && editing_row_ >= 0 &&
+        editing_row_ < static_cast<int>(actions_.size()))
+      actions_[static_cast<std::size_t>(editing_row_)] = action;
+    entry_ = Entry::None;
+    ShowEntry(false);
+    Refill();
+    return true;
+  }
+  void AddClick() {
+    if (Commit()) return;
+    entry_ = Entry::Adding;
+    kind_->setCurrentIndex(0);
+    header_->clear();
+    ShowEntry(true);
+    header_->setFocus();
+  }
+  void EditClick() {
+    if (Commit()) return;
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    if (row < 0) return;
+    entry_ = Entry::Editing;
+    editing_row_ = row;
+    const HeaderAction& action = actions_[static_cast<std::size_t>(row)];
+    kind_->setCurrentIndex(action.code == '1' ? 1 : 0);
+    header_->setText(FromAnsi(action.header));
+    ShowEntry(true);
+  }
+  void DeleteClick() {
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    if (row < 0) return;
+    if (prompt_.Message(PromptKind::Question, "Are you sure to remove this item?",
+                        PromptButtons::YesNo) != PromptAnswer::Yes)
+      return;
+    actions_.erase(actions_.begin() + row);
+    Refill();
+  }
+  bool Valid() override {
+    Commit();
+    return true;
+  }
+
+  Prompt& prompt_;
+  std::vector<HeaderAction> actions_;
+  Entry entry_ = Entry::None;
+  int editing_row_ = -1;
+  QTreeWidget* list_;
+  QComboBox* kind_;
+  QLineEdit* header_;
+};
+
+class HeaderFooterDialog final : public ValueDialog {
+ public:
+  HeaderFooterDialog(QWidget* parent, Prompt& prompt, const ContentActionBlock& block)
+      : ValueDialog(parent, "HeaderFooterForm", "Header/Footer") {
+    const auto [header_text, header_html] = SplitHeaderFooter(block.Get(a::HeaderFile));
+    const auto [footer_text, footer_html] = SplitHeaderFooter(block.Get(a::FooterFile));
+    header_ = Edit("HeaderEdit", header_text, 127);
+    header_html_ = Edit("HeaderHTMLEdit", header_html, 127);
+    footer_ = Edit("FooterEdit", footer_text, 127);
+    footer_html_ = Edit("FooterHTMLEdit", footer_html, 127);
+    Row(tr("Header text file:"), header_, WithBrowse(header_, prompt));
+    Row(tr("Header HTML file:"), header_html_, WithBrowse(header_html_, prompt));
+    Row(tr("Footer text file:"), footer_, WithBrowse(footer_, prompt));
+    Row(tr("Footer HTML file:"), footer_html_, WithBrowse(footer_html_, prompt));
+    AddButtons();
+  }
+  void Store(ContentActionBlock& block) const {
+    block.Set(a::HeaderFile, JoinHeaderFooter(ToAnsi(header_->text().trimmed()),
+                                              ToAnsi(header_html_->text().trimmed())));
+    block.Set(a::FooterFile, JoinHeaderFooter(ToAnsi(footer_->text().trimmed()),
+                                              ToAnsi(footer_html_->text().trimmed())));
+  }
+
+ private:
+  QLineEdit* header_;
+  QLineEdit* header_html_;
+  QLineEdit* footer_;
+  QLineEdit* footer_html_;
+};
+
+class ExtractDialog final : public ValueDialog {
+ public:
+  ExtractDialog(QWidget* parent, const ContentActionBlock& block)
+      : ValueDialog(parent, "ExtractForm", "Extract Attachments"),
+        flags_(block.Get(a::ExtractPackage)) {
+    directory_ = Edit("Directory", block.Get(a::ExtractTo), 127);
+    Row(tr("&Directory:"), directory_);
+    package_ = Check("Package", tr("Extract Tessrok Data Packages"), flags_ & 1);
+    overwrite_ = Check("Overwrite", tr("Overwrite existing files"), flags_ & 2);
+    AddButtons();
+  }
+  void Store(ContentActionBlock& block) const {
+    block.Set(a::ExtractTo, ToAnsi(directory_->text()));
+    const std::uint8_t value = SetBit(flags_, 0, package_->isChecked());
+    block.Set(a::ExtractPackage, SetBit(value, 1, overwrite_->isChecked()));
+  }
+
+ private:
+  std::uint8_t flags_;
+  QLineEdit* directory_;
+  QCheckBox* package_;
+  QCheckBox* overwrite_;
+};
+
+class AppendDialog final : public ValueDialog {
+ public:
+  AppendDialog(QWidget* parent, Prompt& prompt, const ContentActionBlock& block)
+      : ValueDialog(parent, "AppendForm", "Add Text") {
+    text_ = Edit("AppendText", block.Get(a::AppendText), 255);
+    file_ = Edit("AppendFile", block.Get(a::AppendFile), 255);
+    Row(tr("&Text:"), text_);
+    Row(tr("&File:"), file_, WithBrowse(file_, prompt));
+    rewrite_ = Check("AppendRewrite", tr("Always create a new file"), block.Get(a::AppendRewrite));
+    AddButtons();
+  }
+  void Store(ContentActionBlock& block) const {
+    block.Set(a::AppendText, ToAnsi(text_->text()));
+    block.Set(a::AppendFile, ToAnsi(file_->text()));
+    block.Set(a::AppendRewrite, rewrite_->isChecked());
+  }
+
+ private:
+  QLineEdit* text_;
+  QLineEdit* file_;
+  QCheckBox* rewrite_;
+};
+
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Each dialog is built, run, and stored only when accepted.
+
 bool EditJoin(QWidget* parent, bool& and_join) {
-  ValueDialog d(parent, "AndOrForm", "And/Or");
-  auto* and_radio = d.Radio("AndRadio", d.tr("&AND (All conditions must be true)"), and_join);
-  d.Radio("OrRadio", d.tr("&OR (Some conditions must be true)"), !and_join);
+  JoinDialog d(parent, and_join);
   if (!d.Run()) return false;
-  and_join = and_radio->isChecked();
+  and_join = d.AndJoin();
   return true;
 }
 
 bool EditStringCondition(QWidget* parent, ContentConditionRecord& condition, bool parse_xml) {
-  ValueDialog d(parent, "StringConditionForm", "String Condition");
-  auto* contain = d.Edit("ContainEdit", condition.Get(c::Contain), 255);
-  d.rows->addRow(contain);
-  auto* operators = form::Named(new QListWidget(&d), "ContainListBox");
-  for (const ContentOperator& op : kContentOperators)
-    operators->addItem(QString::fromLatin1(op.text.data(), static_cast<int>(op.text.size())));
-  const std::optional<OperatorChoice> choice = OperatorOf(condition.Get(c::ContainType));
-  operators->setCurrentRow(choice ? static_cast<int>(choice->index) : 0);
-  d.box->addWidget(operators);
-  auto* not_box = d.Check("NotBox", d.tr("NOT"), choice && choice->negated);
-  const std::uint8_t flags = condition.Get(c::Case);
-  auto* case_box = d.Check("CaseSensitive", d.tr("Case sensitive"), flags & 1);
-  auto* xml_box = d.Check("IgnoreXML", d.tr("Parse XML"), flags & 2);
-  xml_box->setVisible(parse_xml);
+  StringConditionDialog d(parent, condition, parse_xml);
   if (!d.Run()) return false;
-  condition.Set(c::Contain, ToAnsi(contain->text()));
-  const ContentOperator& op = kContentOperators[std::max(0, operators->currentRow())];
-  condition.Set(c::ContainType, not_box->isChecked() ? op.negated : op.code);
-  std::uint8_t new_flags = SetBit(flags, 0, case_box->isChecked());
-  if (parse_xml) new_flags = SetBit(new_flags, 1, xml_box->isChecked());
-  condition.Set(c::Case, new_flags);
+  d.Store(condition);
   return true;
 }
 
 bool EditAntivirus(QWidget* parent, ContentConditionRecord& condition) {
-  ValueDialog d(parent, "AntivirusForm", "Antivirus");
-  const std::uint8_t flags = condition.Get(c::Case);
-  auto* virus = d.Check("HasVirus", d.tr("Message contains a virus"), flags & 2);
-  auto* prot = d.Check("PassProt", d.tr("Message contains a password protected file"), flags & 4);
-  auto* none = d.Check("NoVirus", d.tr("Message does not contain a virus"), flags & 8);
+  AntivirusDialog d(parent, condition);
   if (!d.Run()) return false;
-  std::uint8_t value = SetBit(flags, 1, virus->isChecked());
-  value = SetBit(value, 2, prot->isChecked());
-  condition.Set(c::Case, SetBit(value, 3, none->isChecked()));
+  d.Store(condition);
   return true;
 }
 
 bool EditNumberCondition(QWidget* parent, Prompt& prompt, ContentConditionRecord& condition,
                          NumberCondition kind) {
-  const char* caption = kind == NumberCondition::SizeKb        ? "Message Size"
-                        : kind == NumberCondition::Probability ? "Spam Probability"
-                                                               : "Spam Hits";
-  ValueDialog d(parent, "MessageSizeForm", caption);
-  auto* smaller = form::Named(new QComboBox(&d), "MessageSizeSmallerBox");
-  smaller->addItems({d.tr("Lower"), d.tr("Greater")});
-  smaller->setCurrentIndex(condition.Get(c::MessageSizeSmaller) ? 0 : 1);
-  const std::int32_t stored = condition.Get(c::MessageSize);
-  QString shown = kind == NumberCondition::SizeKb ? QString::number(stored / 1024)
-                  : kind == NumberCondition::Hits ? QString::number(stored / 100.0, 'f', 2)
-                                                  : QString::number(stored);
-  auto* edit = form::Edit(&d, "MessageSizeEdit");
-  edit->setText(shown);
-  const char* label = kind == NumberCondition::SizeKb        ? "Size Is:"
-                      : kind == NumberCondition::Probability ? "Probability Is:"
-                                                             : "Hits Value Is:";
-  d.rows->addRow(QString::fromLatin1(label), smaller);
-  const char* unit = kind == NumberCondition::SizeKb        ? "kB"
-                     : kind == NumberCondition::Probability ? "%"
-                                                            : "";
-  d.rows->addRow(QString::fromLatin1(unit), edit);
-  std::int32_t value = stored;
-  d.validate = [&] {
-    bool ok = false;
-    const QString text = edit->text().trimmed();
-    if (kind == NumberCondition::Hits) {
-      const double number = text.toDouble(&ok);
-      // Sizes and scores are range-checked before they are scaled.
-      ok = ok && std::fabs(number) < 21474836.0;
-      // Hundredths are rounded: 0.29 is stored as 29, not 28.
-      if (ok) value = static_cast<std::int32_t>(std::lround(number * 100));
-    } else {
-      const qlonglong number = text.toLongLong(&ok);
-      const qlonglong limit = kind == NumberCondition::SizeKb ? 2147483647 / 1024 : 2147483647;
-      ok = ok && number >= 0 && number <= limit;
-      if (ok)
-        value = static_cast<std::int32_t>(kind == NumberCondition::SizeKb ? number * 1024 : number);
-    }
-    if (!ok) ShowConversionError(prompt, text);
-    return ok;
-  };
+  NumberDialog d(parent, prompt, condition, kind);
   if (!d.Run()) return false;
-  condition.Set(c::MessageSizeSmaller, smaller->currentIndex() == 0);
-  condition.Set(c::MessageSize, value);
+  d.Store(condition);
   return true;
 }
 
 bool EditExecutable(QWidget* parent, Prompt& prompt, std::string& path, std::uint8_t& type,
                     bool* external_condition, std::size_t max_length) {
-  ValueDialog d(parent, "ExecutableForm", "Executable");
-  auto* edit = d.Edit("ExecutableEdit", path, max_length);
-  d.rows->addRow(d.tr("&Application:"), d.WithBrowse(edit, prompt));
-  auto* kind = form::Named(new QComboBox(&d), "ExecType");
-  kind->addItems({d.tr("Executable"), d.tr("StdCall DLL"), d.tr("Cdecl DLL")});
-  // List order Executable, StdCall, Cdecl; stored 2, 0, 1.
-  kind->setCurrentIndex(type == 2 ? 0 : type == 1 ? 2 : 1);
-  d.rows->addRow(d.tr("&Type:"), kind);
-  QCheckBox* external = nullptr;
-  if (external_condition)
-    external = d.Check("ExternalCondition", d.tr("&Use as condition"), *external_condition);
+  ExecutableDialog d(parent, prompt, path, type, external_condition, max_length);
   if (!d.Run()) return false;
-  path = ToAnsi(edit->text());
-  static constexpr std::uint8_t kTypes[] = {2, 0, 1};
-  type = kTypes[std::max(0, kind->currentIndex())];
-  if (external) *external_condition = external->isChecked();
+  d.Store(path, type, external_condition);
   return true;
 }
 
-bool EditTextValue(QWidget* parent, const char* caption, const char* label, std::string& text,
-                   std::size_t max_length) {
-  ValueDialog d(parent, "TextValueForm", caption);
-  auto* edit = d.Edit("ValueEdit", text, max_length);
-  d.rows->addRow(form::Label(&d, QString::fromLatin1(label), edit), edit);
+bool EditTextValue(QWidget* parent, TextValue kind, std::string& text, std::size_t max_length) {
+  TextValueDialog d(parent, kind, text, max_length);
   if (!d.Run()) return false;
-  text = ToAnsi(edit->text());
+  text = d.Text();
   return true;
 }
 
 bool EditSenderRecipient(QWidget* parent, ContentConditionRecord& condition) {
-  ValueDialog d(parent, "SenderRecipientForm", "Sender/Recipient");
-  const std::int32_t bits = condition.Get(c::MessageSize);
-  auto* who = new QHBoxLayout;
-  d.box->addLayout(who);
-  auto* group1 = new QWidget(&d);
-  auto* l1 = new QHBoxLayout(group1);
-  d.Radio("Sender", d.tr("&Sender"), !(bits & 1), l1);
-  auto* recipient = d.Radio("Recipient", d.tr("&Recipient"), bits & 1, l1);
-  auto* group2 = new QWidget(&d);
-  auto* l2 = new QHBoxLayout(group2);
-  d.Radio("Local", d.tr("&Local"), !(bits & 2), l2);
-  auto* remote = d.Radio("Remote", d.tr("Re&mote"), bits & 2, l2);
-  auto* group3 = new QWidget(&d);
-  auto* l3 = new QHBoxLayout(group3);
-  d.Radio("None", d.tr("&Ignore"), !(bits & 4), l3);
-  auto* exists = d.Radio("Exists", d.tr("Account &exists"), (bits & 4) && (bits & 8), l3);
-  auto* not_exists =
-      d.Radio("NotExists", d.tr("Account does &not exist"), (bits & 4) && !(bits & 8), l3);
-  for (QWidget* group : {group1, group2, group3}) d.box->addWidget(group);
+  SenderRecipientDialog d(parent, condition);
   if (!d.Run()) return false;
-  std::int32_t value = bits & ~0xF;
-  if (recipient->isChecked()) value |= 1;
-  if (remote->isChecked()) value |= 2;
-  if (exists->isChecked() || not_exists->isChecked()) value |= 4;
-  if (exists->isChecked()) value |= 8;
-  condition.Set(c::MessageSize, value);
+  d.Store(condition);
   return true;
 }
 
 bool EditRfc822(QWidget* parent, ContentConditionRecord& condition) {
-  ValueDialog d(parent, "RFC822Form", "RFC822 Message Violation");
-  const std::uint8_t flags = condition.Get(c::Case);
-  auto* lf = d.Check("BareLFs", d.tr("Bare LFs"), flags & 1);
-  auto* dot = d.Check("CRLFDOTCRLF", d.tr("CRLF.CRLF inside of the message"), flags & 2);
-  auto* eof = d.Check("EOF", d.tr("EOF inside of the message"), flags & 4);
+  Rfc822Dialog d(parent, condition);
   if (!d.Run()) return false;
-  std::uint8_t value = SetBit(flags, 0, lf->isChecked());
-  value = SetBit(value, 1, dot->isChecked());
-  condition.Set(c::Case, SetBit(value, 2, eof->isChecked()));
+  d.Store(condition);
   return true;
 }
 
 bool EditTimeCriteria(QWidget* parent, Prompt& prompt, ContentConditionRecord& condition) {
-  namespace t = time_window;
-  TimeWindow window = DecodeTimeWindow(condition.Get(c::Contain));
-  ValueDialog d(parent, "TimeCriteriaForm", "Time Criteria");
-  auto* weekdays = d.Check("Weekdays", d.tr("Weekdays:"), window.Get(t::WeekdaysOn));
-  auto* days_row = new QHBoxLayout;
-  d.box->addLayout(days_row);
-  static constexpr const char* kDayNames[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-  QCheckBox* days[7];
-  for (int i = 0; i < 7; ++i) {
-    days[i] = form::CheckBox(&d, kDayNames[i], QString::fromLatin1(kDayNames[i]));
-    days[i]->setChecked(window.Get(t::kDays[i]));
-    days_row->addWidget(days[i]);
-  }
-  auto* times = d.Check("Times", d.tr("Between times (hh:mm):"), window.Get(t::TimesOn));
-  auto* from_time = form::Edit(&d, "FFromTime");
-  auto* to_time = form::Edit(&d, "FToTime");
-  from_time->setText(FormatTime(window.Get(t::FromTime)));
-  to_time->setText(FormatTime(window.Get(t::ToTime)));
-  d.box->addLayout(form::ButtonRow({from_time, to_time}, {}));
-  auto* dates = d.Check("Dates", d.tr("Between dates (yyyy/mm/dd):"), window.Get(t::DatesOn));
-  auto* from_date = form::Edit(&d, "FFromDate");
-  auto* to_date = form::Edit(&d, "FToDate");
-  from_date->setText(FormatDate(window.Get(t::FromDate)));
-  to_date->setText(FormatDate(window.Get(t::ToDate)));
-  d.box->addLayout(form::ButtonRow({from_date, to_date}, {}));
-  auto enable = [&] {
-    for (QCheckBox* day : days) day->setEnabled(weekdays->isChecked());
-    from_time->setEnabled(times->isChecked());
-    to_time->setEnabled(times->isChecked());
-    from_date->setEnabled(dates->isChecked());
-    to_date->setEnabled(dates->isChecked());
-  };
-  enable();
-  for (QCheckBox* group : {weekdays, times, dates})
-    QObject::connect(group, &QCheckBox::toggled, &d, enable);
-  d.validate = [&] {
-    // Only the groups that are on must convert; the others keep their values.
-    for (auto [on, edit, parse] :
-         {std::tuple{times, from_time, &ParseTime}, std::tuple{times, to_time, &ParseTime},
-          std::tuple{dates, from_date, &ParseDate}, std::tuple{dates, to_date, &ParseDate}}) {
-      if (on->isChecked() && !parse(edit->text())) {
-        ShowConversionError(prompt, edit->text());
-        return false;
-      }
-    }
-    return true;
-  };
+  TimeCriteriaDialog d(parent, prompt, condition);
   if (!d.Run()) return false;
-  window.Set(t::WeekdaysOn, weekdays->isChecked());
-  for (int i = 0; i < 7; ++i) window.Set(t::kDays[i], days[i]->isChecked());
-  window.Set(t::TimesOn, times->isChecked());
-  window.Set(t::DatesOn, dates->isChecked());
-  if (times->isChecked()) {
-    window.Set(t::FromTime, *ParseTime(from_time->text()));
-    window.Set(t::ToTime, *ParseTime(to_time->text()));
-  }
-  if (dates->isChecked()) {
-    window.Set(t::FromDate, *ParseDate(from_date->text()));
-    window.Set(t::ToDate, *ParseDate(to_date->text()));
-  }
-  condition.Set(c::Contain, EncodeTimeWindow(window));
+  d.Store(condition);
   return true;
 }
 
 bool EditMessageAction(QWidget* parent, ContentFilterRecord& record) {
-  ValueDialog d(parent, "MessageActionForm", "Message Action");
-  const bool reject = record.Get(f::Reject);
-  const bool accept = !reject && record.Get(f::Accept);
-  auto* r = d.Radio("Reject", d.tr("&Reject message"), reject);
-  auto* ac = d.Radio("Accept", d.tr("&Accept message  (reset previous message rejection)"), accept);
-  auto* de = d.Radio("Delete", d.tr("&Delete message"), !reject && !accept);
+  MessageActionDialog d(parent, record);
   if (!d.Run()) return false;
-  record.Set(f::Reject, r->isChecked());
-  record.Set(f::Accept, ac->isChecked());
-  record.Set(f::Delete, de->isChecked());
+  d.Store(record);
   return true;
 }
 
 bool EditSpamGenuine(QWidget* parent, ContentFilterRecord& record) {
-  ValueDialog d(parent, "SpamGenuineForm", "Spam/Genuine");
-  const bool genuine = !record.Get(f::MarkSpam) && record.Get(f::MarkGenuine);
-  auto* spam = d.Radio("SpamRadio", d.tr("Mark as &spam"), !genuine);
-  d.Radio("GenuineRadio", d.tr("Mark as &genuine"), genuine);
+  SpamGenuineDialog d(parent, record);
   if (!d.Run()) return false;
-  record.Set(f::MarkSpam, spam->isChecked());
-  record.Set(f::MarkGenuine, !spam->isChecked());
+  d.Store(record);
   return true;
 }
 
 bool EditMessage(QWidget* parent, Prompt& prompt, ContentActionBlock& block, bool send) {
-  const TextField from_field = send ? a::SendFrom : a::RespondFrom;
-  const TextField subject_field = send ? a::SendSubject : a::RespondSubject;
-  const TextField msg_field = send ? a::SendMsg : a::RespondMsg;
-  const BoolField type_field = send ? a::SendType : a::RespondType;
-  const U8Field send_type = send ? a::SendSendType : a::RespondSendType;
-  ValueDialog d(parent, "MessageForm", "Message");
-  auto* from = d.Edit("FromEdit", block.Get(from_field), 63);
-  d.rows->addRow(form::Label(&d, d.tr("&From:"), from), from);
-  QLineEdit* to = nullptr;
-  if (send) {
-    to = d.Edit("ToEdit", block.Get(a::SendTo), 63);
-    d.rows->addRow(form::Label(&d, d.tr("&To:"), to), to);
-  }
-  auto* subject = d.Edit("SubjectEdit", block.Get(subject_field), 63);
-  d.rows->addRow(form::Label(&d, d.tr("&Subject:"), subject), subject);
-  const bool is_file = block.Get(type_field);
-  auto* text_button = d.Radio("TextButton", d.tr("Text:"), !is_file);
-  auto* memo = form::Named(new QPlainTextEdit(&d), "Memo");
-  if (!is_file) memo->setPlainText(FromAnsi(block.Get(msg_field)));
-  d.box->addWidget(memo);
-  auto* patterns = form::Button(&d, "PatternsButton", d.tr("Message patterns..."), false);
-  auto* menu = new QMenu(patterns);
-  static constexpr std::pair<const char*, const char*> kPatterns[] = {
-      {"Text message", "Text body of the message.\r\n"},
-      {"HTML message",
-       "$$SetPartBoundary --XX$$\r\n----XX\r\nContent-Type: text/plain\r\n\r\nThis is the text "
-       "part of the message.\r\n----XX\r\nContent-Type: text/html\r\n\r\nThis is the <b>html</b> "
-       "part of the message.\r\n----XX--\r\n"},
-      {"Message with attachment",
-       "$$SetHeader Content-Type: application/octet-stream; "
-       "name=\"filename.ext\"$$$$SetHeader Content-Transfer-Encoding: base64$$\r\n"
-       "%%Include_Base64 c:\\data\\filename.ext%%\r\n"},
-  };
-  for (const auto& [name, text] : kPatterns)
-    menu->addAction(QString::fromLatin1(name),
-                    [memo, text = text] { memo->setPlainText(QString::fromLatin1(text)); });
-  patterns->setMenu(menu);
-  d.box->addWidget(patterns);
-  auto* file_button = d.Radio("FileNameButton", d.tr("Message file:"), is_file);
-  auto* file = d.Edit("MessageFileEdit", is_file ? block.Get(msg_field) : std::string(), 255);
-  d.box->addWidget(d.WithBrowse(file, prompt));
-  auto* how = new QWidget(&d);
-  auto* how_layout = new QHBoxLayout(how);
-  const std::uint8_t delivery = block.Get(send_type);
-  auto* email = d.Radio("EmailRadio", d.tr("&Email"), delivery == 0, how_layout);
-  auto* im = d.Radio("IMRadio", d.tr("&Instant message"), delivery == 1, how_layout);
-  d.Radio("EmaiLIMRadio", d.tr("Email &and instant message"), delivery >= 2, how_layout);
-  d.box->addWidget(how);
-  (void)text_button;
+  MessageDialog d(parent, prompt, block, send);
   if (!d.Run()) return false;
-  block.Set(from_field, ToAnsi(from->text()));
-  if (to) block.Set(a::SendTo, ToAnsi(to->text()));
-  block.Set(subject_field, ToAnsi(subject->text()));
-  block.Set(type_field, file_button->isChecked());
-  // The memo's lines are stored with CR LF, as the server reads them.
-  std::string text = ToAnsi(memo->toPlainText());
-  std::string crlf;
-  for (char ch : text) {
-    if (ch == '\n') crlf += '\r';
-    crlf += ch;
-  }
-  block.Set(msg_field, file_button->isChecked() ? ToAnsi(file->text()) : crlf);
-  block.Set(send_type, static_cast<std::uint8_t>(email->isChecked() ? 0 : im->isChecked() ? 1 : 2));
+  d.Store(block);
   return true;
 }
 
 bool EditHeaders(QWidget* parent, Prompt& prompt, std::string& text) {
-  ValueDialog d(parent, "HeadersForm", "Headers");
-  std::vector<HeaderAction> actions = ParseHeaderActions(text);
-  auto* list = form::ListView(&d, "HeaderList", {d.tr("Action"), d.tr("Header")});
-  d.box->addWidget(list);
-  auto* kind = form::Named(new QComboBox(&d), "ActionBox");
-  kind->addItems({d.tr("Add/Change"), d.tr("Remove")});
-  auto* header = form::Edit(&d, "HeaderEdit");
-  d.box->addLayout(form::ButtonRow({kind, header}, {}));
-  auto* add = form::Button(&d, "AddButton", d.tr("Add"), false);
-  auto* edit = form::Button(&d, "EditButton", d.tr("Edit"), false);
-  auto* remove = form::Button(&d, "DeleteButton", d.tr("Delete"), false);
-  d.box->addLayout(form::ButtonRow({add, edit, remove}, {}));
-  enum class Entry { None, Adding, Editing };
-  Entry entry = Entry::None;
-  int editing_row = -1;
-  auto refill = [&] {
-    list->clear();
-    for (const HeaderAction& action : actions)
-      new QTreeWidgetItem(list, {action.code == '1' ? d.tr("Remove") : d.tr("Add/Change"),
-                                 FromAnsi(action.header)});
-  };
-  auto show_entry = [&](bool on) {
-    kind->setVisible(on);
-    header->setVisible(on);
-  };
-  // Commits a pending entry; true when there was one.
-  auto commit = [&] {
-    if (entry == Entry::None) return false;
-    const HeaderAction action{kind->currentIndex() == 1 ? '1' : '0', ToAnsi(header->text())};
-    if (entry == Entry::Adding && !action.header.empty()) actions.push_back(action);
-    if (entry == Entry::Editing && editing_row >= 0 &&
-        editing_row < static_cast<int>(actions.size()))
-      actions[static_cast<std::size_t>(editing_row)] = action;
-    entry = Entry::None;
-    show_entry(false);
-    refill();
-    return true;
-  };
-  QObject::connect(add, &QPushButton::clicked, &d, [&] {
-    if (commit()) return;
-    entry = Entry::Adding;
-    kind->setCurrentIndex(0);
-    header->clear();
-    show_entry(true);
-    header->setFocus();
-  });
-  QObject::connect(edit, &QPushButton::clicked, &d, [&] {
-    if (commit()) return;
-    const int row = list->indexOfTopLevelItem(list->currentItem());
-    if (row < 0) return;
-    entry = Entry::Editing;
-    editing_row = row;
-    const HeaderAction& action = actions[static_cast<std::size_t>(row)];
-    kind->setCurrentIndex(action.code == '1' ? 1 : 0);
-    header->setText(FromAnsi(action.header));
-    show_entry(true);
-  });
-  QObject::connect(remove, &QPushButton::clicked, &d, [&] {
-    const int row = list->indexOfTopLevelItem(list->currentItem());
-    if (row < 0) return;
-    if (prompt.Message(PromptKind::Question, "Are you sure to remove this item?",
-                       PromptButtons::YesNo) != PromptAnswer::Yes)
-      return;
-    actions.erase(actions.begin() + row);
-    refill();
-  });
-  refill();
-  show_entry(false);
-  d.validate = [&] {
-    commit();
-    return true;
-  };
+  HeadersDialog d(parent, prompt, text);
   if (!d.Run()) return false;
-  text = EncodeHeaderActions(actions);
+  text = d.Text();
   return true;
 }
 
@@ -563,52 +946,64 @@ std::string JoinHeaderFooter(std::string_view text_file, std::string_view html_f
 }
 
 bool EditHeaderFooter(QWidget* parent, Prompt& prompt, ContentActionBlock& block) {
-  ValueDialog d(parent, "HeaderFooterForm", "Header/Footer");
-  const auto [header_text, header_html] = SplitHeaderFooter(block.Get(a::HeaderFile));
-  const auto [footer_text, footer_html] = SplitHeaderFooter(block.Get(a::FooterFile));
-  auto* header = d.Edit("HeaderEdit", header_text, 127);
-  auto* header_h = d.Edit("HeaderHTMLEdit", header_html, 127);
-  auto* footer = d.Edit("FooterEdit", footer_text, 127);
-  auto* footer_h = d.Edit("FooterHTMLEdit", footer_html, 127);
-  d.rows->addRow(d.tr("Header text file:"), d.WithBrowse(header, prompt));
-  d.rows->addRow(d.tr("Header HTML file:"), d.WithBrowse(header_h, prompt));
-  d.rows->addRow(d.tr("Footer text file:"), d.WithBrowse(footer, prompt));
-  d.rows->addRow(d.tr("Footer HTML file:"), d.WithBrowse(footer_h, prompt));
+  HeaderFooterDialog d(parent, prompt, block);
   if (!d.Run()) return false;
-  block.Set(a::HeaderFile,
-            JoinHeaderFooter(ToAnsi(header->text().trimmed()), ToAnsi(header_h->text().trimmed())));
-  block.Set(a::FooterFile,
-            JoinHeaderFooter(ToAnsi(footer->text().trimmed()), ToAnsi(footer_h->text().trimmed())));
+  d.Store(block);
   return true;
 }
 
 bool EditExtract(QWidget* parent, ContentActionBlock& block) {
-  ValueDialog d(parent, "ExtractForm", "Extract Attachments");
-  auto* directory = d.Edit("Directory", block.Get(a::ExtractTo), 127);
-  d.rows->addRow(form::Label(&d, d.tr("&Directory:"), directory), directory);
-  const std::uint8_t flags = block.Get(a::ExtractPackage);
-  auto* package = d.Check("Package", d.tr("Extract Tessrok Data Packages"), flags & 1);
-  auto* overwrite = d.Check("Overwrite", d.tr("Overwrite existing files"), flags & 2);
+  ExtractDialog d(parent, block);
   if (!d.Run()) return false;
-  block.Set(a::ExtractTo, ToAnsi(directory->text()));
-  std::uint8_t value = SetBit(flags, 0, package->isChecked());
-  block.Set(a::ExtractPackage, SetBit(value, 1, overwrite->isChecked()));
+  d.Store(block);
   return true;
 }
 
 bool EditAppend(QWidget* parent, Prompt& prompt, ContentActionBlock& block) {
-  ValueDialog d(parent, "AppendForm", "Add Text");
-  auto* text = d.Edit("AppendText", block.Get(a::AppendText), 255);
-  auto* file = d.Edit("AppendFile", block.Get(a::AppendFile), 255);
-  d.rows->addRow(form::Label(&d, d.tr("&Text:"), text), text);
-  d.rows->addRow(d.tr("&File:"), d.WithBrowse(file, prompt));
-  auto* rewrite =
-      d.Check("AppendRewrite", d.tr("Always create a new file"), block.Get(a::AppendRewrite));
+  AppendDialog d(parent, prompt, block);
   if (!d.Run()) return false;
-  block.Set(a::AppendText, ToAnsi(text->text()));
-  block.Set(a::AppendFile, ToAnsi(file->text()));
-  block.Set(a::AppendRewrite, rewrite->isChecked());
+  d.Store(block);
   return true;
 }
+
+// The language export builds every value dialog once, on empty values; the
+// action's Executable dialog shows every control the condition's has.
+namespace {
+const bool kExternalCondition = false;
+}  // namespace
+
+CORVANTA_LANGUAGE_DIALOG(AndOrForm, new JoinDialog(parent, true));
+CORVANTA_LANGUAGE_DIALOG(StringConditionForm,
+                         new StringConditionDialog(parent, ContentConditionRecord{}, true));
+CORVANTA_LANGUAGE_DIALOG(AntivirusForm, new AntivirusDialog(parent, ContentConditionRecord{}));
+CORVANTA_LANGUAGE_DIALOG(MessageSizeForm, new NumberDialog(parent, prompt, ContentConditionRecord{},
+                                                           NumberCondition::SizeKb));
+CORVANTA_LANGUAGE_DIALOG(SpamProbabilityForm,
+                         new NumberDialog(parent, prompt, ContentConditionRecord{},
+                                          NumberCondition::Probability));
+CORVANTA_LANGUAGE_DIALOG(SpamHitsForm, new NumberDialog(parent, prompt, ContentConditionRecord{},
+                                                        NumberCondition::Hits));
+CORVANTA_LANGUAGE_DIALOG(ExecutableForm,
+                         new ExecutableDialog(parent, prompt, {}, 2, &kExternalCondition, 127));
+CORVANTA_LANGUAGE_DIALOG(DNSBLServerForm,
+                         new TextValueDialog(parent, TextValue::DnsblServer, {}, 249));
+CORVANTA_LANGUAGE_DIALOG(EmailAddressForm,
+                         new TextValueDialog(parent, TextValue::EmailAddress, {}, 242));
+CORVANTA_LANGUAGE_DIALOG(SMTPResponseForm,
+                         new TextValueDialog(parent, TextValue::SmtpResponse, {}, 255));
+CORVANTA_LANGUAGE_DIALOG(SenderRecipientForm,
+                         new SenderRecipientDialog(parent, ContentConditionRecord{}));
+CORVANTA_LANGUAGE_DIALOG(RFC822Form, new Rfc822Dialog(parent, ContentConditionRecord{}));
+CORVANTA_LANGUAGE_DIALOG(TimeCriteriaForm,
+                         new TimeCriteriaDialog(parent, prompt, ContentConditionRecord{}));
+CORVANTA_LANGUAGE_DIALOG(MessageActionForm, new MessageActionDialog(parent, ContentFilterRecord{}));
+CORVANTA_LANGUAGE_DIALOG(SpamGenuineForm, new SpamGenuineDialog(parent, ContentFilterRecord{}));
+CORVANTA_LANGUAGE_DIALOG(MessageForm,
+                         new MessageDialog(parent, prompt, ContentActionBlock{}, true));
+CORVANTA_LANGUAGE_DIALOG(HeadersForm, new HeadersDialog(parent, prompt, {}));
+CORVANTA_LANGUAGE_DIALOG(HeaderFooterForm,
+                         new HeaderFooterDialog(parent, prompt, ContentActionBlock{}));
+CORVANTA_LANGUAGE_DIALOG(ExtractForm, new ExtractDialog(parent, ContentActionBlock{}));
+CORVANTA_LANGUAGE_DIALOG(AppendForm, new AppendDialog(parent, prompt, ContentActionBlock{}));
 
 }  // namespace corvanta

@@ -3,7 +3,9 @@
 // one per kind of value. Each works on the caller's record or block and
 // changes it only when the dialog is accepted with OK; Cancel and Esc keep
 // the old value. Every dialog is modal and named (object name) after its
-// role, its controls after what they edit.
+// role, its controls after what they edit. The object name is the dialog's
+// form in language files: each is in the language export and takes a
+// loaded file's texts when it is shown.
 
 #include <string>
 
@@ -23,8 +25,10 @@ bool EditStringCondition(QWidget* parent, ContentConditionRecord& condition, boo
 // "Antivirus": HasVirus, PassProt, NoVirus (Case bits 1, 2, 3).
 bool EditAntivirus(QWidget* parent, ContentConditionRecord& condition);
 
-// The numeric conditions share one dialog: MessageSizeSmallerBox and
-// MessageSizeEdit.
+// The numeric conditions share their controls, MessageSizeSmallerBox and
+// MessageSizeEdit; their captions and labels differ, so each kind is a
+// dialog of its own name: "MessageSizeForm", "SpamProbabilityForm",
+// "SpamHitsForm".
 enum class NumberCondition { SizeKb, Probability, Hits };
 // An entry that does not convert, or does not fit MESSAGESIZE once scaled,
 // shows an error and keeps the dialog open.
@@ -34,9 +38,10 @@ bool EditNumberCondition(QWidget* parent, Prompt& prompt, ContentConditionRecord
 // ExternalCondition. `type` is 0 StdCall DLL, 1 Cdecl DLL, 2 Executable.
 bool EditExecutable(QWidget* parent, Prompt& prompt, std::string& path, std::uint8_t& type,
                     bool* external_condition, std::size_t max_length);
-// A one-line text (DNSBL server, e-mail address, SMTP response): ValueEdit.
-bool EditTextValue(QWidget* parent, const char* caption, const char* label, std::string& text,
-                   std::size_t max_length);
+// A one-line text in ValueEdit: "DNSBL Server" ("DNSBLServerForm"), "Email
+// Address" ("EmailAddressForm") or "SMTP Response" ("SMTPResponseForm").
+enum class TextValue { DnsblServer, EmailAddress, SmtpResponse };
+bool EditTextValue(QWidget* parent, TextValue kind, std::string& text, std::size_t max_length);
 // "Sender/Recipient": the MessageSize bits.
 bool EditSenderRecipient(QWidget* parent, ContentConditionRecord& condition);
 // "RFC822 Message Violation": BareLFs, CRLFDOTCRLF, EOF (Case bits 0, 1, 2).
@@ -49,7 +54,7 @@ bool EditTimeCriteria(QWidget* parent, Prompt& prompt, ContentConditionRecord& c
 bool EditMessageAction(QWidget* parent, ContentFilterRecord& record);
 // "Spam/Genuine": SpamRadio, GenuineRadio.
 bool EditSpamGenuine(QWidget* parent, ContentFilterRecord& record);
-// "Message" for action 4 (respond) or 5 (send).
+// "Message" for action 4 (respond) or 5 (send; only it shows ToEdit).
 bool EditMessage(QWidget* parent, Prompt& prompt, ContentActionBlock& block, bool send);
 // "Headers": the header action list over the header action text.
 bool EditHeaders(QWidget* parent, Prompt& prompt, std::string& text);

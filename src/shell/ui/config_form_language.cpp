@@ -84,8 +84,10 @@ bool TConfigForm::LoadLanguage(const std::string& path) {
 
 void TConfigForm::ExportLanguage(const std::string& path) {
   std::vector<std::string> outside;
-  // Dialogs opened only on demand are built for the export and dropped again.
+  // Dialogs opened only on demand are built for the export and dropped
+  // again; they hold the loaded texts as they would when shown.
   const std::vector<QWidget*> built = BuildLanguageDialogs(env_, this);
+  language_->ApplyKept(built);
   const std::vector<LanguageForm> forms = language_->Export(&outside);
   for (QWidget* dialog : built) delete dialog;
   std::vector<LanguageTitle> titles;

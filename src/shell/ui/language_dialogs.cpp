@@ -9,6 +9,7 @@
 #include <string>
 
 #include "shell/console_environment.h"
+#include "shell/ui/language_windows.h"
 
 namespace corvanta {
 
@@ -19,8 +20,10 @@ std::vector<LanguageDialogMaker>& Makers() {
   return makers;
 }
 
-std::string ClassOf(const QWidget* widget) {
-  return widget->metaObject()->className();
+// Dialogs of one class but different object names (a plain QDialog each)
+// are different forms, so a dialog is known by its form identifier.
+std::string FormOf(const QWidget* widget) {
+  return LanguageFormId(widget);
 }
 
 }  // namespace
@@ -34,11 +37,11 @@ std::vector<QWidget*> BuildLanguageDialogs(const ConsoleEnvironment& environment
   if (!environment.prompt) return built;
   std::set<std::string> present;
   for (const QWidget* window : parent->findChildren<QWidget*>())
-    if (window->isWindow()) present.insert(ClassOf(window));
+    if (window->isWindow()) present.insert(FormOf(window));
   for (LanguageDialogMaker make : Makers()) {
     QWidget* dialog = make(environment, *environment.prompt, parent);
     if (!dialog) continue;
-    if (!present.insert(ClassOf(dialog)).second) {
+    if (!present.insert(FormOf(dialog)).second) {
       delete dialog;
       continue;
     }
@@ -48,7 +51,7 @@ std::vector<QWidget*> BuildLanguageDialogs(const ConsoleEnvironment& environment
   // a window from its parent and giving it back moves it to the end of the
   // parent's children, which is the order the export walks.
   std::sort(built.begin(), built.end(),
-            [](const QWidget* a, const QWidget* b) { return ClassOf(a) < ClassOf(b); });
+            [](const QWidget* a, const QWidget* b) { return FormOf(a) < FormOf(b); });
   for (QWidget* dialog : built) {
     const Qt::WindowFlags flags = dialog->windowFlags();
     dialog->setParent(nullptr);

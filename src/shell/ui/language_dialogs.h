@@ -7,10 +7,13 @@
 //
 //   CORVANTA_LANGUAGE_DIALOG(TDateForm, new TDateForm(parent, 0));
 //
+// The first argument names the registration (the class, or for several
+// dialogs of one class the object name of each).
 // The expression may use `environment` (the console's ConsoleEnvironment),
 // `prompt` (its prompt) and `parent` (the window the dialog is made below).
 // It must not read or write files, reach the server or prompt: it only
-// builds the controls. A dialog whose constructor does more stays out.
+// builds the controls. A dialog that reads its data does so in a step of
+// its own that its opener calls after the constructor (TCatalogForm::Open).
 
 #include <QString>
 #include <vector>
@@ -30,9 +33,11 @@ struct LanguageDialogRegistration {
   explicit LanguageDialogRegistration(LanguageDialogMaker make);
 };
 
-// Builds below `parent` every registered dialog whose class has no window
-// below `parent` yet, in the order of their class names; nothing without a
-// prompt in `environment`. The caller deletes what it is given.
+// Builds below `parent` every registered dialog whose form (its form
+// identifier in language files: the class name, or the object name of a
+// plain QDialog) has no window below `parent` yet, in the order of those
+// identifiers; nothing without a prompt in `environment`. The caller deletes
+// what it is given.
 std::vector<QWidget*> BuildLanguageDialogs(const ConsoleEnvironment& environment, QWidget* parent);
 
 }  // namespace corvanta

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -42,14 +43,6 @@ std::string ClassName(const QObject* object) {
   std::string name = object->metaObject()->className();
   const std::size_t colons = name.rfind("::");
   if (colons != std::string::npos) name.erase(0, colons + 2);
-  return name;
-}
-
-// Qt's own classes (QDialog, QWidget) say nothing; the object name does.
-std::string BaseFormId(const QWidget* window) {
-  const std::string name = ClassName(window);
-  if (name.size() > 1 && name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z')
-    return ToAnsi(window->objectName());
   return name;
 }
 
@@ -231,6 +224,14 @@ std::string Ansi(const QString& text, const std::string& place, std::vector<std:
 
 }  // namespace
 
+// Qt's own classes (QDialog, QWidget) say nothing; the object name does.
+std::string LanguageFormId(const QWidget* window) {
+  const std::string name = ClassName(window);
+  if (name.size() > 1 && name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z')
+    return ToAnsi(window->objectName());
+  return name;
+}
+
 TLanguageWindows::TLanguageWindows(QWidget* main_window)
     : QObject(main_window), main_window_(main_window) {
   setObjectName(QStringLiteral("LanguageWindows"));
@@ -256,7 +257,7 @@ std::vector<std::pair<QWidget*, std::string>> TLanguageWindows::Identified() con
   std::vector<std::pair<QWidget*, std::string>> windows;
   std::map<std::string, int> seen;
   for (QWidget* window : Windows()) {
-    const std::string base = BaseFormId(window);
+    const std::string base = LanguageFormId(window);
     const bool first = seen[base]++ == 0;
     windows.emplace_back(window, first ? base : base + "." + ToAnsi(window->objectName()));
   }
@@ -266,7 +267,7 @@ std::vector<std::pair<QWidget*, std::string>> TLanguageWindows::Identified() con
 std::string TLanguageWindows::FormId(QWidget* window) const {
   for (const auto& [candidate, id] : Identified())
     if (candidate == window) return id;
-  return BaseFormId(window);
+  return LanguageFormId(window);
 }
 
 std::vector<LanguageForm> TLanguageWindows::Export(
@@ -330,6 +331,12 @@ std::size_t TLanguageWindows::Apply(std::vector<LanguageForm> forms) {
     filtering_ = true;
   }
   return skipped;
+}
+
+void TLanguageWindows::ApplyKept(const std::vector<QWidget*>& windows) {
+  if (forms_.empty()) return;
+  for (const auto& [window, id] : Identified())
+    if (std::find(windows.begin(), windows.end(), window) != windows.end()) ApplyTo(window, id);
 }
 
 bool TLanguageWindows::eventFilter(QObject* watched, QEvent* event) {

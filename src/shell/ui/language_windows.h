@@ -30,6 +30,10 @@ class QWidget;
 
 namespace corvanta {
 
+// A window's form identifier when it is the only one of its kind: its
+// class name without namespace, or its object name for a plain Qt class.
+std::string LanguageFormId(const QWidget* window);
+
 class TLanguageWindows : public QObject {
   Q_OBJECT
  public:
@@ -51,6 +55,11 @@ class TLanguageWindows : public QObject {
   // it (a list with more captions than the list has columns, a caption for
   // a control without one).
   std::size_t Apply(std::vector<LanguageForm> forms);
+
+  // Gives `windows` (made since the last Apply and not shown yet, such as
+  // the dialogs built for an export) the texts of the forms kept by Apply,
+  // so that an export after a load holds the loaded texts.
+  void ApplyKept(const std::vector<QWidget*>& windows);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
