@@ -9,6 +9,7 @@
 #include "platform/day_date.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "shell/xml/xml_escape.h"
 #include "shell/xml/xml_object.h"
 
 namespace corvanta {
@@ -57,6 +58,76 @@ DayMinute SplitDayMinute(double t) {
   return {static_cast<std::int64_t>(day), minute};
 }
 
+bool IsTagNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == ':';
+}
+
+bool IsTagBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsTagQuote(char c) {
+  return c == '"' || c == '\'';
+}
+
+// The value TXMLObject::GetAttribute(name) gives for an element parsed from
+// a start tag whose text after the element name is `rest`: the attributes
+// are split as TXMLObject reads them, one whose unescaped value is empty is
+// not kept, and the value is cut to kMaxAttributeLength. Plain ASCII without
+// "&" is its own value and is returned as a view into `rest`; anything else
+// goes through the same unescape and escape steps into `scratch`.
+std::string_view TagAttribute(std::string_view rest, std::string_view name, std::string& scratch) {
+  std::size_t name_start = 0;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    const char c = rest[i];
+    if (IsTagBlank(c)) {
+      name_start = ++i;
+      continue;
+    }
+    if (IsTagQuote(c)) {
+      const std::size_t close = rest.find(c, i + 1);
+      i = close == std::string_view::npos ? rest.size() : close + 1;
+      continue;
+    }
+    if (c != '=') {
+      ++i;
+      continue;
+    }
+    const std::string_view found = rest.substr(name_start, i - name_start);
+    ++i;
+    std::string_view value;
+    if (i < rest.size() && IsTagQuote(rest[i])) {
+      const std::size_t close = rest.find(rest[i], i + 1);
+      const std::size_t end = close == std::string_view::npos ? rest.size() : close;
+      value = rest.substr(i + 1, end - i - 1);
+      i = close == std::string_view::npos ? rest.size() : close + 1;
+    } else {
+      std::size_t end = i;
+      while (end < rest.size() && !IsTagBlank(rest[end])) ++end;
+      value = rest.substr(i, end - i);
+      i = end;
+    }
+    name_start = i;
+    if (found != name) continue;
+    const bool plain = std::none_of(value.begin(), value.end(), [](char v) {
+      return v == '&' || static_cast<unsigned char>(v) >= 0x80;
+    });
+    if (plain) {
+      if (value.empty()) continue;
+      return value.substr(0, TXMLObject::kMaxAttributeLength);
+    }
+    scratch = UnescapeText(value);
+    if (scratch.empty()) continue;
+    scratch = UnescapeText(EscapeText(scratch));
+    if (scratch.size() > TXMLObject::kMaxAttributeLength)
+      scratch.resize(TXMLObject::kMaxAttributeLength);
+    return scratch;
+  }
+  return {};
+}
+
 }  // namespace
 
 const TrafficService* FindTrafficService(int code) {
@@ -86,22 +157,66 @@ std::string StatusDayFileName(std::string_view program_dir, char letter, int day
   return JoinPath(program_dir, name);
 }
 
+// The day file is scanned in place rather than built into a TXMLObject tree:
+// a month chart reads 31 files of 288 samples, and the tree's per-element and
+// per-attribute strings cost several times the file read. The scan follows
+// TXMLObject::Parse step by step (tag ends, closing tags, depth bound, end of
+// parsing on damage) and reads values as GetAttribute gives them, so both
+// ways give the same slots.
 DaySlots ParseDaySlots(std::string_view document, int stat) {
   DaySlots slots{};
   const char* attribute = TrafficStatAttribute(stat);
   if (!attribute) return slots;
   const bool on_messages = stat >= 3;
-  TXMLObject root;
-  root.Parse(document);
-  if (root.ChildCount() == 0) return slots;
-  const TXMLObject& day = root.Child(0);
-  for (std::size_t i = 0; i < day.ChildCount(); ++i) {
-    const TXMLObject& sample = day.Child(i);
-    const std::int64_t time = LeadingInteger(sample.GetAttribute("TIME"));
-    if (time < 0) continue;  // no slot before midnight
-    const TXMLObject* holder = on_messages ? sample.FindChild("MESSAGES") : &sample;
-    slots[time % kSlotsPerDay] =
-        holder ? Saturated32(LeadingInteger(holder->GetAttribute(attribute))) : 0;
+  std::string scratch;
+  std::size_t depth = 0;  // elements open, the day element outermost
+  int sample_slot = -1;   // slot of the open sample; -1 when it counts nowhere
+  bool messages_seen = false;
+  std::size_t i = 0;
+  while (i < document.size()) {
+    const std::size_t lt = document.find('<', i);
+    if (lt == std::string_view::npos) break;
+    const std::size_t gt = document.find('>', lt + 1);
+    if (gt == std::string_view::npos) break;
+    const std::string_view tag = document.substr(lt + 1, gt - lt - 1);
+    i = gt + 1;
+
+    if (!tag.empty() && tag.front() == '/') {
+      if (depth == 0) break;
+      if (--depth == 0) break;  // the day element is complete
+      if (depth == 1) sample_slot = -1;
+      continue;
+    }
+
+    std::size_t name_length = 0;
+    while (name_length < tag.size() && IsTagNameChar(tag[name_length])) ++name_length;
+    if (name_length == 0) continue;
+    if (depth >= TXMLObject::kMaxDepth) break;
+
+    const bool self_closing = tag.back() == '/';
+    const std::size_t rest_end = self_closing ? tag.size() - 1 : tag.size();
+    const std::string_view rest = rest_end > name_length
+                                      ? tag.substr(name_length, rest_end - name_length)
+                                      : std::string_view();
+    if (depth == 0) {
+      if (self_closing) break;  // a day without samples
+    } else if (depth == 1) {
+      sample_slot = -1;
+      messages_seen = false;
+      const std::int64_t time = LeadingInteger(TagAttribute(rest, "TIME", scratch));
+      if (time >= 0) {  // no slot before midnight
+        const int slot = static_cast<int>(time % kSlotsPerDay);
+        slots[slot] =
+            on_messages ? 0 : Saturated32(LeadingInteger(TagAttribute(rest, attribute, scratch)));
+        if (on_messages && !self_closing) sample_slot = slot;
+      }
+    } else if (depth == 2 && sample_slot >= 0 && !messages_seen &&
+               tag.substr(0, name_length) == "MESSAGES") {
+      // The first MESSAGES child of the sample holds its message counters.
+      messages_seen = true;
+      slots[sample_slot] = Saturated32(LeadingInteger(TagAttribute(rest, attribute, scratch)));
+    }
+    if (!self_closing) ++depth;
   }
   return slots;
 }

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "admind/admind_test_support.h"
 #include "platform/day_date.h"
 #include "services/storage_statistics.h"
 #include "services/traffic_counters.h"
 #include "services/traffic_series.h"
+#include "shell/xml/xml_object.h"
 #include "support/temp_dir.h"
 
 namespace corvanta {
@@ -52,6 +55,97 @@ TEST(DaySlotsTest, DamagedDocumentsNeverCrash) {
                           "<DAY><S TIME='-9223372036854775808'/></DAY>", ""})
     (void)ParseDaySlots(odd, 2);
   EXPECT_EQ(ParseDaySlots("<D><S TIME='0' CONNECTIONS='99999999999'/></D>", 2)[0], UINT32_MAX);
+}
+
+// The slots as read through a whole TXMLObject tree: the scan of the day
+// file must give the same for every document, damaged ones included.
+long long LeadingValue(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  const bool negative = text[i] == '-';
+  if (text[i] == '-' || text[i] == '+') ++i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 1LL << 40);
+  return negative ? -value : value;
+}
+
+DaySlots SlotsFromTree(std::string_view document, int stat) {
+  DaySlots slots{};
+  const char* attribute = TrafficStatAttribute(stat);
+  TXMLObject root;
+  root.Parse(document);
+  if (root.ChildCount() == 0) return slots;
+  const TXMLObject& day = root.Child(0);
+  for (std::size_t i = 0; i < day.ChildCount(); ++i) {
+    const TXMLObject& sample = day.Child(i);
+    const long long time = LeadingValue(sample.GetAttribute("TIME"));
+    if (time < 0) continue;
+    const TXMLObject* holder = stat >= 3 ? sample.FindChild("MESSAGES") : &sample;
+    const long long value = std::llabs(holder ? LeadingValue(holder->GetAttribute(attribute)) : 0);
+    slots[time % kSlotsPerDay] =
+        value > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(value);
+  }
+  return slots;
+}
+
+TEST(DaySlotsTest, ScanReadsAsTheXmlTree) {
+  const std::string deep = "<DAY><S TIME='7' CONNECTIONS='1'>" + [] {
+    std::string nest;
+    for (int i = 0; i < 300; ++i) nest += "<N>";
+    return nest;
+  }() + "</S><S TIME='8' CONNECTIONS='2'/></DAY>";
+  const std::string documents[] = {
+      "<?xml version='1.0'?><!-- c --><DAY>" + Sample(1, 2, 3) + Sample(2, 3, 4) + "</DAY>",
+      // Entities, numeric references and UTF-8 in values.
+      "<DAY><S TIME='&#49;2' CONNECTIONS='&#x34;&amp;5' SERVERVOLUME=\"6&lt;\">"
+      "<MESSAGES RECEIVED='&#57;' SENT='\xC3\xA4'/></S></DAY>",
+      // Empty values do not count: the later attribute of the name is read.
+      "<DAY><S TIME='' TIME='3' CONNECTIONS='' CONNECTIONS='9' CONNECTIONS='4'/></DAY>",
+      "<DAY><S TIME='4' CONNECTIONS='&#;' CONNECTIONS='5'/></DAY>",
+      // Unquoted values, odd names, quotes holding blanks and "=".
+      "<DAY><S TIME=5 CONNECTIONS=6 x='a b=c' SERVERVOLUME = 7/></DAY>",
+      "<DAY><S#TIME='6' TIME='8' CONNECTIONS='2'/><S xTIME='9' CONNECTIONS='3'/></DAY>",
+      // A ">" inside a quoted value ends the tag.
+      "<DAY><S TIME='10' CONNECTIONS='1>2'/><S TIME='11' CONNECTIONS='3'/></DAY>",
+      // The first MESSAGES child counts, deeper ones do not; names match exactly.
+      "<DAY><S TIME='12'><X><MESSAGES RECEIVED='8'/></X><messages RECEIVED='7'/>"
+      "<MESSAGES RECEIVED='5'/><MESSAGES RECEIVED='6'/></S><S TIME='13'>"
+      "<MESSAGESX RECEIVED='1'/></S></DAY>",
+      // Closing tags close whatever is open; samples after the day do not count.
+      "<DAY><S TIME='14' CONNECTIONS='1'></X><S TIME='15' CONNECTIONS='2'></DAY>"
+      "<DAY><S TIME='16' CONNECTIONS='3'/></DAY>",
+      "</X><DAY><S TIME='17' CONNECTIONS='1'/></DAY>",
+      "<DAY/><S TIME='18' CONNECTIONS='1'/>",
+      "text<DAY>more<S TIME='19' CONNECTIONS='2'>t</S><S TIME='19'/>",
+      "<DAY><S TIME='20' CONNECTIONS='1'><MESSAGES RECEIVED='2'>",
+      "<DAY><S TIME='21' CONNECTIONS='" + std::string(300, ' ') + "5'/></DAY>",
+      "<DAY><S TIME='-1' CONNECTIONS='1'><MESSAGES RECEIVED='2'/></S>"
+      "<S TIME='+22' CONNECTIONS='-3'><MESSAGES RECEIVED='-4'/></S></DAY>",
+      "<DAY><S TIME='23' CONNECTIONS='1' <MESSAGES RECEIVED='2'/></S></DAY>",
+      "<DAY><S TIME='24' CONNECTIONS='1'/><S TIME='25' CONNECTIONS='2'",
+      "<DAY>< S TIME='26' CONNECTIONS='1'/><S TIME='27'/ CONNECTIONS='2'></DAY>",
+      deep,
+  };
+  for (const std::string& document : documents)
+    for (int stat = 0; stat < kTrafficStatCount; ++stat)
+      EXPECT_EQ(ParseDaySlots(document, stat), SlotsFromTree(document, stat))
+          << document << " stat " << stat;
+  // Every cut of a document and every byte replaced by a markup character.
+  const std::string base = documents[0] + documents[1] + documents[7];
+  for (std::size_t at = 0; at <= base.size(); ++at) {
+    const std::string cut = base.substr(0, at);
+    for (int stat : {0, 2, 3, 4})
+      ASSERT_EQ(ParseDaySlots(cut, stat), SlotsFromTree(cut, stat)) << cut << " stat " << stat;
+    if (at == base.size()) break;
+    for (char c : {'<', '>', '/', '\'', '"', ' ', '='}) {
+      std::string changed = base;
+      changed[at] = c;
+      for (int stat : {2, 3})
+        ASSERT_EQ(ParseDaySlots(changed, stat), SlotsFromTree(changed, stat))
+            << changed << " stat " << stat;
+    }
+  }
 }
 
 class TrafficSeriesTest : public ::testing::Test {
