@@ -18,12 +18,32 @@ std::string_view TrimView(std::string_view text) {
   return text;
 }
 
-bool WholeLineComment(std::string_view trimmed) {
-  // Only a line with a comment marker can be one; most lines have none.
-  if (std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '#' || c == '/'; }))
-    return false;
-  return StripComments(trimmed).empty();
-}
+// The places of one byte in the file, asked for line after line: each
+// question searches on from the last place found, so all of a file's lines
+// cost one scan of it instead of one search per line.
+class NextByte {
+ public:
+  NextByte(std::string_view bytes, char byte) : bytes_(bytes), byte_(byte) {}
+  // The first place of the byte at or after `from`; npos when none.
+  std::size_t From(std::size_t from) {
+    if (!searched_ || next_ < from) {
+      next_ = bytes_.find(byte_, from);
+      searched_ = true;
+    }
+    return next_;
+  }
+  // Whether the byte is in [from, to).
+  bool In(std::size_t from, std::size_t to) {
+    const std::size_t at = From(from);
+    return at != std::string_view::npos && at < to;
+  }
+
+ private:
+  std::string_view bytes_;
+  char byte_;
+  std::size_t next_ = 0;
+  bool searched_ = false;
+};
 
 }  // namespace
 
@@ -35,6 +55,9 @@ void TextList::Parse(std::string file) {
   // About one line per 32 bytes; counting them first would cost more
   // than the growth it saves.
   lines_.reserve(bytes.size() / 32);
+  // Only a line with a comment marker can be a whole-line comment; most
+  // lines have none.
+  NextByte hash(bytes, '#'), slash(bytes, '/'), separator(bytes, separator_);
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t lf = bytes.find('\n', start);
@@ -56,8 +79,11 @@ void TextList::Parse(std::string file) {
       start = lf + 1;
     }
     const std::string_view trimmed = TrimView(text);
-    line.entry = !trimmed.empty() && !WholeLineComment(trimmed) &&
-                 (separator_ == 0 || trimmed.find(separator_) != std::string_view::npos);
+    const std::size_t from = static_cast<std::size_t>(trimmed.data() - bytes.data());
+    const std::size_t to = from + trimmed.size();
+    line.entry = !trimmed.empty() &&
+                 !((hash.In(from, to) || slash.In(from, to)) && StripComments(trimmed).empty()) &&
+                 (separator_ == 0 || separator.In(from, to));
     line.length = text.size();
     lines_.push_back(std::move(line));
   }

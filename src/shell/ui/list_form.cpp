@@ -25,10 +25,26 @@ namespace corvanta {
 
 // The rows of a ListContent for the list control; no widget item per row,
 // so a list of 100,000 lines opens as fast as its file is read.
-class TListModel : public QAbstractTableModel {
+class TListModel final : public QAbstractTableModel {
  public:
   TListModel(const ListContent& content, QObject* parent)
       : QAbstractTableModel(parent), content_(content) {}
+
+  // The view lays out every row through index() and flags(); these answer
+  // without the base classes' further virtual calls per row.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount(parent) ||
+        column >= columnCount(parent))
+      return {};
+    return createIndex(row, column);
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  }
+  bool hasChildren(const QModelIndex& parent) const override {
+    return !parent.isValid() && rowCount(parent) > 0 && columnCount(parent) > 0;
+  }
 
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : static_cast<int>(content_.Count());
