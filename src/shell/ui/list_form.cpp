@@ -31,10 +31,9 @@ class TListModel final : public QAbstractTableModel {
       : QAbstractTableModel(parent), content_(content) {}
 
   // The view lays out every row through index() and flags(); these answer
-  // without the base classes' further virtual calls per row.
+  // from the counts noted at the last reset, without further calls per row.
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
-    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount(parent) ||
-        column >= columnCount(parent))
+    if (parent.isValid() || row < 0 || column < 0 || row >= rows_ || column >= columns_)
       return {};
     return createIndex(row, column);
   }
@@ -46,14 +45,14 @@ class TListModel final : public QAbstractTableModel {
     return !parent.isValid() && rowCount(parent) > 0 && columnCount(parent) > 0;
   }
 
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(content_.Count());
-  }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : (content_.Member().columns[1].empty() ? 1 : 2);
+    return parent.isValid() ? 0 : columns_;
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (role != Qt::DisplayRole || !index.isValid() ||
+        static_cast<std::size_t>(index.row()) >= content_.Count())
+      return {};
     return FromAnsi(content_.Cell(static_cast<std::size_t>(index.row()), index.column()));
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -64,6 +63,7 @@ class TListModel final : public QAbstractTableModel {
   // The content changed under the model.
   void Renew() {
     beginResetModel();
+    rows_ = static_cast<int>(content_.Count());
     endResetModel();
   }
   // Only the values of rows `first` to `last` changed: the view keeps its
@@ -74,6 +74,9 @@ class TListModel final : public QAbstractTableModel {
 
  private:
   const ListContent& content_;
+  // Rows change only through Renew.
+  int rows_ = 0;
+  const int columns_ = content_.Member().columns[1].empty() ? 1 : 2;
 };
 
 namespace {
