@@ -71,6 +71,37 @@ TEST(ListContentTest, EveryMemberShowsItsEntriesAndSavesItsFileUnchanged) {
   }
 }
 
+// Lines are split many bytes at a time: line feeds, separators and comment
+// markers must count wherever they fall, at any length of line, ending or
+// none.
+TEST(ListContentTest, LinesOfEveryLengthAreReadWhereverTheirBytesFall) {
+  std::string file;
+  Strings rows;
+  for (std::size_t pad = 1; pad <= 40; ++pad) {
+    const std::string ending = pad % 2 ? "\r\n" : "\n";
+    const std::string key(pad, 'k'), other(pad, 'm');
+    file += key + "=v" + std::to_string(pad) + ending;  // an entry
+    file += "#" + key + "=x" + ending;                   // a whole-line comment
+    file += "// " + key + "=x" + ending;                 // another
+    file += std::string(pad, 'n') + ending;              // no separator
+    file += other + "=w # note" + ending;                // a comment after the values
+    rows.push_back(key + "|v" + std::to_string(pad));
+    rows.push_back(other + "|w # note");
+  }
+  for (std::size_t pad = 0; pad <= 40; ++pad) {
+    SCOPED_TRACE(pad);
+    // The last line without an ending, entry or not.
+    for (const std::string& last : {std::string(pad, 'e') + "=z", std::string(pad + 1, 'n')}) {
+      ListContent content(Member("TRedirectForm"));
+      content.Load(file + last);
+      Strings expected = rows;
+      if (last.find('=') != std::string::npos) expected.push_back(std::string(pad, 'e') + "|z");
+      EXPECT_EQ(Rows(content), expected);
+      EXPECT_EQ(content.FileBytes(), file + last);
+    }
+  }
+}
+
 TEST(ListContentTest, ChangesRewriteOnlyTheirOwnLines) {
   ListContent content(Member("TRedirectForm"));
   content.Load("# head\r\na = b\n\r\nc=d\r\n; tail without separator");

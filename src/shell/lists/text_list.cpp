@@ -1,6 +1,11 @@
 #include "shell/lists/text_list.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "store/text_conventions.h"
 
@@ -18,11 +23,55 @@ std::string_view TrimView(std::string_view text) {
   return text;
 }
 
-bool WholeLineComment(std::string_view trimmed) {
-  // Only a line with a comment marker can be one; most lines have none.
-  if (std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '#' || c == '/'; }))
-    return false;
-  return StripComments(trimmed).empty();
+// One line of the file from `start`: where its line feed stands (npos when
+// the file ends first), and whether the separator (when not 0) and a
+// comment marker ("#" or "/") stand on it. Sixteen bytes at a time where
+// the processor allows: list lines are short, and a library search per
+// question would cost more than the line.
+struct LineScan {
+  std::size_t lf = std::string_view::npos;
+  bool separator = false, marker = false;
+};
+LineScan ScanLine(std::string_view bytes, std::size_t start, char separator) {
+  LineScan scan;
+  const char* data = bytes.data();
+  std::size_t at = start;
+#if defined(__SSE2__)
+  const __m128i lfs = _mm_set1_epi8('\n'), separators = _mm_set1_epi8(separator),
+                hashes = _mm_set1_epi8('#'), slashes = _mm_set1_epi8('/');
+  unsigned separator_bits = 0, marker_bits = 0;
+  for (; at + 16 <= bytes.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lfs)));
+    auto separator_here =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separators)));
+    auto marker_here = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, hashes), _mm_cmpeq_epi8(block, slashes))));
+    if (lf != 0) {
+      const int offset = std::countr_zero(lf);
+      const unsigned before = (1u << offset) - 1;  // the bytes before the line feed
+      separator_here &= before;
+      marker_here &= before;
+      scan.lf = at + static_cast<std::size_t>(offset);
+    }
+    separator_bits |= separator_here;
+    marker_bits |= marker_here;
+    if (lf != 0) break;
+  }
+  scan.separator = separator != 0 && separator_bits != 0;
+  scan.marker = marker_bits != 0;
+  if (scan.lf != std::string_view::npos) return scan;
+#endif
+  for (; at < bytes.size(); ++at) {
+    const char c = data[at];
+    if (c == '\n') {
+      scan.lf = at;
+      break;
+    }
+    if (separator != 0 && c == separator) scan.separator = true;
+    if (c == '#' || c == '/') scan.marker = true;
+  }
+  return scan;
 }
 
 }  // namespace
@@ -35,9 +84,12 @@ void TextList::Parse(std::string file) {
   // About one line per 32 bytes; counting them first would cost more
   // than the growth it saves.
   lines_.reserve(bytes.size() / 32);
+  entries_.clear();
+  entries_.reserve(lines_.capacity());
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t lf = bytes.find('\n', start);
+    const LineScan scan = ScanLine(bytes, start, separator_);
+    const std::size_t lf = scan.lf;
     Line line;
     std::string_view text;
     line.offset = start;
@@ -56,12 +108,18 @@ void TextList::Parse(std::string file) {
       start = lf + 1;
     }
     const std::string_view trimmed = TrimView(text);
-    line.entry = !trimmed.empty() && !WholeLineComment(trimmed) &&
-                 (separator_ == 0 || trimmed.find(separator_) != std::string_view::npos);
+    // What stands on the line stands in its trimmed text unless it is a
+    // blank, which neither the markers nor the separators are; only a line
+    // with a comment marker can be a whole-line comment.
+    const bool separated = separator_ == 0 ||
+                           (Blank(separator_) ? trimmed.find(separator_) != std::string_view::npos
+                                              : scan.separator);
+    line.entry = !trimmed.empty() && !(scan.marker && StripComments(trimmed).empty()) &&
+                 separated;
     line.length = text.size();
+    if (line.entry) entries_.push_back(lines_.size());
     lines_.push_back(std::move(line));
   }
-  Reindex();
 }
 
 std::pair<std::string, std::string> TextList::Values(const Line& line) const {

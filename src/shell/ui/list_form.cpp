@@ -25,19 +25,34 @@ namespace corvanta {
 
 // The rows of a ListContent for the list control; no widget item per row,
 // so a list of 100,000 lines opens as fast as its file is read.
-class TListModel : public QAbstractTableModel {
+class TListModel final : public QAbstractTableModel {
  public:
   TListModel(const ListContent& content, QObject* parent)
       : QAbstractTableModel(parent), content_(content) {}
 
-  int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(content_.Count());
+  // The view lays out every row through index() and flags(); these answer
+  // from the counts noted at the last reset, without further calls per row.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+    if (parent.isValid() || row < 0 || column < 0 || row >= rows_ || column >= columns_)
+      return {};
+    return createIndex(row, column);
   }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+  }
+  bool hasChildren(const QModelIndex& parent) const override {
+    return !parent.isValid() && rowCount(parent) > 0 && columnCount(parent) > 0;
+  }
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : (content_.Member().columns[1].empty() ? 1 : 2);
+    return parent.isValid() ? 0 : columns_;
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (role != Qt::DisplayRole || !index.isValid() ||
+        static_cast<std::size_t>(index.row()) >= content_.Count())
+      return {};
     return FromAnsi(content_.Cell(static_cast<std::size_t>(index.row()), index.column()));
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -48,6 +63,7 @@ class TListModel : public QAbstractTableModel {
   // The content changed under the model.
   void Renew() {
     beginResetModel();
+    rows_ = static_cast<int>(content_.Count());
     endResetModel();
   }
   // Only the values of rows `first` to `last` changed: the view keeps its
@@ -58,6 +74,9 @@ class TListModel : public QAbstractTableModel {
 
  private:
   const ListContent& content_;
+  // Rows change only through Renew.
+  int rows_ = 0;
+  const int columns_ = content_.Member().columns[1].empty() ? 1 : 2;
 };
 
 namespace {
