@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ansi_text.h"
 #include "platform/beneath_open.h"
@@ -46,6 +48,32 @@ void AddInto(UserStatCounters& into, const UserStatCounters& from) {
   for (std::size_t i = 0; i < into.size(); ++i) into[i] += from[i];
 }
 
+// Little-endian fields of a record: one load each on a little-endian host.
+std::int32_t RecordInt(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return LoadLE<std::int32_t>(p);
+  }
+}
+
+double RecordDouble(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return LoadDoubleLE(p);
+  }
+}
+
+// A counter: negative ones count as 0.
+std::int64_t Counter(const std::uint8_t* p) {
+  return std::max<std::int32_t>(RecordInt(p), 0);
+}
+
 void AppendNumber(std::string& out, std::int64_t value) {
   char text[24];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -67,20 +95,23 @@ void TakeRecords(std::string_view bytes, int from, int to, bool per_day,
                  FolderStatistics& stats) {
   for (std::size_t at = 0; at + kUserStatRecordSize <= bytes.size(); at += kUserStatRecordSize) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
-    const double value = LoadDoubleLE(p);
+    const double value = RecordDouble(p);
     if (!(value > -1e7 && value < 1e7)) continue;  // no date (NaN included)
     const int day = static_cast<int>(std::floor(value));
     if (day < from || day > to) continue;
     // File order: messages received, sent, sent out; bytes the same.
-    const UserStatCounters c = {
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 8), 0),
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 20), 0),
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 12), 0),
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 24), 0),
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 16), 0),
-        std::max<std::int32_t>(LoadLE<std::int32_t>(p + 28), 0)};
-    AddInto(stats.totals, c);
-    if (per_day) AddInto(stats.days[static_cast<std::size_t>(day - from)], c);
+    const std::int64_t c0 = Counter(p + 8), c1 = Counter(p + 20), c2 = Counter(p + 12),
+                       c3 = Counter(p + 24), c4 = Counter(p + 16), c5 = Counter(p + 28);
+    const auto add = [&](UserStatCounters& into) {
+      into[0] += c0;
+      into[1] += c1;
+      into[2] += c2;
+      into[3] += c3;
+      into[4] += c4;
+      into[5] += c5;
+    };
+    add(stats.totals);
+    if (per_day) add(stats.days[static_cast<std::size_t>(day - from)]);
   }
 }
 
