@@ -74,6 +74,19 @@ std::int64_t Counter(const std::uint8_t* p) {
   return std::max<std::int32_t>(RecordInt(p), 0);
 }
 
+// The decimal text of a daily value at `out` (room for 20 characters);
+// returns its end. Most daily values are small: those take no call.
+char* WriteDayValue(char* out, std::int64_t value) {
+  if (value >= 0 && value < 1000) {
+    const int v = static_cast<int>(value);
+    if (v >= 100) *out++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *out++ = static_cast<char>('0' + v / 10 % 10);
+    *out++ = static_cast<char>('0' + v % 10);
+    return out;
+  }
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
 void AppendNumber(std::string& out, std::int64_t value) {
   char text[24];
   const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -250,10 +263,9 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
     const std::size_t most = 6 * (stats.days.size() * 21 + 1);
     if (scratch_.size() < most) scratch_.resize(most);
     char* out = scratch_.data();
-    char* const end = out + scratch_.size();
     for (std::size_t i = 0; i < 6; ++i) {
       for (const UserStatCounters& day : stats.days) {
-        out = std::to_chars(out, end, i % 2 == 1 ? day[i] / 1024 : day[i]).ptr;
+        out = WriteDayValue(out, i % 2 == 1 ? day[i] / 1024 : day[i]);
         *out++ = ';';
       }
       *out++ = ',';
