@@ -131,6 +131,13 @@ std::optional<MessageFileCount> CountMessageFiles(const std::string& folder,
   return walk.count;
 }
 
+MessageFileCount CountMessageFilesAt(int folder_fd) {
+  const StorageWalkProgress none;
+  Walk walk{none, {}};
+  if (folder_fd >= 0) walk.Folder(folder_fd, 0);
+  return walk.count;
+}
+
 std::int64_t FreeBytesOnVolume(const std::string& native_path) {
   std::string path = native_path.empty() ? std::string("/") : native_path;
   struct statvfs vfs {};

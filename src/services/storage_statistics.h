@@ -52,6 +52,8 @@ struct MessageFileCount {
 // folders count as empty. Nothing when `progress` cancelled.
 std::optional<MessageFileCount> CountMessageFiles(const std::string& folder,
                                                   const StorageWalkProgress& progress = {});
+// The same below an open folder; takes ownership of `folder_fd`.
+MessageFileCount CountMessageFilesAt(int folder_fd);
 
 // Free bytes available to the caller on the volume of the native path
 // (its nearest existing ancestor); 0 when unknown.

@@ -1,9 +1,17 @@
 #include "services/user_statistics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ansi_text.h"
+#include "platform/beneath_open.h"
 #include "platform/day_date.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
@@ -40,12 +48,135 @@ void AddInto(UserStatCounters& into, const UserStatCounters& from) {
   for (std::size_t i = 0; i < into.size(); ++i) into[i] += from[i];
 }
 
+// Little-endian fields of a record: one load each on a little-endian host.
+std::int32_t RecordInt(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return LoadLE<std::int32_t>(p);
+  }
+}
+
+double RecordDouble(const std::uint8_t* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  } else {
+    return LoadDoubleLE(p);
+  }
+}
+
+// A counter: negative ones count as 0.
+std::int64_t Counter(const std::uint8_t* p) {
+  return std::max<std::int32_t>(RecordInt(p), 0);
+}
+
+// The decimal text of a daily value at `out` (room for 20 characters);
+// returns its end. Most daily values are small: those take no call.
+char* WriteDayValue(char* out, std::int64_t value) {
+  if (value >= 0 && value < 1000) {
+    const int v = static_cast<int>(value);
+    if (v >= 100) *out++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *out++ = static_cast<char>('0' + v / 10 % 10);
+    *out++ = static_cast<char>('0' + v % 10);
+    return out;
+  }
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
+void AppendNumber(std::string& out, std::int64_t value) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
 // Counts and amounts (bytes shown as kB) of one line, each with ",".
-std::string PlainFields(const UserStatCounters& c) {
-  std::string out;
-  for (std::size_t i = 0; i < c.size(); ++i)
-    out += std::to_string(i % 2 == 1 ? c[i] / 1024 : c[i]) + ",";
-  return out;
+void AppendPlainFields(std::string& out, const UserStatCounters& c) {
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    AppendNumber(out, i % 2 == 1 ? c[i] / 1024 : c[i]);
+    out += ',';
+  }
+}
+
+// Adds the records of one statistics file whose day lies in [from, to],
+// decoded in place as DecodeUserStatRecords decodes them. `stats.days`
+// holds one entry per day of the range when `per_day`.
+void TakeRecords(std::string_view bytes, int from, int to, bool per_day,
+                 FolderStatistics& stats) {
+  for (std::size_t at = 0; at + kUserStatRecordSize <= bytes.size(); at += kUserStatRecordSize) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    const double value = RecordDouble(p);
+    if (!(value > -1e7 && value < 1e7)) continue;  // no date (NaN included)
+    const int day = static_cast<int>(std::floor(value));
+    if (day < from || day > to) continue;
+    // File order: messages received, sent, sent out; bytes the same.
+    const std::int64_t c0 = Counter(p + 8), c1 = Counter(p + 20), c2 = Counter(p + 12),
+                       c3 = Counter(p + 24), c4 = Counter(p + 16), c5 = Counter(p + 28);
+    const auto add = [&](UserStatCounters& into) {
+      into[0] += c0;
+      into[1] += c1;
+      into[2] += c2;
+      into[3] += c3;
+      into[4] += c4;
+      into[5] += c5;
+    };
+    add(stats.totals);
+    if (per_day) add(stats.days[static_cast<std::size_t>(day - from)]);
+  }
+}
+
+// Resets `stats` for the range and adds the folder's "userstat.dat" and the
+// yearly file of every year of the range. `read` takes a name relative to
+// the folder and returns the file's bytes (anything a string_view can be
+// made of), nothing when missing or unreadable.
+template <class Read>
+void CollectFolderStatistics(const UserStatRange& range, FolderStatistics& stats,
+                             const Read& read) {
+  const int from = range.from;
+  const int to = std::min(range.to, range.from + kMaxRangeDays);
+  stats.totals = {};
+  if (range.per_day && to >= from)
+    stats.days.assign(static_cast<std::size_t>(to - from + 1), {});
+  else
+    stats.days.clear();
+  const auto take = [&](const std::string& name) {
+    if (const auto bytes = read(name))
+      TakeRecords(std::string_view(*bytes), from, to, range.per_day, stats);
+  };
+  take("userstat.dat");
+  if (to < from) return;
+  // Every year of the range has its file, not only the first and the last.
+  const int first_year = YearOf(from), last_year = YearOf(to);
+  for (int year = first_year; year > 0 && year <= last_year; ++year)
+    take("~Stat/" + std::to_string(year) + ".dat");
+}
+
+// Reads the regular file `relative` beneath the open folder `folder_fd` as
+// ReadFileBytes reads a file (at most 64 MiB) into `data`, reusing its
+// storage from file to file; false when it cannot be opened or read.
+bool ReadBeneath(int folder_fd, const std::string& relative, std::string& data,
+                 std::vector<char>& chunk) {
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  data.clear();
+  if (folder_fd < 0) return false;
+  const int fd = OpenPlainFileBeneath(folder_fd, relative, O_RDONLY);
+  if (fd < 0) return false;
+  while (data.size() < kMaxBytes) {
+    const std::size_t want = std::min(chunk.size(), kMaxBytes - data.size());
+    const ssize_t n = ::read(fd, chunk.data(), want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 double Later(double a, double b) {
@@ -109,24 +240,8 @@ std::optional<int> ParseReportDate(std::string_view text) {
 FolderStatistics ReadFolderStatistics(const std::string& folder, const UserStatRange& range,
                                       const StatFileReader& read) {
   FolderStatistics stats;
-  const int from = range.from;
-  const int to = std::min(range.to, range.from + kMaxRangeDays);
-  if (range.per_day && to >= from) stats.days.assign(static_cast<std::size_t>(to - from + 1), {});
-  const auto take = [&](const std::string& path) {
-    const auto bytes = read(path);
-    if (!bytes) return;
-    for (const UserStatDay& d : DecodeUserStatRecords(*bytes)) {
-      if (d.day < from || d.day > to) continue;
-      AddInto(stats.totals, d.counters);
-      if (range.per_day) AddInto(stats.days[static_cast<std::size_t>(d.day - from)], d.counters);
-    }
-  };
-  take(folder + "userstat.dat");
-  if (to < from) return stats;
-  // Every year of the range has its file, not only the first and the last.
-  const int first_year = YearOf(from), last_year = YearOf(to);
-  for (int year = first_year; year > 0 && year <= last_year; ++year)
-    take(folder + "~Stat/" + std::to_string(year) + ".dat");
+  CollectFolderStatistics(range, stats,
+                          [&](const std::string& name) { return read(folder + name); });
   return stats;
 }
 
@@ -138,20 +253,38 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
                                 const FolderStatistics& stats,
                                 const std::optional<UserAccessTimes>& access,
                                 std::int64_t message_count, std::int64_t message_bytes) {
-  text_ += std::string(domain) + "," + std::string(alias) + ",";
+  text_.append(domain);
+  text_ += ',';
+  text_.append(alias);
+  text_ += ',';
   if (range_.per_day) {
+    // Each of the six lists is written into one scratch buffer (a number
+    // takes at most 20 characters and its ";") and appended at once.
+    const std::size_t most = 6 * (stats.days.size() * 21 + 1);
+    if (scratch_.size() < most) scratch_.resize(most);
+    char* out = scratch_.data();
     for (std::size_t i = 0; i < 6; ++i) {
-      for (const UserStatCounters& day : stats.days)
-        text_ += std::to_string(i % 2 == 1 ? day[i] / 1024 : day[i]) + ";";
-      text_ += ",";
+      for (const UserStatCounters& day : stats.days) {
+        out = WriteDayValue(out, i % 2 == 1 ? day[i] / 1024 : day[i]);
+        *out++ = ';';
+      }
+      *out++ = ',';
     }
+    text_.append(scratch_.data(), out);
   } else {
-    text_ += PlainFields(stats.totals);
+    AppendPlainFields(text_, stats.totals);
   }
   UserAccessTimes times = access.value_or(UserAccessTimes{});
-  text_ += DateTimeText(times.last_sent) + "," + DateTimeText(times.last_received) + "," +
-           DateTimeText(times.last_login) + ",";
-  text_ += std::to_string(message_count) + "," + std::to_string(message_bytes / 1024) + ",\r\n";
+  text_ += DateTimeText(times.last_sent);
+  text_ += ',';
+  text_ += DateTimeText(times.last_received);
+  text_ += ',';
+  text_ += DateTimeText(times.last_login);
+  text_ += ',';
+  AppendNumber(text_, message_count);
+  text_ += ',';
+  AppendNumber(text_, message_bytes / 1024);
+  text_ += ",\r\n";
   AddInto(totals_, stats.totals);
   latest_.last_sent = Later(latest_.last_sent, times.last_sent);
   latest_.last_received = Later(latest_.last_received, times.last_received);
@@ -161,13 +294,17 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
 }
 
 void UserStatReport::AddMailFolder(const FolderStatistics& stats) {
-  text_ += "-,-," + PlainFields(stats.totals) + ",,,,,\r\n";
+  text_ += "-,-,";
+  AppendPlainFields(text_, stats.totals);
+  text_ += ",,,,,\r\n";
   AddInto(totals_, stats.totals);
 }
 
 std::string UserStatReport::Finish() {
   std::string text = std::move(text_);
-  text += "*,*," + PlainFields(totals_) + DateTimeText(latest_.last_sent) + "," +
+  text += "*,*,";
+  AppendPlainFields(text, totals_);
+  text += DateTimeText(latest_.last_sent) + "," +
           DateTimeText(latest_.last_received) + "," + DateTimeText(latest_.last_login) + "," +
           std::to_string(count_) + "," + std::to_string(bytes_ / 1024) + ",\r\n";
   return text;
@@ -226,6 +363,10 @@ std::optional<std::string> BuildUserStatistics(Store& store, std::string_view fr
   };
   const ServerLayout& layout = store.Layout();
   UserStatReport report(range);
+  // Reused for every account: the statistics, a file's bytes, the read buffer.
+  FolderStatistics stats;
+  std::string file;
+  std::vector<char> chunk(65536);
   const int domains = store.Domains().Count();
   for (int index = 0; index < domains; ++index) {
     const std::string domain = store.Domains().GetDomainName(index);
@@ -238,17 +379,28 @@ std::optional<std::string> BuildUserStatistics(Store& store, std::string_view fr
       const std::string aliases = account.Get(account::common::Alias);
       if (!filter.AccountMatches(domain, aliases)) continue;
       const std::string mailbox = account.Get(account::user::MailBoxPath);
-      FolderStatistics stats;
       std::optional<UserAccessTimes> access;
       MessageFileCount messages;
       if (!HasDotComponent(mailbox)) {
         std::string folder = NativePath(layout.MailboxFolder(mailbox, false, {}));
         if (!folder.empty() && folder.back() != '/') folder += '/';
-        stats = ReadFolderStatistics(folder, range, read);
-        messages = CountMessageFiles(folder).value_or(MessageFileCount{});
-        if (const auto bytes = read(folder + "useraccess.dat")) access = DecodeUserAccess(*bytes);
-      } else if (per_day) {
-        stats.days.assign(static_cast<std::size_t>(std::max(0, range.to - range.from + 1)), {});
+        // The mailbox folder is opened once, as ReadFileBytes opens the
+        // folder of each of its files, and its files are opened beneath it.
+        std::string name;
+        const int folder_fd = OpenParentFolder(folder + "userstat.dat", name);
+        const auto read_beneath = [&](const std::string& relative) -> std::optional<std::string_view> {
+          if (!ReadBeneath(folder_fd, relative, file, chunk)) return std::nullopt;
+          return std::string_view(file);
+        };
+        CollectFolderStatistics(range, stats, read_beneath);
+        if (const auto bytes = read_beneath("useraccess.dat")) access = DecodeUserAccess(*bytes);
+        // The walk takes the descriptor over and closes it.
+        if (folder_fd >= 0) messages = CountMessageFilesAt(folder_fd);
+      } else {
+        stats.totals = {};
+        stats.days.clear();
+        if (per_day)
+          stats.days.assign(static_cast<std::size_t>(std::max(0, range.to - range.from + 1)), {});
       }
       report.AddAccount(domain, FirstAlias(aliases), stats, access, messages.files, messages.bytes);
     }

@@ -94,6 +94,7 @@ class UserStatReport {
  private:
   UserStatRange range_;
   std::string text_;
+  std::string scratch_;  // the per-day lists of one account
   UserStatCounters totals_{};
   UserAccessTimes latest_;
   std::int64_t count_ = 0, bytes_ = 0;
