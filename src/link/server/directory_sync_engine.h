@@ -11,23 +11,17 @@
 
 namespace corvanta {
 
-class DirectorySyncEngine final : public MonitorEngine {
+class DirectorySyncEngine final : public ForwardingMonitorEngine {
  public:
   // `mirror` is the one `store` was built with; `next` may be null (the
   // other requests are refused then). All must outlive the object.
   DirectorySyncEngine(Store& store, DirectoryMirror& mirror, MonitorEngine* next);
 
   std::optional<Bytes> Download(std::string_view pseudo_path) override;
-  bool Upload(std::string_view pseudo_path, std::string_view data) override;
-  std::optional<Bytes> StorageStatistics(std::string_view domain,
-                                         std::string_view address) override;
-  std::optional<Bytes> UserStatistics(std::string_view from, std::string_view to,
-                                      std::string_view filter, bool per_day) override;
 
  private:
   Store& store_;
   DirectoryMirror& mirror_;
-  MonitorEngine* next_;
 };
 
 }  // namespace corvanta

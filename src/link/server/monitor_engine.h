@@ -33,6 +33,31 @@ class MonitorEngine {
   }
 };
 
+// An engine that answers some pseudo paths itself and hands every other
+// request to the engine behind it (`next`, which may be null: the other
+// requests are refused then). admind chains its engines this way.
+class ForwardingMonitorEngine : public MonitorEngine {
+ public:
+  explicit ForwardingMonitorEngine(MonitorEngine* next) : next_(next) {}
+  std::optional<Bytes> Download(std::string_view pseudo_path) override {
+    return next_ ? next_->Download(pseudo_path) : std::nullopt;
+  }
+  bool Upload(std::string_view pseudo_path, std::string_view data) override {
+    return next_ && next_->Upload(pseudo_path, data);
+  }
+  std::optional<Bytes> StorageStatistics(std::string_view domain,
+                                         std::string_view address) override {
+    return next_ ? next_->StorageStatistics(domain, address) : std::nullopt;
+  }
+  std::optional<Bytes> UserStatistics(std::string_view from, std::string_view to,
+                                      std::string_view filter, bool per_day) override {
+    return next_ ? next_->UserStatistics(from, to, filter, per_day) : std::nullopt;
+  }
+
+ private:
+  MonitorEngine* next_;
+};
+
 // Whether an encoded server path is a pseudo path.
 inline bool IsPseudoServerPath(std::string_view encoded) {
   return encoded.size() >= 2 && encoded[0] == '0' && (encoded[1] == '\n' || encoded[1] == '\x10');

@@ -15,28 +15,14 @@ constexpr std::size_t kMaxSharedFile = 1 << 20;
 ImapFolderServer::ImapFolderServer(MonitorEngine& next, const ServerLayout& layout,
                                    MailboxLookup lookup,
                                    std::function<bool(std::string_view)> inside_roots)
-    : next_(next),
+    : ForwardingMonitorEngine(&next),
       layout_(layout),
       lookup_(std::move(lookup)),
       inside_roots_(std::move(inside_roots)) {}
 
 std::optional<Bytes> ImapFolderServer::Download(std::string_view path) {
   if (path.size() >= 2 && path[0] == '\x10' && path[1] == '(') return Folders(path.substr(2));
-  return next_.Download(path);
-}
-
-bool ImapFolderServer::Upload(std::string_view path, std::string_view data) {
-  return next_.Upload(path, data);
-}
-
-std::optional<Bytes> ImapFolderServer::StorageStatistics(std::string_view domain,
-                                                         std::string_view address) {
-  return next_.StorageStatistics(domain, address);
-}
-
-std::optional<Bytes> ImapFolderServer::UserStatistics(std::string_view from, std::string_view to,
-                                                      std::string_view filter, bool per_day) {
-  return next_.UserStatistics(from, to, filter, per_day);
+  return ForwardingMonitorEngine::Download(path);
 }
 
 std::optional<Bytes> ImapFolderServer::Folders(std::string_view mailbox_folder) {

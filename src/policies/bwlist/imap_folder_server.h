@@ -14,7 +14,7 @@
 
 namespace corvanta::bwlist {
 
-class ImapFolderServer final : public MonitorEngine {
+class ImapFolderServer final : public ForwardingMonitorEngine {
  public:
   // All must outlive the object. `inside_roots` tells whether a
   // Windows-form path lies inside the folders admind serves.
@@ -22,16 +22,10 @@ class ImapFolderServer final : public MonitorEngine {
                    std::function<bool(std::string_view)> inside_roots);
 
   std::optional<Bytes> Download(std::string_view pseudo_path) override;
-  bool Upload(std::string_view pseudo_path, std::string_view data) override;
-  std::optional<Bytes> StorageStatistics(std::string_view domain,
-                                         std::string_view address) override;
-  std::optional<Bytes> UserStatistics(std::string_view from, std::string_view to,
-                                      std::string_view filter, bool per_day) override;
 
  private:
   std::optional<Bytes> Folders(std::string_view mailbox_folder);
 
-  MonitorEngine& next_;
   const ServerLayout& layout_;
   MailboxLookup lookup_;
   std::function<bool(std::string_view)> inside_roots_;
