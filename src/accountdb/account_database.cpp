@@ -100,16 +100,10 @@ bool PasswordPasses(const AccountFacts& account, const AccountDbLoginArgs& args)
 }  // namespace
 
 AccountDatabase::AccountDatabase(std::string_view connection) {
-  const auto next = [&connection]() {
-    const std::size_t semicolon = connection.find(';');
-    std::string part(connection.substr(0, semicolon));
-    connection =
-        semicolon == std::string_view::npos ? std::string_view() : connection.substr(semicolon + 1);
-    return part;
-  };
-  dsn_ = Trim(next());
-  user_ = Trim(next());
-  password_ = std::string(connection);  // the rest: a password may hold ";"
+  ConnectionParts parts = SplitConnectionText(connection);
+  dsn_ = std::move(parts.dsn);
+  user_ = std::move(parts.user);
+  password_ = std::move(parts.password);
 }
 
 bool AccountDatabase::Connect() {

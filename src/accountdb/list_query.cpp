@@ -17,23 +17,17 @@ bool RunQueryText(std::string_view connection, std::string_view sql, int limit, 
                   std::string& error) {
   text.clear();
   error.clear();
-  // "DSN;username;password"; the password is the rest, which may hold ";".
-  const auto next = [&connection]() {
-    const std::size_t semicolon = connection.find(';');
-    std::string part(connection.substr(0, semicolon));
-    connection =
-        semicolon == std::string_view::npos ? std::string_view() : connection.substr(semicolon + 1);
-    return part;
-  };
-  const std::string dsn = Trim(next());
-  const std::string user = Trim(next());
-  const std::string password(connection);
+  const ConnectionParts parts = SplitConnectionText(connection);
   if (Trim(sql).empty()) {
     error = "The SQL query is empty.";
     return false;
   }
   OdbcSession session;
-  if (!session.Connect(dsn, user, password)) {
+  if (parts.dsn.empty()) {
+    error = "The connection names no data source.";
+    return false;
+  }
+  if (!session.Connect(parts.dsn, parts.user, parts.password)) {
     error = session.Error();
     return false;
   }

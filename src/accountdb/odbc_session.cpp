@@ -3,7 +3,25 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ansi_text.h"
+
 namespace corvanta::accountdb {
+
+ConnectionParts SplitConnectionText(std::string_view connection) {
+  const auto next = [&connection]() {
+    const std::size_t semicolon = connection.find(';');
+    const std::string_view part = connection.substr(0, semicolon);
+    connection =
+        semicolon == std::string_view::npos ? std::string_view() : connection.substr(semicolon + 1);
+    return Trim(part);
+  };
+  ConnectionParts parts;
+  parts.dsn = next();
+  parts.user = next();
+  parts.password = std::string(connection);
+  return parts;
+}
+
 namespace {
 
 bool Ok(SQLRETURN rc) {

@@ -28,6 +28,13 @@ using Row = std::vector<std::optional<std::string>>;
 
 enum class Dialect { Other, SQLite, PostgreSQL };
 
+// The parts of a connection text "DSN;username;password": the first two
+// trimmed, the password the whole rest (it may hold ";").
+struct ConnectionParts {
+  std::string dsn, user, password;
+};
+ConnectionParts SplitConnectionText(std::string_view connection);
+
 class OdbcSession {
  public:
   OdbcSession() = default;
