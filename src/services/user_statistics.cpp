@@ -18,6 +18,7 @@
 #include "services/sessions.h"
 #include "services/storage_statistics.h"
 #include "store/addressing/wildcard.h"
+#include "store/file_catalogue.h"
 #include "store/records/account_record.h"
 #include "store/storage/store.h"
 
@@ -253,6 +254,7 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
                                 const FolderStatistics& stats,
                                 const std::optional<UserAccessTimes>& access,
                                 std::int64_t message_count, std::int64_t message_bytes) {
+  const std::size_t line_start = text_.size();
   text_.append(domain);
   text_ += ',';
   text_.append(alias);
@@ -285,6 +287,12 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
   text_ += ',';
   AppendNumber(text_, message_bytes / 1024);
   text_ += ",\r\n";
+  if (expected_ > 1) {
+    // Lines differ in their numbers' lengths: a quarter more leaves room.
+    const std::size_t line = text_.size() - line_start;
+    text_.reserve(text_.size() + line * (expected_ - 1) / 4 * 5 + 4096);
+    expected_ = 0;
+  }
   AddInto(totals_, stats.totals);
   latest_.last_sent = Later(latest_.last_sent, times.last_sent);
   latest_.last_received = Later(latest_.last_received, times.last_received);
@@ -348,6 +356,27 @@ bool UserStatFilter::AccountMatches(std::string_view domain, std::string_view al
   return false;
 }
 
+namespace {
+
+// The number of account records in the users.cfg files of the domains the
+// filter takes, from the files' sizes alone; nothing for a database.
+std::size_t ExpectedAccounts(Store& store, const UserStatFilter& filter) {
+  if (store.UsesDatabase()) return 0;
+  std::size_t records = 0;
+  const int domains = store.Domains().Count();
+  for (int index = 0; index < domains; ++index) {
+    const std::string domain = store.Domains().GetDomainName(index);
+    if (domain.empty() || !filter.DomainMatches(domain)) continue;
+    const std::optional<std::string> folder = store.DomainFolder(domain);
+    if (!folder) continue;
+    if (const auto stamp = StatFile(*folder + std::string(files::kUsersCfg)))
+      records += static_cast<std::size_t>(stamp->size / kAccountRecordSize);
+  }
+  return records;
+}
+
+}  // namespace
+
 std::optional<std::string> BuildUserStatistics(Store& store, std::string_view from,
                                                std::string_view to, std::string_view filter_text,
                                                bool per_day) {
@@ -363,6 +392,7 @@ std::optional<std::string> BuildUserStatistics(Store& store, std::string_view fr
   };
   const ServerLayout& layout = store.Layout();
   UserStatReport report(range);
+  report.ExpectAccounts(ExpectedAccounts(store, filter));
   // Reused for every account: the statistics, a file's bytes, the read buffer.
   FolderStatistics stats;
   std::string file;

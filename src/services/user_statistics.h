@@ -82,6 +82,10 @@ FolderStatistics ReadFolderStatistics(const std::string& folder, const UserStatR
 class UserStatReport {
  public:
   explicit UserStatReport(UserStatRange range);
+  // About how many account lines will follow: once the first line shows
+  // their length, the text is reserved for all of them, so a per-day report
+  // (tens of megabytes) is not copied again and again as it grows.
+  void ExpectAccounts(std::size_t count) { expected_ = count; }
   // One account line; `access` nothing leaves the times empty.
   void AddAccount(std::string_view domain, std::string_view alias, const FolderStatistics& stats,
                   const std::optional<UserAccessTimes>& access, std::int64_t message_count,
@@ -98,6 +102,7 @@ class UserStatReport {
   UserStatCounters totals_{};
   UserAccessTimes latest_;
   std::int64_t count_ = 0, bytes_ = 0;
+  std::size_t expected_ = 0;
 };
 
 // The filter: "*" (everything) or ";"-separated entries, each lower-cased

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +93,16 @@ class LanguageWindowsTest : public ::testing::Test {
     QStringList headers;
     for (int i = 0; i < 20; ++i) headers << QStringLiteral("C%1").arg(i);
     list = form::ListView(sheet, "WideList", headers);
+    services = form::FixedList(sheet, "ServicesList");
+    for (const char* entry : {"Anti-Virus", "Anti-Spam"}) {
+      auto* item = new QListWidgetItem(QString::fromLatin1(entry), services);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+    services->item(1)->setCheckState(Qt::Checked);
+    services->setCurrentRow(1);
+    QObject::connect(services, &QListWidget::itemChanged, [this] { ++services_changed; });
+    form::Named(new QListWidget(sheet), "FiltersList")->addItem(QStringLiteral("my filter"));
     layout->addWidget(tabs);
 
     dialog = new QDialog(&main);
@@ -105,6 +116,8 @@ class LanguageWindowsTest : public ::testing::Test {
   QTabWidget* tabs = nullptr;
   QComboBox* mode = nullptr;
   QTreeWidget* list = nullptr;
+  QListWidget* services = nullptr;
+  int services_changed = 0;  // itemChanged, which forms take for the user's checks
   QDialog* dialog = nullptr;
   TLanguageWindows* windows = nullptr;
 };
@@ -135,6 +148,7 @@ TEST_F(LanguageWindowsTest, ExportCarriesEveryWindowAndTranslatableControl) {
       {"SSLBox", std::string(k::kCheckBox), "Use SSL", "TLS"},  // the first of the name
       {"ModeBox", std::string(k::kComboBox), "Local\r\nRemote\r\nBoth\r\n", ""},
       {"WideList", std::string(k::kListView), columns, ""},  // 16 of 20 columns
+      {"ServicesList", std::string(k::kListBox), "Anti-Virus\r\nAnti-Spam\r\n", ""},
   };
   for (const Case& c : cases) {
     const LanguageItem* item = FindItem(forms, "MainWindow", c.id);
@@ -145,6 +159,7 @@ TEST_F(LanguageWindowsTest, ExportCarriesEveryWindowAndTranslatableControl) {
   }
   EXPECT_EQ(FindItem(forms, "MainWindow", "EmptyButton"), nullptr);  // no caption: left out
   EXPECT_EQ(FindItem(forms, "MainWindow", "HistoryBox"), nullptr);   // the user's entries
+  EXPECT_EQ(FindItem(forms, "MainWindow", "FiltersList"), nullptr);   // the user's entries
   EXPECT_EQ(FindItem(forms, "MainWindow", "OKButton"), nullptr);     // the dialog's own
   EXPECT_NE(FindItem(forms, "ConnectDialog", "OKButton"), nullptr);
 
@@ -168,9 +183,11 @@ TEST_F(LanguageWindowsTest, ApplyReplacesTextsAndCountsWhatDoesNotFit) {
         {"WideList", std::string(k::kListView), "Erste\r\n\r\nZweite\r\n", ""},
         {"NoSuchControl", std::string(k::kButton), "x", ""},
         {"ModeBox", std::string(k::kLabel), "a caption for a combo box", ""},
-        {"ServerGroup", std::string(k::kListView), "not a list", ""}}},
+        {"ServerGroup", std::string(k::kListView), "not a list", ""},
+        {"ServicesList", std::string(k::kListBox), "Virenschutz\r\n", "Dienste"},
+        {"FiltersList", std::string(k::kListBox), "not the user's entries", ""}}},
       {"NoSuchWindow", "waits", {}}};
-  EXPECT_EQ(windows->Apply(forms), 3u);
+  EXPECT_EQ(windows->Apply(forms), 4u);
 
   EXPECT_EQ(main.windowTitle(), QStringLiteral("Konsole"));
   QAction* load = main.findChild<QAction*>(QStringLiteral("LoadlanguageItem"));
@@ -189,6 +206,16 @@ TEST_F(LanguageWindowsTest, ApplyReplacesTextsAndCountsWhatDoesNotFit) {
   EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Erste"));
   EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Zweite"));
   EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("C2"));
+  // A fixed list box's entries change their texts only: the check states,
+  // the selection and the entries beyond the file's lines stay.
+  EXPECT_EQ(services->item(0)->text(), QStringLiteral("Virenschutz"));
+  EXPECT_EQ(services->item(1)->text(), QStringLiteral("Anti-Spam"));
+  EXPECT_EQ(services->item(1)->checkState(), Qt::Checked);
+  EXPECT_EQ(services->currentRow(), 1);
+  EXPECT_EQ(services->toolTip(), QStringLiteral("Dienste"));
+  EXPECT_EQ(services_changed, 0);
+  EXPECT_EQ(main.findChild<QListWidget*>(QStringLiteral("FiltersList"))->item(0)->text(),
+            QStringLiteral("my filter"));
 
   // More captions than columns: those that fit apply, the item counts.
   std::string many;

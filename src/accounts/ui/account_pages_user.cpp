@@ -280,7 +280,7 @@ void BuildMiscellaneousPage(QTabWidget* control) {
   AddCheck(l, p, "SpamAdmin", QObject::tr("Spam administrator"));
   l->addRow(form::ButtonRow(
       {form::Button(p, "SpamAdminUsers", QObject::tr("Spam Mailboxes..."), false)}, {}));
-  auto* list = form::Named(new QListWidget(p), "ServicesAccessList");
+  auto* list = form::FixedList(p, "ServicesAccessList");
   for (const QString& item : {QObject::tr("SMTP"), QObject::tr("POP3/IMAP"),
                               QObject::tr("Web Mail"), QObject::tr("Antivirus-Scanning"),
                               QObject::tr("Anti-Spam"), QObject::tr("Challenge Response"),

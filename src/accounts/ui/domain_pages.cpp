@@ -113,7 +113,7 @@ DomainPages BuildDomainPages(QWidget* parent) {
   ButtonsRow(l, {{"IPBindButton", QObject::tr("Virtual IP Binding...")},
                  {"AccountDefButton", QObject::tr("Account Defaults...")},
                  {"DomainHeadFootButton", QObject::tr("Header/Footer...")}});
-  auto* services = form::Named(new QListWidget(l->parentWidget()), "DomainServicesAccess");
+  auto* services = form::FixedList(l->parentWidget(), "DomainServicesAccess");
   for (const QString& item :
        {QObject::tr("Anti-Virus"), QObject::tr("Anti-Spam"), QObject::tr("Challenge Response"),
         QObject::tr("Instant Messaging"), QObject::tr("GroupWare")}) {

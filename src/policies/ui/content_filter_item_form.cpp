@@ -31,8 +31,7 @@ QString Latin(std::string_view text) {
 }
 
 QListWidget* CheckList(QWidget* parent, std::string_view name) {
-  auto* list = form::Named(new QListWidget(parent), name);
-  return list;
+  return form::FixedList(parent, name);
 }
 
 // "[0x" + the ID in upper-case hexadecimal with an even number of digits + "]".

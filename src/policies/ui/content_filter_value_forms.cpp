@@ -184,7 +184,7 @@ class StringConditionDialog final : public ValueDialog {
         parse_xml_(parse_xml) {
     contain_ = Edit("ContainEdit", condition.Get(c::Contain), 255);
     rows->addRow(contain_);
-    operators_ = form::Named(new QListWidget(this), "ContainListBox");
+    operators_ = form::FixedList(this, "ContainListBox");
     for (const ContentOperator& op : kContentOperators)
       operators_->addItem(QString::fromLatin1(op.text.data(), static_cast<int>(op.text.size())));
     const std::optional<OperatorChoice> choice = OperatorOf(condition.Get(c::ContainType));

@@ -15,7 +15,7 @@ namespace k = language_kind;
 
 constexpr std::array kCaptionKinds{k::kLabel,    k::kRadioButton, k::kMenuItem, k::kButton,
                                    k::kCheckBox, k::kDynPanel,    k::kTabSheet, k::kGroupBox};
-constexpr std::array kListKinds{k::kHeaderList, k::kListView, k::kComboBox};
+constexpr std::array kListKinds{k::kHeaderList, k::kListView, k::kComboBox, k::kListBox};
 
 std::string_view Cut(std::string_view text, std::size_t limit) {
   return text.substr(0, std::min(text.size(), limit));

@@ -45,6 +45,9 @@ inline constexpr std::string_view kGroupBox = "tgroupbox";
 inline constexpr std::string_view kHeaderList = "tadvancedheaderlist";
 inline constexpr std::string_view kListView = "tcustomlistview";
 inline constexpr std::string_view kComboBox = "tcombobox";
+// A list box whose entries the form fixes (choices, check lists); lists of
+// the user's own entries are never written.
+inline constexpr std::string_view kListBox = "tlistbox";
 }  // namespace language_kind
 
 bool IsCaptionKind(std::string_view kind);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
@@ -32,6 +33,12 @@ QPushButton* Button(QWidget* parent, std::string_view name, const QString& capti
 
 QCheckBox* CheckBox(QWidget* parent, std::string_view name, const QString& caption) {
   return Named(new QCheckBox(caption, parent), name);
+}
+
+QListWidget* FixedList(QWidget* parent, std::string_view name) {
+  auto* list = Named(new QListWidget(parent), name);
+  list->setProperty(kFixedEntriesProperty, true);
+  return list;
 }
 
 QLineEdit* Edit(QWidget* parent, std::string_view name) {

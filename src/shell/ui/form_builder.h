@@ -27,6 +27,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QObject;
 class QPushButton;
 class QTreeWidget;
@@ -76,6 +77,13 @@ void TabOrder(std::initializer_list<QWidget*> widgets);
 // Places a window that is not a dialog (Qt centres those itself) over the
 // middle of its parent's window; nothing without a parent.
 void CentreOnParent(QWidget* window);
+
+// A list box whose entries the form itself fills (choices, check lists), so
+// language files translate them; a list of the user's own entries is made
+// as a plain QListWidget and stays out of language files.
+QListWidget* FixedList(QWidget* parent, std::string_view name);
+// The property FixedList sets on its list box.
+inline constexpr char kFixedEntriesProperty[] = "fixedEntries";
 
 // A list view: a tree without roots, one row per entry, whole rows
 // selected, the last column stretching to the list's width.

@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -20,6 +22,7 @@
 #include <map>
 #include <set>
 
+#include "shell/ui/form_builder.h"
 #include "shell/ui/qt_text.h"
 
 namespace corvanta {
@@ -85,6 +88,12 @@ QAbstractItemModel* ColumnModel(const QObject* object) {
   return nullptr;
 }
 
+// A list box of entries the form fixes (form::FixedList); null for others.
+QListWidget* FixedList(const QObject* object) {
+  auto* list = qobject_cast<QListWidget*>(const_cast<QObject*>(object));
+  return list && list->property(form::kFixedEntriesProperty).toBool() ? list : nullptr;
+}
+
 // The kind key of a control; empty when it is of no translatable kind.
 std::string_view KindOf(const QObject* object) {
   int tab = 0;
@@ -99,6 +108,7 @@ std::string_view KindOf(const QObject* object) {
   if (const auto* combo = qobject_cast<const QComboBox*>(object))
     return combo->isEditable() ? std::string_view() : k::kComboBox;
   if (ColumnModel(object)) return k::kListView;
+  if (FixedList(object)) return k::kListBox;
   return {};
 }
 
@@ -159,6 +169,8 @@ QStringList GetEntries(const QObject* object) {
   QStringList entries;
   if (const auto* combo = qobject_cast<const QComboBox*>(object)) {
     for (int i = 0; i < combo->count(); ++i) entries << combo->itemText(i);
+  } else if (const QListWidget* list = FixedList(object)) {
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
   } else if (const QAbstractItemModel* model = ColumnModel(object)) {
     const int columns = std::min(model->columnCount(), static_cast<int>(kMaxListColumns));
     for (int i = 0; i < columns; ++i)
@@ -189,6 +201,19 @@ bool SetComboEntries(QComboBox* combo, std::string_view text) {
   return true;
 }
 
+// Entry k of a fixed list box takes line k; the entries keep their check
+// states and the selection, and lines beyond the entries do not fit. The
+// list's itemChanged stays silent: a form reads it as the user checking an
+// entry.
+bool SetListEntries(QListWidget* list, std::string_view text) {
+  const QSignalBlocker quiet(list);
+  const std::vector<std::string> lines = SplitEntries(text);
+  const std::size_t count = static_cast<std::size_t>(list->count());
+  for (std::size_t i = 0; i < lines.size() && i < count; ++i)
+    list->item(static_cast<int>(i))->setText(FromAnsi(lines[i]));
+  return lines.size() <= count;
+}
+
 // Column k takes piece k; more pieces than columns do not fit.
 bool SetColumnCaptions(QAbstractItemModel* model, std::string_view text) {
   const std::vector<std::string> pieces = SplitColumnCaptions(text);
@@ -208,6 +233,12 @@ bool ApplyItem(QObject* object, const LanguageItem& item) {
     if (!combo) return false;
     combo->setToolTip(hint);
     return SetComboEntries(combo, item.text);
+  }
+  if (item.kind == k::kListBox) {
+    QListWidget* list = FixedList(object);
+    if (!list) return false;
+    list->setToolTip(hint);
+    return SetListEntries(list, item.text);
   }
   QAbstractItemModel* model = ColumnModel(object);
   if (!model) return false;

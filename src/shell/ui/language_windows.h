@@ -13,8 +13,9 @@
 //   "ttabsheet" (its tab text and tab tool tip), QAction and QMenu
 //   "tmenuitem" (text or title; the hint is the status tip),
 //   a QTreeView's or QTableView's column captions "tcustomlistview",
-//   a QComboBox's entries "tcombobox". An editable combo box holds the
-//   user's own entries (hosts, names), so it is left out.
+//   a QComboBox's entries "tcombobox", a fixed list box's entries
+//   (form::FixedList) "tlistbox". An editable combo box holds the user's own
+//   entries (hosts, names), so it is left out, as is any other list box.
 // A window's form identifier is its class name without namespace, or its
 // object name for a plain Qt class; a second window of the same class gets
 // "Class.objectName".

@@ -165,8 +165,7 @@ QListWidget* TSettingsBinder::CheckList(const ControlBinding& row, QWidget* pare
   auto& rows = list_rows_[std::string(row.control)];
   auto* list = qobject_cast<QListWidget*>(Control(row.control));
   if (!list) {
-    list = new QListWidget(parent);
-    list->setObjectName(Name(row.control));
+    list = form::FixedList(parent, row.control);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     controls_[std::string(row.control)] = list;
     connect(list, &QListWidget::itemChanged, this, [this, list] {
