@@ -48,6 +48,9 @@ TEST(BWListText, OperationsAddressThePositionAndKeepBlankLines) {
       {"remove", [](BWListText& l) { l.Remove(1); }, "2\r\n\r\n   \r\n  1:x@y  \r\n\r\nS~last\r\n"},
       {"swap", [](BWListText& l) { l.SwapWithNext(2); },
        "2\r\n\r\nB~lottery\n   \r\nS~last\r\n\r\n1:x@y\r\n"},
+      // Blanks only: the position is no entry any more, the next one moves up.
+      {"replace with blanks", [](BWListText& l) { l.Replace(1, "  "); },
+       "2\r\n\r\n\r\n   \r\n  1:x@y  \r\n\r\nS~last\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,6 +62,19 @@ TEST(BWListText, OperationsAddressThePositionAndKeepBlankLines) {
     ASSERT_EQ(list.Count(), reread.Count());
     for (std::size_t k = 0; k < list.Count(); ++k) EXPECT_EQ(list.Line(k), reread.Line(k));
   }
+}
+
+// A line of control characters is blank, as the edits' trimming sees it:
+// moving or removing entries around it keeps the positions and the entries
+// together (it used to leave one more entry than positions).
+TEST(BWListText, ControlCharacterLinesAreBlank) {
+  BWListText list(std::string("B~a\r\n\0\x01\r\nB~b\r\n", 14));
+  ASSERT_EQ(list.Count(), 2u);
+  list.SwapWithNext(0);
+  list.Remove(list.Count() - 1);
+  ASSERT_EQ(list.Count(), 1u);
+  EXPECT_EQ(list.Line(0), "B~b");
+  EXPECT_EQ(list.Text(), std::string("B~b\r\n\0\x01\r\n", 9));
 }
 
 TEST(BWListText, RemovingADefaultActionChangesTheLinesBelow) {

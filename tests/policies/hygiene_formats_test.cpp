@@ -132,6 +132,14 @@ TEST(SpamSettings, EveryPercentageAndListEndsSurvive) {
   SpamSettings settings;
   settings.SetValue("IndexUsers=", ";a@b;c@d;");
   EXPECT_NE(settings.Write().find("IndexUsers=a@b;c@d\r\n"), std::string::npos);
+  // Control characters and ";" alternating at a list's end: what is written
+  // reads back as the same value.
+  settings.Read(std::string("WordStopList=fw\x01;\0;\r\n", 21));
+  EXPECT_EQ(settings.Words("WordStopList="), std::vector<std::string>{"fw"});
+  const std::string written = settings.Write();
+  SpamSettings again;
+  again.Read(written);
+  EXPECT_EQ(again.Write(), written);
   settings.SetTime("SpamUpdateTime=", 9, 7);
   EXPECT_EQ(settings.Value("SpamUpdateTime="), "9:07");
 }

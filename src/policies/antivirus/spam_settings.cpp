@@ -96,10 +96,14 @@ std::string WithoutBlanks(std::string_view s) {
   return out;
 }
 
-std::string_view WithoutOuterSemicolons(std::string_view s) {
-  while (!s.empty() && s.front() == ';') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ';') s.remove_suffix(1);
-  return s;
+// A list value without ";" and blanks (control characters included) at
+// either end, however they alternate, so what Write stores reads back as
+// the same value.
+std::string ListValue(std::string_view s) {
+  const auto outer = [](char c) { return c == ';' || static_cast<unsigned char>(c) <= ' '; };
+  while (!s.empty() && outer(s.front())) s.remove_prefix(1);
+  while (!s.empty() && outer(s.back())) s.remove_suffix(1);
+  return std::string(s);
 }
 
 const std::string kEmpty;
@@ -132,7 +136,7 @@ void SpamSettings::Read(std::string_view text) {
         std::string value = Normalised(std::string_view(line).substr(equals + 1));
         switch (kKeys[static_cast<std::size_t>(index)].kind) {
           case K::List:
-            value = LowerAnsi(WithoutBlanks(value));
+            value = ListValue(LowerAnsi(WithoutBlanks(value)));
             break;
           case K::Charsets:
             value = WithoutBlanks(value);
@@ -152,7 +156,7 @@ std::string SpamSettings::Write() const {
   std::string text;
   for (std::size_t i = 0; i < kKeys.size(); ++i) {
     text += kKeys[i].key;
-    text += kKeys[i].kind == K::List ? std::string(WithoutOuterSemicolons(values_[i])) : values_[i];
+    text += kKeys[i].kind == K::List ? ListValue(values_[i]) : values_[i];
     text += "\r\n";
   }
   for (const std::string& line : other_lines_) text += line + "\r\n";

@@ -7,8 +7,12 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// Blank as Trim sees it (control characters count as blanks), so a line
+// the edits trim stays what it was: an entry or a blank line.
 bool Blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
 }
 
 }  // namespace
@@ -48,12 +52,17 @@ std::string BWListText::Text() const {
 void BWListText::Reindex() {
   positions_.clear();
   defaults_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (!Blank(lines_[i].text)) positions_.push_back(i);
+  // An edit that left a blank line (Replace or InsertBefore with blanks
+  // only) has one entry too many: the entries are read again from the lines.
+  if (entries_.size() != positions_.size()) {
+    entries_.clear();
+    for (std::size_t position : positions_) entries_.push_back(ParseLine(lines_[position].text));
+  }
   int in_force = 0;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (Blank(lines_[i].text)) continue;
-    const Entry& entry = entries_[positions_.size()];
+  for (const Entry& entry : entries_) {
     if (entry.kind == EntryKind::DefaultAction) in_force = entry.action;
-    positions_.push_back(i);
     defaults_.push_back(in_force);
   }
 }
