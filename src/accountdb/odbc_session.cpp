@@ -32,13 +32,16 @@ SQLCHAR* Chars(std::string& text) {
   return reinterpret_cast<SQLCHAR*>(text.data());
 }
 
-// 0..15 for a hexadecimal digit, -1 otherwise.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// 0..15 for each hexadecimal digit, -1 for every other byte.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (int c = 0; c < 256; ++c)
+    digits[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                                          : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                          : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                                                 : -1;
+  return digits;
+}();
 
 bool IsBinaryType(SQLSMALLINT type) {
   return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
@@ -219,13 +222,18 @@ void OdbcSession::DecodeHex(NumberBytesRows& rows, std::size_t i) {
   }
   char* out = rows.bytes_.data() + i * rows.stride();
   const std::size_t bytes = std::min(held / 2, rows.stride());
+  // Digits are checked once for the whole value (an OR of all lookups is
+  // negative when any was no digit), so the loop itself never branches.
+  int bad = 0;
+  const auto* digits = reinterpret_cast<const unsigned char*>(text);
   for (std::size_t b = 0; b < bytes; ++b) {
-    const int high = HexDigit(text[2 * b]), low = HexDigit(text[2 * b + 1]);
-    if (high < 0 || low < 0) {
-      length = -2;
-      return;
-    }
-    out[b] = static_cast<char>(high << 4 | low);
+    const int high = kHexDigits[digits[2 * b]], low = kHexDigits[digits[2 * b + 1]];
+    bad |= high | low;
+    out[b] = static_cast<char>((high & 0xF) << 4 | (low & 0xF));
+  }
+  if (bad < 0) {
+    length = -2;
+    return;
   }
   length = length == SQL_NO_TOTAL ? static_cast<SQLLEN>(rows.stride()) : length / 2;
 }
