@@ -499,16 +499,24 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     // bounded on both sides the database reads (and converts) just those
     // rows through the position index, whatever its statistics say; with
     // only a lower bound PostgreSQL may sort every later row for each batch.
+    // A batch holds no more rows than the domain had left when the walk
+    // began (its buffers take two to three times a record per row), so a
+    // walk of a small domain allocates little; past that count (accounts
+    // added since, or positions after a gap) it reads smaller batches.
     next_ = std::max(next_, resume_);
-    const std::int64_t end = next_ + kWalkBatch;
+    const std::int64_t rows = count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch)
+                                             : kWalkBatch / 32;
+    const std::int64_t end = next_ + rows;
     if (!db_.session_.RunNumberBytes(std::string("SELECT position, ") + column +
                                          " FROM cv_accounts WHERE domain = ? AND position >= ? "
                                          "AND position < ? ORDER BY position",
-                                     {domain_, next_, end}, kAccountRecord, kWalkBatch, batch_,
+                                     {domain_, next_, end}, kAccountRecord,
+                                     static_cast<std::size_t>(rows), batch_,
                                      dialect != Dialect::Other))
       return -1;
-    if (batch_.Size() < static_cast<std::size_t>(kWalkBatch)) {
-      // The end, unless positions have a gap: then the walk goes on after it.
+    if (batch_.Size() < static_cast<std::size_t>(rows) || end >= count_) {
+      // The end, unless positions have a gap, or accounts were added since
+      // the walk began: then the walk goes on after them.
       const std::optional<std::int64_t> after = db_.Count(
           "SELECT COALESCE(MIN(position), -1) FROM cv_accounts WHERE domain = ? AND position >= ?",
           {domain_, end});
