@@ -25,7 +25,13 @@ namespace {
 constexpr std::size_t kDomainRecord = kAccountDbDomainRecordSize;
 constexpr std::size_t kAccountRecord = kAccountDbAccountRecordSize;
 constexpr int kAttempts = 16;
-constexpr int kWalkBatch = 512;
+constexpr int kWalkBatch = 2048;
+// Accounts per INSERT when a batch appends (6 parameters each), and alias
+// items per INSERT (3 each): large enough that each statement carries much,
+// small enough to stay under every driver's parameter limit (999 in older
+// SQLite).
+constexpr std::size_t kAppendGroup = 128;
+constexpr std::size_t kAliasGroup = 300;
 
 // Two servers renumbering positions in the same domain conflict on almost
 // every write; retrying at once lets the busier one win every time. A random
@@ -117,9 +123,84 @@ bool AccountDatabase::Connect() {
 bool AccountDatabase::Ready() {
   session_.SetError("");  // each call reports only its own failure
   // A lost connection is made again on the next call, so a restarted
-  // database server is used again without restarting the program.
-  if (session_.Connected() && !session_.Lost()) return true;
-  return Connect();
+  // database server is used again without restarting the program. A batch
+  // loses its transaction with the connection: its later calls must not
+  // run by themselves on the new one, so the batch fails instead.
+  if (!session_.Connected() || session_.Lost()) {
+    if (batch_) {
+      pending_ = PendingAppends{};
+      batch_ok_ = false;
+      session_.SetError("The connection to the database was lost during a batch.");
+      return false;
+    }
+    if (!Connect()) return false;
+  }
+  // Every other call sees the accounts a batch appended before it.
+  return FlushAppends(false);
+}
+
+bool AccountDatabase::FlushAppends(bool keep_open) {
+  pending_.open = pending_.open && keep_open;
+  if (pending_.accounts == 0) return true;
+  const std::vector<Param> accounts = std::move(pending_.account_params);
+  const std::vector<Param> aliases = std::move(pending_.alias_params);
+  const std::size_t count = pending_.accounts;
+  pending_.account_params.clear();
+  pending_.alias_params.clear();
+  pending_.accounts = 0;
+  const auto rows = [](std::size_t n, const char* row) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) (out += i ? ", " : "") += row;
+    return out;
+  };
+  bool ok = session_.Run("INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
+                         "VALUES " +
+                             rows(count, "(?, ?, ?, ?, ?, ?)"),
+                         accounts);
+  for (std::size_t first = 0; ok && first < aliases.size(); first += 3 * kAliasGroup) {
+    const std::size_t end = std::min(aliases.size(), first + 3 * kAliasGroup);
+    ok = session_.Run("INSERT INTO cv_aliases (account_id, domain, token) VALUES " +
+                          rows((end - first) / 3, "(?, ?, ?)"),
+                      std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
+                                         aliases.begin() + static_cast<std::ptrdiff_t>(end)));
+  }
+  if (!ok) {
+    pending_.open = false;
+    batch_ok_ = false;
+  }
+  return ok;
+}
+
+int AccountDatabase::AppendInBatch(const std::string& key, const unsigned char* record) {
+  session_.SetError("");
+  if (!pending_.open || pending_.domain != key) {
+    if (!Ready()) {
+      batch_ok_ = false;
+      return -1;
+    }
+    const std::optional<std::int64_t> position =
+        Count("SELECT COALESCE(MAX(position), -1) + 1 FROM cv_accounts WHERE domain = ?", {key});
+    const std::optional<std::int64_t> id =
+        position ? Count("SELECT COALESCE(MAX(id), 0) + 1 FROM cv_accounts", {}) : std::nullopt;
+    if (!id) {
+      batch_ok_ = false;
+      return -1;
+    }
+    pending_.open = true;
+    pending_.domain = key;
+    pending_.next_position = *position;
+    pending_.next_id = *id;
+  }
+  const AccountFacts facts = FactsOf(record);
+  const std::int64_t id = pending_.next_id++;
+  pending_.account_params.insert(
+      pending_.account_params.end(),
+      {id, key, pending_.next_position++, std::int64_t{facts.kind}, facts.mailbox_key,
+       Blob{ScrambledBlob(record, kAccountRecord)}});
+  for (const std::string& token : facts.alias_keys)
+    pending_.alias_params.insert(pending_.alias_params.end(), {id, key, token});
+  if (++pending_.accounts >= kAppendGroup) return FlushAppends(true) ? 1 : -1;
+  return 1;
 }
 
 std::string AccountDatabase::BlobType() const {
@@ -171,14 +252,21 @@ bool AccountDatabase::AppendDomain(const std::string& key, const Param& record) 
 
 int AccountDatabase::TakeRecord(const Row& row, std::size_t column, unsigned char* record,
                                 std::size_t size) {
-  if (column >= row.size() || !row[column] || row[column]->size() != size) {
+  if (column >= row.size() || !row[column])
+    return TakeRecord(SQL_NULL_DATA, std::string_view(), record, size);
+  return TakeRecord(static_cast<SQLLEN>(row[column]->size()), *row[column], record, size);
+}
+
+int AccountDatabase::TakeRecord(SQLLEN length, std::string_view bytes, unsigned char* record,
+                                std::size_t size) {
+  if (length != static_cast<SQLLEN>(size) || bytes.size() != size) {
     // A record of the wrong size is refused, never padded or cut into a save.
     session_.SetError("The database holds a record of the wrong size (" +
-                      std::to_string(row.size() > column && row[column] ? row[column]->size() : 0) +
-                      " bytes instead of " + std::to_string(size) + ").");
+                      std::to_string(length > 0 ? length : 0) + " bytes instead of " +
+                      std::to_string(size) + ").");
     return -1;
   }
-  Descramble(*row[column], record);
+  Descramble(bytes, record);
   return 1;
 }
 
@@ -242,6 +330,8 @@ int AccountDatabase::EndBatch(bool commit) {
     session_.SetError("No batch is running.");
     return -1;
   }
+  if (commit && batch_ok_ && session_.Connected() && !session_.Lost()) FlushAppends(false);
+  pending_ = PendingAppends{};
   batch_ = false;
   if (commit && batch_ok_) return session_.Commit() ? 1 : -1;
   const std::string error = session_.Error();
@@ -392,22 +482,58 @@ std::unique_ptr<AccountWalk> AccountDatabase::InitUsers(std::string_view domain,
 }
 
 int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
-  if (at_ >= batch_.size()) {
+  if (at_ >= batch_.Size()) {
     if (done_) return 0;
-    batch_.clear();
     at_ = 0;
-    if (!db_.session_.Run("SELECT position, record FROM cv_accounts WHERE domain = ? AND "
-                          "position >= ? ORDER BY position LIMIT " +
-                              std::to_string(kWalkBatch),
-                          {domain_, next_}, &batch_))
+    if (!db_.FlushAppends(false)) return -1;
+    // Each batch is a statement of its own, read whole into bound buffers,
+    // so no statement (nor the read lock it holds) stays open between calls.
+    // SQLite's and PostgreSQL's drivers hand a record over as hexadecimal
+    // text at a fraction of what they spend on the same bytes as binary, so
+    // the walk asks for that text and decodes it itself.
+    const Dialect dialect = db_.session_.Kind();
+    const char* column = dialect == Dialect::SQLite       ? "hex(record)"
+                         : dialect == Dialect::PostgreSQL ? "encode(record, 'hex')"
+                                                          : "record";
+    // Positions are dense, so a batch is the range [next_, next_ + batch):
+    // bounded on both sides the database reads (and converts) just those
+    // rows through the position index, whatever its statistics say; with
+    // only a lower bound PostgreSQL may sort every later row for each batch.
+    // A batch holds no more rows than the domain had left when the walk
+    // began (its buffers take two to three times a record per row), so a
+    // walk of a small domain allocates little; past that count (accounts
+    // added since, or positions after a gap) it reads smaller batches.
+    next_ = std::max(next_, resume_);
+    const std::int64_t rows = count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch)
+                                             : kWalkBatch / 32;
+    const std::int64_t end = next_ + rows;
+    if (!db_.session_.RunNumberBytes(std::string("SELECT position, ") + column +
+                                         " FROM cv_accounts WHERE domain = ? AND position >= ? "
+                                         "AND position < ? ORDER BY position",
+                                     {domain_, next_, end}, kAccountRecord,
+                                     static_cast<std::size_t>(rows), batch_,
+                                     dialect != Dialect::Other))
       return -1;
-    if (batch_.size() < static_cast<std::size_t>(kWalkBatch)) done_ = true;
-    if (batch_.empty()) return 0;
+    if (batch_.Size() < static_cast<std::size_t>(rows) || end >= count_) {
+      // The end, unless positions have a gap, or accounts were added since
+      // the walk began: then the walk goes on after them.
+      const std::optional<std::int64_t> after = db_.Count(
+          "SELECT COALESCE(MIN(position), -1) FROM cv_accounts WHERE domain = ? AND position >= ?",
+          {domain_, end});
+      if (!after) return -1;
+      if (*after < 0) {
+        done_ = true;
+      } else {
+        resume_ = *after;
+        if (batch_.Size() == 0) return Next(record, index);
+      }
+    }
+    if (batch_.Size() == 0) return 0;
   }
-  const Row& row = batch_[at_++];
-  index = Number(row[0]);
+  const std::size_t row = at_++;
+  index = batch_.Number(row);
   next_ = index + 1;
-  return db_.TakeRecord(row, 1, record, kAccountRecord);
+  return db_.TakeRecord(batch_.Length(row), batch_.Bytes(row), record, kAccountRecord);
 }
 
 std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_view names) {
@@ -429,6 +555,9 @@ std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_vi
 int AccountDatabase::SaveUser(std::string_view domain, const unsigned char* record,
                               std::int64_t index) {
   const std::string key = Key(domain);
+  if (batch_ && (index == -1 || (pending_.open && pending_.domain == key &&
+                                 index == pending_.next_position)))
+    return AppendInBatch(key, record);
   const AccountFacts facts = FactsOf(record);
   const Blob blob{ScrambledBlob(record, kAccountRecord)};
   return InTransaction([&] {

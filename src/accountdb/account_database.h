@@ -42,7 +42,8 @@ class AccountWalk {
   std::string domain_;
   std::int64_t next_;
   std::int64_t count_;
-  std::vector<Row> batch_;
+  std::int64_t resume_ = 0;  // where the next batch starts after a gap in positions
+  NumberBytesRows batch_;
   std::size_t at_ = 0;
   bool done_ = false;
 };
@@ -75,6 +76,10 @@ class AccountDatabase {
 
   std::unique_ptr<AccountWalk> InitUsers(std::string_view domain, std::int64_t start);
   std::int64_t UsersIndex(std::string_view domain, std::string_view names);
+  // Inside a batch an account added at the end is written with a group of
+  // others (at the latest by the batch's next other call or its end); a
+  // failure to write the group fails the call that wrote it and spoils the
+  // batch, as any failed call in a batch does.
   int SaveUser(std::string_view domain, const unsigned char* record, std::int64_t index);
   int GetUser(std::string_view domain, unsigned char* record, std::int64_t index);
   int DeleteUser(std::string_view domain, std::int64_t index);
@@ -98,12 +103,36 @@ class AccountDatabase {
   // Reads the accounts of rows (position, domain, record) into `out`; -1
   // when a stored record has the wrong size.
   int TakeRecord(const Row& row, std::size_t column, unsigned char* record, std::size_t size);
+  // The same for a record read into bound buffers: `length` is the whole
+  // stored length (-1 for NULL), `bytes` what of it was read.
+  int TakeRecord(SQLLEN length, std::string_view bytes, unsigned char* record, std::size_t size);
   std::string BlobType() const;
+
+  // Adds an account after the last position inside a batch: the row waits
+  // in pending_ and is written with the next group.
+  int AppendInBatch(const std::string& key, const unsigned char* record);
+  // Writes the waiting appends; false (and the batch spoilt) on failure.
+  // `keep_open` keeps counting positions and ids on from the written rows;
+  // otherwise the next append reads them from the tables again.
+  bool FlushAppends(bool keep_open);
 
   std::string dsn_, user_, password_;
   OdbcSession session_;
   bool batch_ = false;    // inside BeginBatch .. EndBatch
   bool batch_ok_ = true;  // no call of the batch failed
+
+  // Accounts appended in a batch and not written yet: one domain's, the
+  // next position and id counted on from the tables' highest when the
+  // group was opened (the batch's transaction keeps other writers out).
+  struct PendingAppends {
+    bool open = false;
+    std::string domain;
+    std::int64_t next_position = 0;
+    std::int64_t next_id = 0;
+    std::size_t accounts = 0;
+    std::vector<Param> account_params;  // id, domain, position, kind, mailbox, record
+    std::vector<Param> alias_params;    // account id, domain, token
+  } pending_;
 };
 
 }  // namespace corvanta::accountdb

@@ -1,6 +1,8 @@
 #include "accountdb/account_keys.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/ansi_text.h"
 #include "store/records/account_record.h"
@@ -82,18 +84,38 @@ AccountFacts FactsOf(const unsigned char* record) {
   return facts;
 }
 
+namespace {
+
+// Each byte XOR the key byte of its offset, eight bytes at a time (the key
+// is two words long, so the word at every multiple of 16 is the same pair).
+void XorWithKey(const unsigned char* in, unsigned char* out, std::size_t size) {
+  constexpr std::size_t kKey = kStoreScrambleKey.size();
+  static_assert(kKey % 8 == 0);
+  std::uint64_t key[kKey / 8];
+  std::memcpy(key, kStoreScrambleKey.data(), kKey);
+  std::size_t i = 0;
+  for (; i + kKey <= size; i += kKey) {
+    for (std::size_t w = 0; w < kKey / 8; ++w) {
+      std::uint64_t word;
+      std::memcpy(&word, in + i + 8 * w, 8);
+      word ^= key[w];
+      std::memcpy(out + i + 8 * w, &word, 8);
+    }
+  }
+  for (std::size_t k = 0; i + k < size; ++k)
+    out[i + k] = static_cast<unsigned char>(in[i + k] ^ kStoreScrambleKey[k]);
+}
+
+}  // namespace
+
 std::string ScrambledBlob(const unsigned char* record, std::size_t size) {
-  std::string blob(reinterpret_cast<const char*>(record), size);
-  for (std::size_t i = 0; i < size; ++i)
-    blob[i] = static_cast<char>(static_cast<unsigned char>(blob[i]) ^
-                                kStoreScrambleKey[i % kStoreScrambleKey.size()]);
+  std::string blob(size, '\0');
+  XorWithKey(record, reinterpret_cast<unsigned char*>(blob.data()), size);
   return blob;
 }
 
 void Descramble(std::string_view blob, unsigned char* record) {
-  for (std::size_t i = 0; i < blob.size(); ++i)
-    record[i] =
-        static_cast<unsigned char>(blob[i]) ^ kStoreScrambleKey[i % kStoreScrambleKey.size()];
+  XorWithKey(reinterpret_cast<const unsigned char*>(blob.data()), record, blob.size());
 }
 
 }  // namespace corvanta::accountdb

@@ -32,6 +32,17 @@ SQLCHAR* Chars(std::string& text) {
   return reinterpret_cast<SQLCHAR*>(text.data());
 }
 
+// 0..15 for each hexadecimal digit, -1 for every other byte.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+  std::array<signed char, 256> digits{};
+  for (int c = 0; c < 256; ++c)
+    digits[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                                          : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                          : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                                                 : -1;
+  return digits;
+}();
+
 bool IsBinaryType(SQLSMALLINT type) {
   return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
 }
@@ -139,6 +150,44 @@ bool OdbcSession::Connect(std::string_view dsn, std::string_view user, std::stri
   return true;
 }
 
+bool OdbcSession::Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params) {
+  // Parameter buffers stay put until the statement has run.
+  std::vector<std::int64_t> numbers(params.size());
+  std::vector<SQLLEN> lengths(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+    SQLRETURN rc = SQL_SUCCESS;
+    if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+      numbers[i] = *n;
+      lengths[i] = 0;
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                            &numbers[i], 0, &lengths[i]);
+    } else if (const auto* text = std::get_if<std::string>(&params[i])) {
+      lengths[i] = static_cast<SQLLEN>(text->size());
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                            std::max<SQLULEN>(text->size(), 1), 0, const_cast<char*>(text->data()),
+                            lengths[i], &lengths[i]);
+    } else {
+      const Blob& blob = std::get<Blob>(params[i]);
+      lengths[i] = static_cast<SQLLEN>(blob.bytes.size());
+      rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY,
+                            std::max<SQLULEN>(blob.bytes.size(), 1), 0,
+                            const_cast<char*>(blob.bytes.data()), lengths[i], &lengths[i]);
+    }
+    if (!Ok(rc)) {
+      NoteError(SQL_HANDLE_STMT, stmt, "A statement parameter was refused");
+      return false;
+    }
+  }
+  std::string text(sql);
+  const SQLRETURN rc = SQLExecDirect(stmt, Chars(text), static_cast<SQLINTEGER>(text.size()));
+  if (!Ok(rc) && rc != SQL_NO_DATA) {
+    NoteError(SQL_HANDLE_STMT, stmt, "The database refused a statement");
+    return false;
+  }
+  return true;
+}
+
 bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
                       std::vector<Row>* rows, std::size_t limit) {
   if (!Connected()) {
@@ -150,43 +199,126 @@ bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
     NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
     return false;
   }
-  // Parameter buffers stay put until the statement has run.
-  std::vector<std::int64_t> numbers(params.size());
-  std::vector<SQLLEN> lengths(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
-    SQLRETURN rc = SQL_SUCCESS;
-    if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-      numbers[i] = *n;
-      lengths[i] = 0;
-      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
-                            &numbers[i], 0, &lengths[i]);
-    } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-      lengths[i] = static_cast<SQLLEN>(text->size());
-      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                            std::max<SQLULEN>(text->size(), 1), 0, const_cast<char*>(text->data()),
-                            lengths[i], &lengths[i]);
-    } else {
-      const Blob& blob = std::get<Blob>(params[i]);
-      lengths[i] = static_cast<SQLLEN>(blob.bytes.size());
-      rc = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY,
-                            std::max<SQLULEN>(blob.bytes.size(), 1), 0,
-                            const_cast<char*>(blob.bytes.data()), lengths[i], &lengths[i]);
-    }
-    if (!Ok(rc)) {
-      NoteError(SQL_HANDLE_STMT, stmt.get(), "A statement parameter was refused");
-      return false;
-    }
-  }
-  std::string text(sql);
-  const SQLRETURN rc = SQLExecDirect(stmt.get(), Chars(text), static_cast<SQLINTEGER>(text.size()));
-  if (!Ok(rc) && rc != SQL_NO_DATA) {
-    NoteError(SQL_HANDLE_STMT, stmt.get(), "The database refused a statement");
-    return false;
-  }
+  if (!Execute(stmt.get(), sql, params)) return false;
   if (!rows) return true;
   rows->clear();
   return FetchRows(stmt.get(), *rows, limit);
+}
+
+// Row `i` of `rows` read as hexadecimal text into its bytes; its length
+// becomes the number of bytes the whole text stands for.
+void OdbcSession::DecodeHex(NumberBytesRows& rows, std::size_t i) {
+  SQLLEN& length = rows.lengths_[i];
+  if (length == SQL_NULL_DATA) return;
+  const char* text = rows.text_.data() + i * rows.text_stride();
+  // The buffer holds up to two digits per byte of the width and one more
+  // digit, so a longer value shows as longer (and is refused by its size).
+  const std::size_t held = length == SQL_NO_TOTAL || length >= static_cast<SQLLEN>(rows.text_stride())
+                               ? rows.text_stride() - 1
+                               : static_cast<std::size_t>(length);
+  if (length != SQL_NO_TOTAL && length % 2 != 0) {
+    length = -2;
+    return;
+  }
+  char* out = rows.bytes_.data() + i * rows.stride();
+  const std::size_t bytes = std::min(held / 2, rows.stride());
+  // Digits are checked once for the whole value (an OR of all lookups is
+  // negative when any was no digit), so the loop itself never branches.
+  int bad = 0;
+  const auto* digits = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t b = 0; b < bytes; ++b) {
+    const int high = kHexDigits[digits[2 * b]], low = kHexDigits[digits[2 * b + 1]];
+    bad |= high | low;
+    out[b] = static_cast<char>((high & 0xF) << 4 | (low & 0xF));
+  }
+  if (bad < 0) {
+    length = -2;
+    return;
+  }
+  length = length == SQL_NO_TOTAL ? static_cast<SQLLEN>(rows.stride()) : length / 2;
+}
+
+bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>& params,
+                                 std::size_t width, std::size_t limit, NumberBytesRows& rows,
+                                 bool hex) {
+  rows.size_ = 0;
+  if (!Connected()) {
+    SetError("There is no connection to the database.");
+    return false;
+  }
+  Statement stmt(dbc_);
+  if (stmt.get() == SQL_NULL_HSTMT) {
+    NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
+    return false;
+  }
+  limit = std::max<std::size_t>(limit, 1);
+  rows.width_ = width;
+  rows.numbers_.resize(limit);
+  rows.number_lengths_.resize(limit);
+  rows.lengths_.resize(limit);
+  rows.bytes_.resize(limit * rows.stride());
+  rows.text_.resize(hex ? limit * rows.text_stride() : 0);
+
+  // Column-wise binding of a row array; a driver that offers fewer rows per
+  // fetch (or none but one) says so, and the rows are read that many at a
+  // time into the next free slots.
+  SQLULEN per_fetch = limit;
+  SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_BIND_TYPE,
+                 reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_BIND_BY_COLUMN)), 0);
+  if (!Ok(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE,
+                         reinterpret_cast<SQLPOINTER>(per_fetch), 0)) ||
+      !Ok(SQLGetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, &per_fetch, 0, nullptr)) ||
+      per_fetch == 0 || per_fetch > limit) {
+    per_fetch = 1;
+    SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(per_fetch),
+                   0);
+  }
+  SQLULEN fetched = 0;
+  std::vector<SQLUSMALLINT> status(per_fetch);
+  SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+  SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_STATUS_PTR, status.data(), 0);
+  if (!Execute(stmt.get(), sql, params)) return false;
+
+  std::size_t at = 0;
+  while (at < limit) {
+    // A short last slice of the buffers takes a short row array.
+    const SQLULEN want = std::min<SQLULEN>(per_fetch, limit - at);
+    if (want != per_fetch &&
+        !Ok(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want),
+                           0))) {
+      NoteError(SQL_HANDLE_STMT, stmt.get(), "The result cannot be read");
+      return false;
+    }
+    if (!Ok(SQLBindCol(stmt.get(), 1, SQL_C_SBIGINT, rows.numbers_.data() + at, 0,
+                       rows.number_lengths_.data() + at)) ||
+        !Ok(hex ? SQLBindCol(stmt.get(), 2, SQL_C_CHAR, rows.text_.data() + at * rows.text_stride(),
+                             static_cast<SQLLEN>(rows.text_stride()), rows.lengths_.data() + at)
+                : SQLBindCol(stmt.get(), 2, SQL_C_BINARY, rows.bytes_.data() + at * rows.stride(),
+                             static_cast<SQLLEN>(rows.stride()), rows.lengths_.data() + at))) {
+      NoteError(SQL_HANDLE_STMT, stmt.get(), "The result cannot be read");
+      return false;
+    }
+    fetched = 0;
+    const SQLRETURN got = SQLFetch(stmt.get());
+    if (got == SQL_NO_DATA) break;
+    if (!Ok(got)) {
+      NoteError(SQL_HANDLE_STMT, stmt.get(), "A row cannot be read");
+      return false;
+    }
+    const std::size_t count = per_fetch == 1 && fetched == 0 ? 1 : static_cast<std::size_t>(fetched);
+    for (std::size_t i = 0; i < count && i < want; ++i) {
+      if (status[i] == SQL_ROW_ERROR) {
+        NoteError(SQL_HANDLE_STMT, stmt.get(), "A row cannot be read");
+        return false;
+      }
+      if (rows.number_lengths_[at + i] == SQL_NULL_DATA) rows.numbers_[at + i] = 0;
+      if (hex) DecodeHex(rows, at + i);
+    }
+    at += std::min<std::size_t>(count, want);
+    if (count < want) break;
+  }
+  rows.size_ = at;
+  return true;
 }
 
 bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit) {

@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,36 @@ using Param = std::variant<std::int64_t, std::string, Blob>;
 using Row = std::vector<std::optional<std::string>>;
 
 enum class Dialect { Other, SQLite, PostgreSQL };
+
+// Rows of a query whose columns are a number and bytes, fetched into bound
+// buffers (a row array where the driver offers one): the bytes of row i
+// are Bytes(i), Length(i) long. A length differing from the width the
+// query was run with means a value of another size (NULL: -1; text that
+// is no hexadecimal: -2).
+class NumberBytesRows {
+ public:
+  std::size_t Size() const { return size_; }
+  std::int64_t Number(std::size_t i) const { return numbers_[i]; }
+  std::string_view Bytes(std::size_t i) const {
+    const SQLLEN length = lengths_[i];
+    const std::size_t kept =
+        length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), width_);
+    return {bytes_.data() + i * stride(), kept};
+  }
+  SQLLEN Length(std::size_t i) const { return lengths_[i]; }
+
+ private:
+  friend class OdbcSession;
+  std::size_t stride() const { return width_ + 1; }
+  std::size_t text_stride() const { return 2 * width_ + 2; }
+  std::size_t width_ = 0;
+  std::vector<char> text_;  // the column as hexadecimal text, when read so
+  std::size_t size_ = 0;
+  std::vector<std::int64_t> numbers_;
+  std::vector<SQLLEN> number_lengths_;
+  std::vector<char> bytes_;
+  std::vector<SQLLEN> lengths_;
+};
 
 // The parts of a connection text "DSN;username;password": the first two
 // trimmed, the password the whole rest (it may hold ";").
@@ -53,6 +84,13 @@ class OdbcSession {
   // Up to `limit` rows are read (0: all).
   bool Run(std::string_view sql, const std::vector<Param>& params, std::vector<Row>* rows = nullptr,
            std::size_t limit = 0);
+  // Runs a query of two columns, a number and bytes of `width`, and reads
+  // up to `limit` rows (at least one) into `rows` through bound buffers:
+  // the driver hands over many rows per call instead of each column of each
+  // row by itself. With `hex` the query gives the bytes as hexadecimal text
+  // (two digits a byte), which is decoded here.
+  bool RunNumberBytes(std::string_view sql, const std::vector<Param>& params, std::size_t width,
+                      std::size_t limit, NumberBytesRows& rows, bool hex = false);
 
   // Transactions: Begin turns autocommit off; Commit and Rollback end the
   // transaction and turn it back on.
@@ -74,7 +112,10 @@ class OdbcSession {
 
  private:
   void NoteError(SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
+  // Binds `params` to `stmt` and runs `sql`; false with Error() set.
+  bool Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params);
   bool FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit);
+  static void DecodeHex(NumberBytesRows& rows, std::size_t i);
 
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;

@@ -216,6 +216,56 @@ TEST_P(AccountDbStoreTest, ConcurrentDeletesAndAddsKeepPositionsDense) {
   }
 }
 
+// Accounts added inside a batch are written in groups; every call in the
+// batch sees the ones before it, a walk reads them across its batches of
+// positions, and a gap in the positions (never made by the library, but
+// possible in a database edited by hand) is walked over, not taken as the
+// end.
+TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
+  AddDomain("example.com");
+  constexpr int kAccounts = 2300;  // more than one walk batch, many add groups
+  bool ok = true;
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    ok = db.BeginBatch();
+    for (int i = 0; ok && i < kAccounts; ++i) {
+      ok = db.SaveUsers("example.com", UserAccount("a" + std::to_string(i)), -1);
+      // In the middle of a group: the count and a lookup see the adds.
+      if (ok && i == 200) {
+        ok = db.GetUsersIndex("example.com", "a200") == 200 &&
+             db.InitUsers("example.com", 0, {}, 0)->Count() == 201;
+      }
+    }
+    // A save at a position and one at the end, between adds.
+    ok = ok && db.SaveUsers("example.com", UserAccount("first"), 0) &&
+         db.SaveUsers("example.com", UserAccount("last"), kAccounts);
+    ok = db.EndBatch(ok) && ok;
+  });
+  ASSERT_TRUE(ok) << inst->db->LastError();
+
+  Strings seen = inst->Walk("example.com");
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kAccounts + 1));
+  EXPECT_EQ(seen[0], "0:first");
+  EXPECT_EQ(seen[1], "1:a1");
+  EXPECT_EQ(seen[2047], "2047:a2047");
+  EXPECT_EQ(seen[2048], "2048:a2048");
+  EXPECT_EQ(seen[kAccounts], std::to_string(kAccounts) + ":last");
+  EXPECT_EQ(inst->store.FindAccountIndex(0, "a1500"), 1500);
+
+  // A gap after position 2099: the walk goes on past it with the true
+  // positions.
+  accountdb::OdbcSession raw;
+  const std::string dsn = database.Connection().substr(0, database.Connection().find(';'));
+  ASSERT_TRUE(raw.Connect(dsn, GetParam() == "postgresql" ? "postgres" : "", "")) << raw.Error();
+  ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET position = position + 5000 WHERE position >= 2100",
+                      {}))
+      << raw.Error();
+  seen = inst->Walk("example.com");
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(kAccounts + 1));
+  EXPECT_EQ(seen[2099], "2099:a2099");
+  EXPECT_EQ(seen[2100], "7100:a2100");
+  EXPECT_EQ(seen.back(), std::to_string(kAccounts + 5000) + ":last");
+}
+
 // An installation on files with two domains, converted to the database
 // and back.
 TEST_P(AccountDbStoreTest, ConversionRoundTripKeepsEveryByte) {
