@@ -1,6 +1,10 @@
 #include "accounts/accounts_tree.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/ansi_text.h"
 #include "store/domain_table.h"
@@ -33,6 +37,70 @@ bool IsSeparator(char c) {
 }
 
 }  // namespace
+
+CompactRecord::CompactRecord(const CompactRecord& other) : present_(other.present_) {
+  const std::size_t n = other.WordCount();
+  if (n > 0) {
+    words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    std::memcpy(words_.get(), other.words_.get(), n * sizeof(std::uint64_t));
+  }
+}
+
+CompactRecord& CompactRecord::operator=(const CompactRecord& other) {
+  if (this != &other) *this = CompactRecord(other);
+  return *this;
+}
+
+std::size_t CompactRecord::WordCount() const {
+  std::size_t n = 0;
+  for (std::uint64_t bits : present_) n += static_cast<std::size_t>(std::popcount(bits));
+  return n;
+}
+
+void CompactRecord::Assign(const AccountRecord& record) {
+  const auto bytes = record.View();
+  std::array<std::uint64_t, kWords> found;
+  std::size_t n = 0;
+  for (std::size_t block = 0; block < kPresentWords; ++block) {
+    const std::size_t first = block * 64;
+    const std::size_t end = std::min(kWords, first + 64);
+    std::uint64_t bits = 0;
+    // Without a branch: every word is written, only a non-zero one kept.
+    for (std::size_t i = first; i < end; ++i) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i * 8, 8);
+      found[n] = word;
+      const std::uint64_t kept = word != 0 ? 1 : 0;
+      bits |= kept << (i - first);
+      n += kept;
+    }
+    present_[block] = bits;
+  }
+  words_.reset();
+  if (n > 0) {
+    words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    std::memcpy(words_.get(), found.data(), n * sizeof(std::uint64_t));
+  }
+}
+
+AccountRecord CompactRecord::Expand() const {
+  AccountRecord record;
+  const auto out = record.Span();
+  std::size_t n = 0;
+  for (std::size_t block = 0; block < present_.size(); ++block) {
+    for (std::uint64_t bits = present_[block]; bits != 0; bits &= bits - 1) {
+      const std::size_t i = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      std::memcpy(out.data() + i * 8, &words_[n++], 8);
+    }
+  }
+  return record;
+}
+
+void TUser::SetRecord(const AccountRecord& record) {
+  record_.Assign(record);
+  first_alias = records::FirstAlias(record.Get(common::Alias));
+  category = CategoryOfAccount(record);
+}
 
 void AccountsTree::SetFilters(std::string account_filter, std::string domain_filter) {
   account_filter_ = Trim(account_filter);
@@ -148,11 +216,9 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
       if (options_.file_storage && !account_filter_.empty() &&
           !AccountMatchesFilter(account->record, account_filter_))
         continue;
-      TUser user;
+      TUser& user = d.users.emplace_back();
       user.store_position = account->position;
-      user.first_alias = records::FirstAlias(account->record.Get(common::Alias));
-      user.record = account->record;
-      d.users.push_back(std::move(user));
+      user.SetRecord(account->record);
       if (progress && d.users.size() % kProgressStep == 0 &&
           !progress(static_cast<int>(d.users.size()), wanted))
         break;
@@ -165,16 +231,56 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
 void AccountsTree::BuildRows(TDomain& d) {
   for (auto& rows : d.rows) rows.clear();
   for (std::size_t i = 0; i < d.users.size(); ++i) {
-    const int category = CategoryOfAccount(d.users[i].record);
+    const int category = d.users[i].category;
     if (category >= 0) d.rows[static_cast<std::size_t>(category)].push_back(static_cast<int>(i));
   }
+  // The accounts sort by NodeTextLess. Comparing the lower-case texts byte
+  // by byte, the shorter first on a common prefix, and then the texts
+  // themselves gives that order; the lower-case texts are made once, side by
+  // side in one buffer, so a comparison neither lowers letters again nor
+  // jumps from user to user.
+  std::size_t key_bytes = 0;
+  for (const TUser& user : d.users) key_bytes += user.first_alias.size();
+  std::string lowered;
+  lowered.reserve(key_bytes);
+  std::vector<std::uint32_t> key_start(d.users.size() + 1);
+  for (std::size_t i = 0; i < d.users.size(); ++i) {
+    key_start[i] = static_cast<std::uint32_t>(lowered.size());
+    for (char c : d.users[i].first_alias) lowered.push_back(LowerAnsi(c));
+  }
+  key_start[d.users.size()] = static_cast<std::uint32_t>(lowered.size());
+  // The first eight lower-case bytes as a number (zero after the end) order
+  // most pairs with one comparison.
+  struct Keyed {
+    std::uint64_t head;
+    std::string_view lowered;
+    int user;
+  };
+  const auto head_of = [](std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+  };
+  std::vector<Keyed> keyed;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c == kRemoteAccountsCategory) continue;
     auto& rows = d.rows[static_cast<std::size_t>(c)];
-    std::sort(rows.begin(), rows.end(), [&d](int a, int b) {
-      return NodeTextLess(d.users[static_cast<std::size_t>(a)].first_alias,
-                          d.users[static_cast<std::size_t>(b)].first_alias);
+    keyed.clear();
+    keyed.reserve(rows.size());
+    for (int i : rows) {
+      const auto at = static_cast<std::size_t>(i);
+      const std::string_view key =
+          std::string_view(lowered).substr(key_start[at], key_start[at + 1] - key_start[at]);
+      keyed.push_back({head_of(key), key, i});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&d](const Keyed& a, const Keyed& b) {
+      if (a.head != b.head) return a.head < b.head;
+      if (const int order = a.lowered.compare(b.lowered); order != 0) return order < 0;
+      return d.users[static_cast<std::size_t>(a.user)].first_alias <
+             d.users[static_cast<std::size_t>(b.user)].first_alias;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].user;
   }
   auto& remote_rows = d.rows[kRemoteAccountsCategory];
   for (std::size_t i = 0; i < remote_.size(); ++i)
@@ -223,14 +329,16 @@ AccountsTree::Outcome AccountsTree::DeleteAccounts(int row, std::vector<int> use
   // Locally all or nothing; remotely the highest positions went first.
   const std::vector<int> gone(positions.end() - deleted, positions.end());
   const std::string mail_dir = ops_.Layout().Paths.MailDir;
-  std::vector<TUser> kept;
-  kept.reserve(d.users.size());
+  // The kept accounts move down in place: a second vector of records would
+  // cost a copy of every record kept.
+  std::size_t kept = 0;
   for (TUser& user : d.users) {
     if (std::binary_search(gone.begin(), gone.end(), user.store_position)) {
-      if (!delete_folders || CategoryOfAccount(user.record) != kUsersCategory) continue;
-      const std::string path = user.record.Get(account::user::MailBoxPath);
+      if (!delete_folders || user.category != kUsersCategory) continue;
+      const AccountRecord record = user.Record();
+      const std::string path = record.Get(account::user::MailBoxPath);
       const auto folder = MailboxFolderToDelete(mail_dir, path);
-      const std::string owner = AccountNodeText(user.record, d.name);
+      const std::string owner = AccountNodeText(record, d.name);
       if (!folder || !ops_.DeleteFolderTree(*folder, owner)) {
         if (outcome.ok()) outcome.problem = Problem::FolderNotDeleted;
         outcome.detail.push_back(path);
@@ -241,9 +349,10 @@ AccountsTree::Outcome AccountsTree::DeleteAccounts(int row, std::vector<int> use
       const auto below = std::lower_bound(gone.begin(), gone.end(), user.store_position);
       user.store_position -= static_cast<int>(below - gone.begin());
     }
-    kept.push_back(std::move(user));
+    if (&user != &d.users[kept]) d.users[kept] = std::move(user);
+    ++kept;
   }
-  d.users = std::move(kept);
+  d.users.erase(d.users.begin() + static_cast<std::ptrdiff_t>(kept), d.users.end());
   d.total = std::max(0, d.total - deleted);
   BuildRows(d);
   return outcome;
@@ -366,7 +475,7 @@ std::optional<bool> AccountsTree::AliasTaken(const std::string& domain, std::str
 void AccountsTree::Copy(int row, int user) {
   const TDomain& d = domains_[static_cast<std::size_t>(row)];
   Clipboard clip;
-  clip.record = d.users[static_cast<std::size_t>(user)].record;
+  clip.record = d.users[static_cast<std::size_t>(user)].Record();
   clip.domain = d.name;
   const std::string own = OwnFileName(clip.record);
   if (!own.empty()) {
@@ -418,8 +527,7 @@ AccountsTree::Outcome AccountsTree::Paste(int row) {
   if (d.loaded) {
     TUser user;
     user.store_position = *position;
-    user.record = record;
-    user.first_alias = records::FirstAlias(record.Get(common::Alias));
+    user.SetRecord(record);
     d.users.push_back(std::move(user));
     ++d.total;
     BuildRows(d);
@@ -439,8 +547,7 @@ std::optional<int> AccountsTree::SaveAccount(int row, int user, const AccountRec
   }
   TUser& u = d.users[static_cast<std::size_t>(user)];
   u.store_position = *saved;
-  u.record = record;
-  u.first_alias = records::FirstAlias(record.Get(account::common::Alias));
+  u.SetRecord(record);
   BuildRows(d);
   return user;
 }

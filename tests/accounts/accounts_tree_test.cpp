@@ -95,7 +95,7 @@ class AccountsTreeTest : public ::testing::TestWithParam<bool> {
         texts.push_back(tree_->RemoteAccounts()[static_cast<std::size_t>(item)].record.Get(
             remote_account::RemoteName));
       } else {
-        texts.push_back(AccountNodeText(d.users[static_cast<std::size_t>(item)].record, d.name));
+        texts.push_back(AccountNodeText(d.users[static_cast<std::size_t>(item)].Record(), d.name));
       }
     }
     return texts;
@@ -345,7 +345,7 @@ TEST_P(AccountsTreeTest, PasteCopiesTheAccountAndItsOwnFile) {
     tree_->LoadAccounts(row);
     const TDomain& d = tree_->Domains()[static_cast<std::size_t>(row)];
     ASSERT_EQ(d.rows[7].size(), 1u);
-    const AccountRecord& pasted = d.users[static_cast<std::size_t>(d.rows[7][0])].record;
+    const AccountRecord pasted = d.users[static_cast<std::size_t>(d.rows[7][0])].Record();
     names.push_back(pasted.Get(account::catalog::CatalogFile));
     EXPECT_EQ(ReadFileBytes(NativePath(Config() + names.back())).data, "list");
   }
@@ -356,7 +356,7 @@ TEST_P(AccountsTreeTest, PasteCopiesTheAccountAndItsOwnFile) {
   ASSERT_TRUE(tree_->Paste(to).ok());
   tree_->LoadAccounts(to);
   const TDomain& d = tree_->Domains()[static_cast<std::size_t>(to)];
-  EXPECT_EQ(d.users[static_cast<std::size_t>(UserIndex(to, "joe"))].record.Get(
+  EXPECT_EQ(d.users[static_cast<std::size_t>(UserIndex(to, "joe"))].Record().Get(
                 account::user::MailBoxPath),
             records::MailboxPathForAlias("to.com", "joe"));
 }
