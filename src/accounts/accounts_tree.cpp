@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ansi_text.h"
 #include "store/domain_table.h"
@@ -30,6 +37,125 @@ std::vector<std::string> AliasList(std::string_view aliases) {
     start = end + 1;
   }
   return list;
+}
+
+// The number of bits set in each byte value.
+constexpr std::array<std::uint8_t, 256> kBitsIn = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (unsigned v = 0; v < 256; ++v) bits[v] = static_cast<std::uint8_t>(std::popcount(v));
+  return bits;
+}();
+
+// LowerAnsi of each byte value.
+const std::array<char, 256>& LowerTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) t[v] = LowerAnsi(static_cast<char>(v));
+    return t;
+  }();
+  return table;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CORVANTA_ACCOUNTS_AVX2 1
+// MarkNonZeroWords's steps of eight words with AVX2, which compares whole
+// words; `i` ends at the first word left.
+__attribute__((target("avx2"))) std::size_t MarkNonZeroWordsAvx2(const char* data,
+                                                                 std::size_t words,
+                                                                 std::uint64_t* present,
+                                                                 std::size_t& i) {
+  std::size_t count = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  for (std::size_t block = i / 64; i + 8 <= words; ++block) {
+    std::uint64_t bits = 0;
+    for (; i + 8 <= words && i < (block + 1) * 64; i += 8) {
+      // No helper function: it would not share this one's target.
+      const __m256i low = _mm256_cmpeq_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i * 8)), zero);
+      const __m256i high = _mm256_cmpeq_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i * 8 + 32)), zero);
+      const auto zeros = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(low))) |
+                         static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(high))) << 4;
+      const unsigned kept = ~zeros & 0xFFu;
+      bits |= static_cast<std::uint64_t>(kept) << (i % 64);
+      count += kBitsIn[kept];
+    }
+    present[block] |= bits;
+  }
+  return count;
+}
+#endif
+
+// Sets bit i % 64 of present[i / 64] for every 8-byte word i of `data`
+// that is not zero; returns how many are not. This runs over every record a
+// domain loads, so it looks at eight words per step where the processor
+// allows (AVX2, else SSE2).
+std::size_t MarkNonZeroWords(const char* data, std::size_t words, std::uint64_t* present) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(CORVANTA_ACCOUNTS_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) count = MarkNonZeroWordsAvx2(data, words, present, i);
+#endif
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Two words per vector: a word is zero when both its 32-bit halves are.
+  const auto zero_words = [&](std::size_t at) {
+    const __m128i halves =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at * 8)), zero);
+    const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1));
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both)));
+  };
+  for (std::size_t block = i / 64; i + 8 <= words; ++block) {
+    std::uint64_t bits = 0;
+    // Eight words at a time, within one entry of `present`.
+    for (; i + 8 <= words && i < (block + 1) * 64; i += 8) {
+      const unsigned kept = ~(zero_words(i) | zero_words(i + 2) << 2 | zero_words(i + 4) << 4 |
+                              zero_words(i + 6) << 6) &
+                            0xFFu;
+      bits |= static_cast<std::uint64_t>(kept) << (i % 64);
+      count += kBitsIn[kept];
+    }
+    present[block] |= bits;
+  }
+#endif
+  for (; i < words; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i * 8, 8);
+    const std::uint64_t kept = word != 0 ? 1 : 0;
+    present[i / 64] |= kept << (i % 64);
+    count += kept;
+  }
+  return count;
+}
+
+// An account to sort: the first eight bytes of its lower-case node text as
+// a number (zero after the end), the whole lower-case text and its index.
+struct Keyed {
+  std::uint64_t head;
+  std::string_view lowered;
+  int user;
+};
+
+// Orders `keyed` by head, keeping the order of equal heads: a radix sort, a
+// byte per pass, each pass skipped when every head has the same byte there.
+void SortByHead(std::vector<Keyed>& keyed, std::vector<Keyed>& scratch) {
+  constexpr std::size_t kSmall = 64;
+  if (keyed.size() < kSmall) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.head < b.head; });
+    return;
+  }
+  scratch.resize(keyed.size());
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 256> start{};
+    for (const Keyed& k : keyed) ++start[(k.head >> shift) & 0xFF];
+    if (start[(keyed.front().head >> shift) & 0xFF] == keyed.size()) continue;
+    std::size_t sum = 0;
+    for (std::size_t& n : start) sum += std::exchange(n, sum);
+    for (const Keyed& k : keyed) scratch[start[(k.head >> shift) & 0xFF]++] = k;
+    keyed.swap(scratch);
+  }
 }
 
 bool IsSeparator(char c) {
@@ -59,27 +185,17 @@ std::size_t CompactRecord::WordCount() const {
 
 void CompactRecord::Assign(const AccountRecord& record) {
   const auto bytes = record.View();
-  std::array<std::uint64_t, kWords> found;
-  std::size_t n = 0;
-  for (std::size_t block = 0; block < kPresentWords; ++block) {
-    const std::size_t first = block * 64;
-    const std::size_t end = std::min(kWords, first + 64);
-    std::uint64_t bits = 0;
-    // Without a branch: every word is written, only a non-zero one kept.
-    for (std::size_t i = first; i < end; ++i) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i * 8, 8);
-      found[n] = word;
-      const std::uint64_t kept = word != 0 ? 1 : 0;
-      bits |= kept << (i - first);
-      n += kept;
-    }
-    present_[block] = bits;
-  }
+  present_.fill(0);
+  const std::size_t n = MarkNonZeroWords(bytes.data(), kWords, present_.data());
   words_.reset();
-  if (n > 0) {
-    words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-    std::memcpy(words_.get(), found.data(), n * sizeof(std::uint64_t));
+  if (n == 0) return;
+  words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  std::size_t k = 0;
+  for (std::size_t block = 0; block < kPresentWords; ++block) {
+    for (std::uint64_t bits = present_[block]; bits != 0; bits &= bits - 1) {
+      const std::size_t i = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      std::memcpy(&words_[k++], bytes.data() + i * 8, 8);
+    }
   }
 }
 
@@ -243,26 +359,23 @@ void AccountsTree::BuildRows(TDomain& d) {
   for (const TUser& user : d.users) key_bytes += user.first_alias.size();
   std::string lowered;
   lowered.reserve(key_bytes);
+  const std::array<char, 256>& lower = LowerTable();
   std::vector<std::uint32_t> key_start(d.users.size() + 1);
   for (std::size_t i = 0; i < d.users.size(); ++i) {
     key_start[i] = static_cast<std::uint32_t>(lowered.size());
-    for (char c : d.users[i].first_alias) lowered.push_back(LowerAnsi(c));
+    for (char c : d.users[i].first_alias) lowered.push_back(lower[static_cast<unsigned char>(c)]);
   }
   key_start[d.users.size()] = static_cast<std::uint32_t>(lowered.size());
   // The first eight lower-case bytes as a number (zero after the end) order
-  // most pairs with one comparison.
-  struct Keyed {
-    std::uint64_t head;
-    std::string_view lowered;
-    int user;
-  };
+  // most pairs; a radix sort orders by it, and only accounts with equal
+  // heads are compared further.
   const auto head_of = [](std::string_view key) {
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < 8; ++i)
       head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     return head;
   };
-  std::vector<Keyed> keyed;
+  std::vector<Keyed> keyed, scratch;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c == kRemoteAccountsCategory) continue;
     auto& rows = d.rows[static_cast<std::size_t>(c)];
@@ -274,12 +387,22 @@ void AccountsTree::BuildRows(TDomain& d) {
           std::string_view(lowered).substr(key_start[at], key_start[at + 1] - key_start[at]);
       keyed.push_back({head_of(key), key, i});
     }
-    std::sort(keyed.begin(), keyed.end(), [&d](const Keyed& a, const Keyed& b) {
-      if (a.head != b.head) return a.head < b.head;
-      if (const int order = a.lowered.compare(b.lowered); order != 0) return order < 0;
-      return d.users[static_cast<std::size_t>(a.user)].first_alias <
-             d.users[static_cast<std::size_t>(b.user)].first_alias;
-    });
+    SortByHead(keyed, scratch);
+    for (std::size_t run = 0; run < keyed.size();) {
+      std::size_t end = run + 1;
+      while (end < keyed.size() && keyed[end].head == keyed[run].head) ++end;
+      if (end - run > 1) {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&d](const Keyed& a, const Keyed& b) {
+                    if (const int order = a.lowered.compare(b.lowered); order != 0)
+                      return order < 0;
+                    return d.users[static_cast<std::size_t>(a.user)].first_alias <
+                           d.users[static_cast<std::size_t>(b.user)].first_alias;
+                  });
+      }
+      run = end;
+    }
     for (std::size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].user;
   }
   auto& remote_rows = d.rows[kRemoteAccountsCategory];
