@@ -130,10 +130,9 @@ std::size_t MarkNonZeroWords(const char* data, std::size_t words, std::uint64_t*
 }
 
 // An account to sort: the first eight bytes of its lower-case node text as
-// a number (zero after the end), the whole lower-case text and its index.
+// a number (zero after the end), and its index.
 struct Keyed {
   std::uint64_t head;
-  std::string_view lowered;
   int user;
 };
 
@@ -350,31 +349,12 @@ void AccountsTree::BuildRows(TDomain& d) {
     const int category = d.users[i].category;
     if (category >= 0) d.rows[static_cast<std::size_t>(category)].push_back(static_cast<int>(i));
   }
-  // The accounts sort by NodeTextLess. Comparing the lower-case texts byte
-  // by byte, the shorter first on a common prefix, and then the texts
-  // themselves gives that order; the lower-case texts are made once, side by
-  // side in one buffer, so a comparison neither lowers letters again nor
-  // jumps from user to user.
-  std::size_t key_bytes = 0;
-  for (const TUser& user : d.users) key_bytes += user.first_alias.size();
-  std::string lowered;
-  lowered.reserve(key_bytes);
+  // The accounts sort by NodeTextLess: by their texts in lower case, byte
+  // by byte, the shorter first on a common prefix, then by the texts
+  // themselves. The first eight lower-case bytes, as a number, order most
+  // pairs; a radix sort orders by them, and only accounts that share them
+  // are compared further.
   const std::array<char, 256>& lower = LowerTable();
-  std::vector<std::uint32_t> key_start(d.users.size() + 1);
-  for (std::size_t i = 0; i < d.users.size(); ++i) {
-    key_start[i] = static_cast<std::uint32_t>(lowered.size());
-    for (char c : d.users[i].first_alias) lowered.push_back(lower[static_cast<unsigned char>(c)]);
-  }
-  key_start[d.users.size()] = static_cast<std::uint32_t>(lowered.size());
-  // The first eight lower-case bytes as a number (zero after the end) order
-  // most pairs; a radix sort orders by it, and only accounts with equal
-  // heads are compared further.
-  const auto head_of = [](std::string_view key) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return head;
-  };
   std::vector<Keyed> keyed, scratch;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c == kRemoteAccountsCategory) continue;
@@ -382,10 +362,15 @@ void AccountsTree::BuildRows(TDomain& d) {
     keyed.clear();
     keyed.reserve(rows.size());
     for (int i : rows) {
-      const auto at = static_cast<std::size_t>(i);
-      const std::string_view key =
-          std::string_view(lowered).substr(key_start[at], key_start[at + 1] - key_start[at]);
-      keyed.push_back({head_of(key), key, i});
+      const std::string& text = d.users[static_cast<std::size_t>(i)].first_alias;
+      std::uint64_t head = 0;
+      for (std::size_t k = 0; k < 8; ++k) {
+        const auto byte =
+            k < text.size() ? static_cast<unsigned char>(lower[static_cast<unsigned char>(text[k])])
+                            : 0u;
+        head = head << 8 | byte;
+      }
+      keyed.push_back({head, i});
     }
     SortByHead(keyed, scratch);
     for (std::size_t run = 0; run < keyed.size();) {
@@ -395,10 +380,8 @@ void AccountsTree::BuildRows(TDomain& d) {
         std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run),
                   keyed.begin() + static_cast<std::ptrdiff_t>(end),
                   [&d](const Keyed& a, const Keyed& b) {
-                    if (const int order = a.lowered.compare(b.lowered); order != 0)
-                      return order < 0;
-                    return d.users[static_cast<std::size_t>(a.user)].first_alias <
-                           d.users[static_cast<std::size_t>(b.user)].first_alias;
+                    return NodeTextLess(d.users[static_cast<std::size_t>(a.user)].first_alias,
+                                        d.users[static_cast<std::size_t>(b.user)].first_alias);
                   });
       }
       run = end;
