@@ -1,6 +1,17 @@
 #include "accounts/accounts_tree.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ansi_text.h"
 #include "store/domain_table.h"
@@ -28,11 +39,183 @@ std::vector<std::string> AliasList(std::string_view aliases) {
   return list;
 }
 
+// The number of bits set in each byte value.
+constexpr std::array<std::uint8_t, 256> kBitsIn = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (unsigned v = 0; v < 256; ++v) bits[v] = static_cast<std::uint8_t>(std::popcount(v));
+  return bits;
+}();
+
+// LowerAnsi of each byte value.
+const std::array<char, 256>& LowerTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) t[v] = LowerAnsi(static_cast<char>(v));
+    return t;
+  }();
+  return table;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define CORVANTA_ACCOUNTS_AVX2 1
+// MarkNonZeroWords's steps of eight words with AVX2, which compares whole
+// words; `i` ends at the first word left.
+__attribute__((target("avx2"))) std::size_t MarkNonZeroWordsAvx2(const char* data,
+                                                                 std::size_t words,
+                                                                 std::uint64_t* present,
+                                                                 std::size_t& i) {
+  std::size_t count = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  for (std::size_t block = i / 64; i + 8 <= words; ++block) {
+    std::uint64_t bits = 0;
+    for (; i + 8 <= words && i < (block + 1) * 64; i += 8) {
+      // No helper function: it would not share this one's target.
+      const __m256i low = _mm256_cmpeq_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i * 8)), zero);
+      const __m256i high = _mm256_cmpeq_epi64(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i * 8 + 32)), zero);
+      const auto zeros = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(low))) |
+                         static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(high))) << 4;
+      const unsigned kept = ~zeros & 0xFFu;
+      bits |= static_cast<std::uint64_t>(kept) << (i % 64);
+      count += kBitsIn[kept];
+    }
+    present[block] |= bits;
+  }
+  return count;
+}
+#endif
+
+// Sets bit i % 64 of present[i / 64] for every 8-byte word i of `data`
+// that is not zero; returns how many are not. This runs over every record a
+// domain loads, so it looks at eight words per step where the processor
+// allows (AVX2, else SSE2).
+std::size_t MarkNonZeroWords(const char* data, std::size_t words, std::uint64_t* present) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(CORVANTA_ACCOUNTS_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) count = MarkNonZeroWordsAvx2(data, words, present, i);
+#endif
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  // Two words per vector: a word is zero when both its 32-bit halves are.
+  const auto zero_words = [&](std::size_t at) {
+    const __m128i halves =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at * 8)), zero);
+    const __m128i both = _mm_and_si128(halves, _mm_shuffle_epi32(halves, 0xB1));
+    return static_cast<unsigned>(_mm_movemask_pd(_mm_castsi128_pd(both)));
+  };
+  for (std::size_t block = i / 64; i + 8 <= words; ++block) {
+    std::uint64_t bits = 0;
+    // Eight words at a time, within one entry of `present`.
+    for (; i + 8 <= words && i < (block + 1) * 64; i += 8) {
+      const unsigned kept = ~(zero_words(i) | zero_words(i + 2) << 2 | zero_words(i + 4) << 4 |
+                              zero_words(i + 6) << 6) &
+                            0xFFu;
+      bits |= static_cast<std::uint64_t>(kept) << (i % 64);
+      count += kBitsIn[kept];
+    }
+    present[block] |= bits;
+  }
+#endif
+  for (; i < words; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i * 8, 8);
+    const std::uint64_t kept = word != 0 ? 1 : 0;
+    present[i / 64] |= kept << (i % 64);
+    count += kept;
+  }
+  return count;
+}
+
+// An account to sort: the first eight bytes of its lower-case node text as
+// a number (zero after the end), and its index.
+struct Keyed {
+  std::uint64_t head;
+  int user;
+};
+
+// Orders `keyed` by head, keeping the order of equal heads: a radix sort, a
+// byte per pass, each pass skipped when every head has the same byte there.
+void SortByHead(std::vector<Keyed>& keyed, std::vector<Keyed>& scratch) {
+  constexpr std::size_t kSmall = 64;
+  if (keyed.size() < kSmall) {
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.head < b.head; });
+    return;
+  }
+  scratch.resize(keyed.size());
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 256> start{};
+    for (const Keyed& k : keyed) ++start[(k.head >> shift) & 0xFF];
+    if (start[(keyed.front().head >> shift) & 0xFF] == keyed.size()) continue;
+    std::size_t sum = 0;
+    for (std::size_t& n : start) sum += std::exchange(n, sum);
+    for (const Keyed& k : keyed) scratch[start[(k.head >> shift) & 0xFF]++] = k;
+    keyed.swap(scratch);
+  }
+}
+
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
 }  // namespace
+
+CompactRecord::CompactRecord(const CompactRecord& other) : present_(other.present_) {
+  const std::size_t n = other.WordCount();
+  if (n > 0) {
+    words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    std::memcpy(words_.get(), other.words_.get(), n * sizeof(std::uint64_t));
+  }
+}
+
+CompactRecord& CompactRecord::operator=(const CompactRecord& other) {
+  if (this != &other) *this = CompactRecord(other);
+  return *this;
+}
+
+std::size_t CompactRecord::WordCount() const {
+  std::size_t n = 0;
+  for (std::uint64_t bits : present_) n += static_cast<std::size_t>(std::popcount(bits));
+  return n;
+}
+
+void CompactRecord::Assign(const AccountRecord& record) {
+  const auto bytes = record.View();
+  present_.fill(0);
+  const std::size_t n = MarkNonZeroWords(bytes.data(), kWords, present_.data());
+  words_.reset();
+  if (n == 0) return;
+  words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  std::size_t k = 0;
+  for (std::size_t block = 0; block < kPresentWords; ++block) {
+    for (std::uint64_t bits = present_[block]; bits != 0; bits &= bits - 1) {
+      const std::size_t i = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      std::memcpy(&words_[k++], bytes.data() + i * 8, 8);
+    }
+  }
+}
+
+AccountRecord CompactRecord::Expand() const {
+  AccountRecord record;
+  const auto out = record.Span();
+  std::size_t n = 0;
+  for (std::size_t block = 0; block < present_.size(); ++block) {
+    for (std::uint64_t bits = present_[block]; bits != 0; bits &= bits - 1) {
+      const std::size_t i = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      std::memcpy(out.data() + i * 8, &words_[n++], 8);
+    }
+  }
+  return record;
+}
+
+void TUser::SetRecord(const AccountRecord& record) {
+  record_.Assign(record);
+  first_alias = records::FirstAlias(record.Get(common::Alias));
+  category = CategoryOfAccount(record);
+}
 
 void AccountsTree::SetFilters(std::string account_filter, std::string domain_filter) {
   account_filter_ = Trim(account_filter);
@@ -148,11 +331,9 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
       if (options_.file_storage && !account_filter_.empty() &&
           !AccountMatchesFilter(account->record, account_filter_))
         continue;
-      TUser user;
+      TUser& user = d.users.emplace_back();
       user.store_position = account->position;
-      user.first_alias = records::FirstAlias(account->record.Get(common::Alias));
-      user.record = account->record;
-      d.users.push_back(std::move(user));
+      user.SetRecord(account->record);
       if (progress && d.users.size() % kProgressStep == 0 &&
           !progress(static_cast<int>(d.users.size()), wanted))
         break;
@@ -165,16 +346,47 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
 void AccountsTree::BuildRows(TDomain& d) {
   for (auto& rows : d.rows) rows.clear();
   for (std::size_t i = 0; i < d.users.size(); ++i) {
-    const int category = CategoryOfAccount(d.users[i].record);
+    const int category = d.users[i].category;
     if (category >= 0) d.rows[static_cast<std::size_t>(category)].push_back(static_cast<int>(i));
   }
+  // The accounts sort by NodeTextLess: by their texts in lower case, byte
+  // by byte, the shorter first on a common prefix, then by the texts
+  // themselves. The first eight lower-case bytes, as a number, order most
+  // pairs; a radix sort orders by them, and only accounts that share them
+  // are compared further.
+  const std::array<char, 256>& lower = LowerTable();
+  std::vector<Keyed> keyed, scratch;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c == kRemoteAccountsCategory) continue;
     auto& rows = d.rows[static_cast<std::size_t>(c)];
-    std::sort(rows.begin(), rows.end(), [&d](int a, int b) {
-      return NodeTextLess(d.users[static_cast<std::size_t>(a)].first_alias,
-                          d.users[static_cast<std::size_t>(b)].first_alias);
-    });
+    keyed.clear();
+    keyed.reserve(rows.size());
+    for (int i : rows) {
+      const std::string& text = d.users[static_cast<std::size_t>(i)].first_alias;
+      std::uint64_t head = 0;
+      for (std::size_t k = 0; k < 8; ++k) {
+        const auto byte =
+            k < text.size() ? static_cast<unsigned char>(lower[static_cast<unsigned char>(text[k])])
+                            : 0u;
+        head = head << 8 | byte;
+      }
+      keyed.push_back({head, i});
+    }
+    SortByHead(keyed, scratch);
+    for (std::size_t run = 0; run < keyed.size();) {
+      std::size_t end = run + 1;
+      while (end < keyed.size() && keyed[end].head == keyed[run].head) ++end;
+      if (end - run > 1) {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&d](const Keyed& a, const Keyed& b) {
+                    return NodeTextLess(d.users[static_cast<std::size_t>(a.user)].first_alias,
+                                        d.users[static_cast<std::size_t>(b.user)].first_alias);
+                  });
+      }
+      run = end;
+    }
+    for (std::size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].user;
   }
   auto& remote_rows = d.rows[kRemoteAccountsCategory];
   for (std::size_t i = 0; i < remote_.size(); ++i)
@@ -223,14 +435,16 @@ AccountsTree::Outcome AccountsTree::DeleteAccounts(int row, std::vector<int> use
   // Locally all or nothing; remotely the highest positions went first.
   const std::vector<int> gone(positions.end() - deleted, positions.end());
   const std::string mail_dir = ops_.Layout().Paths.MailDir;
-  std::vector<TUser> kept;
-  kept.reserve(d.users.size());
+  // The kept accounts move down in place: a second vector of records would
+  // cost a copy of every record kept.
+  std::size_t kept = 0;
   for (TUser& user : d.users) {
     if (std::binary_search(gone.begin(), gone.end(), user.store_position)) {
-      if (!delete_folders || CategoryOfAccount(user.record) != kUsersCategory) continue;
-      const std::string path = user.record.Get(account::user::MailBoxPath);
+      if (!delete_folders || user.category != kUsersCategory) continue;
+      const AccountRecord record = user.Record();
+      const std::string path = record.Get(account::user::MailBoxPath);
       const auto folder = MailboxFolderToDelete(mail_dir, path);
-      const std::string owner = AccountNodeText(user.record, d.name);
+      const std::string owner = AccountNodeText(record, d.name);
       if (!folder || !ops_.DeleteFolderTree(*folder, owner)) {
         if (outcome.ok()) outcome.problem = Problem::FolderNotDeleted;
         outcome.detail.push_back(path);
@@ -241,9 +455,10 @@ AccountsTree::Outcome AccountsTree::DeleteAccounts(int row, std::vector<int> use
       const auto below = std::lower_bound(gone.begin(), gone.end(), user.store_position);
       user.store_position -= static_cast<int>(below - gone.begin());
     }
-    kept.push_back(std::move(user));
+    if (&user != &d.users[kept]) d.users[kept] = std::move(user);
+    ++kept;
   }
-  d.users = std::move(kept);
+  d.users.erase(d.users.begin() + static_cast<std::ptrdiff_t>(kept), d.users.end());
   d.total = std::max(0, d.total - deleted);
   BuildRows(d);
   return outcome;
@@ -366,7 +581,7 @@ std::optional<bool> AccountsTree::AliasTaken(const std::string& domain, std::str
 void AccountsTree::Copy(int row, int user) {
   const TDomain& d = domains_[static_cast<std::size_t>(row)];
   Clipboard clip;
-  clip.record = d.users[static_cast<std::size_t>(user)].record;
+  clip.record = d.users[static_cast<std::size_t>(user)].Record();
   clip.domain = d.name;
   const std::string own = OwnFileName(clip.record);
   if (!own.empty()) {
@@ -418,8 +633,7 @@ AccountsTree::Outcome AccountsTree::Paste(int row) {
   if (d.loaded) {
     TUser user;
     user.store_position = *position;
-    user.record = record;
-    user.first_alias = records::FirstAlias(record.Get(common::Alias));
+    user.SetRecord(record);
     d.users.push_back(std::move(user));
     ++d.total;
     BuildRows(d);
@@ -439,8 +653,7 @@ std::optional<int> AccountsTree::SaveAccount(int row, int user, const AccountRec
   }
   TUser& u = d.users[static_cast<std::size_t>(user)];
   u.store_position = *saved;
-  u.record = record;
-  u.first_alias = records::FirstAlias(record.Get(account::common::Alias));
+  u.SetRecord(record);
   BuildRows(d);
   return user;
 }

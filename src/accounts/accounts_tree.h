@@ -14,7 +14,9 @@
 // move down as the store's do.
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +28,43 @@
 
 namespace corvanta {
 
+// An account record held compactly: only its 8-byte words that are not
+// zero, with a bitmap saying which. A record is mostly zero padding, so a
+// domain of 100,000 accounts holds a small part of its "users.cfg" in
+// memory, and filling that memory costs far less than whole records would.
+// Every byte comes back as it was.
+class CompactRecord {
+ public:
+  CompactRecord() = default;
+  explicit CompactRecord(const AccountRecord& record) { Assign(record); }
+  CompactRecord(const CompactRecord& other);
+  CompactRecord& operator=(const CompactRecord& other);
+  CompactRecord(CompactRecord&&) noexcept = default;
+  CompactRecord& operator=(CompactRecord&&) noexcept = default;
+
+  void Assign(const AccountRecord& record);
+  AccountRecord Expand() const;
+
+ private:
+  static constexpr std::size_t kWords = kAccountRecordSize / 8;
+  static constexpr std::size_t kPresentWords = (kWords + 63) / 64;
+  static_assert(kAccountRecordSize % 8 == 0);
+  std::array<std::uint64_t, kPresentWords> present_{};
+  std::unique_ptr<std::uint64_t[]> words_;  // the non-zero words, in order
+  std::size_t WordCount() const;
+};
+
 struct TUser {
   int store_position = -1;  // the position the walk returned
-  AccountRecord record;
   std::string first_alias;  // the node text without "@domain", for sorting
+  int category = -1;        // CategoryOfAccount of the record
+
+  AccountRecord Record() const { return record_.Expand(); }
+  // Sets the record with the first alias and category that follow from it.
+  void SetRecord(const AccountRecord& record);
+
+ private:
+  CompactRecord record_;
 };
 
 struct TRemoteAccount {

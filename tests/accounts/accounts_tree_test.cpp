@@ -4,8 +4,12 @@
 // real admind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "accounts/account_categories.h"
 #include "accounts/accounts_tree.h"
 #include "admind/admind_test_support.h"
 #include "link/operations.h"
@@ -95,7 +99,7 @@ class AccountsTreeTest : public ::testing::TestWithParam<bool> {
         texts.push_back(tree_->RemoteAccounts()[static_cast<std::size_t>(item)].record.Get(
             remote_account::RemoteName));
       } else {
-        texts.push_back(AccountNodeText(d.users[static_cast<std::size_t>(item)].record, d.name));
+        texts.push_back(AccountNodeText(d.users[static_cast<std::size_t>(item)].Record(), d.name));
       }
     }
     return texts;
@@ -157,6 +161,24 @@ TEST_P(AccountsTreeTest, DomainsCategoriesAndAccountsInTheirOrder) {
   EXPECT_EQ(Category(2, 4), Strings{"stray"});
   EXPECT_EQ(tree_->Domains()[2].name, "beta.net");
   EXPECT_TRUE(messages_.errors.empty());
+}
+
+// Enough accounts for the long-list sort, with names that share their first
+// eight letters, differ only in letter case (ASCII and ANSI) or are a
+// prefix of another: the order is NodeTextLess's.
+TEST_P(AccountsTreeTest, ManyAccountsSortAsNodeTexts) {
+  AddDomain("example.com");
+  Strings names = {"Same",      "same",     "SAME", "longname1", "LongName10", "longname2",
+                   "longnamE",  "longname", "a",    "A",         "\xC4rger",   "\xE4rger",
+                   "\xE4rgerX", "zz",       "Zz9",  "b.c",       "b-c",        "b_c"};
+  for (int i = 0; i < 120; ++i)
+    names.push_back((i % 3 == 0 ? "User" : "user") + std::to_string(i * 7919 % 1000));
+  for (const std::string& name : names) Save(0, Account(AccountVariant::User, name));
+  ASSERT_TRUE(tree_->Reload());
+  Strings expected = names;
+  std::sort(expected.begin(), expected.end(), NodeTextLess);
+  for (std::string& name : expected) name += "@example.com";
+  EXPECT_EQ(Category(0, 0), expected);
 }
 
 TEST_P(AccountsTreeTest, PagingShowsTheRightWindowWithTruePositions) {
@@ -345,7 +367,7 @@ TEST_P(AccountsTreeTest, PasteCopiesTheAccountAndItsOwnFile) {
     tree_->LoadAccounts(row);
     const TDomain& d = tree_->Domains()[static_cast<std::size_t>(row)];
     ASSERT_EQ(d.rows[7].size(), 1u);
-    const AccountRecord& pasted = d.users[static_cast<std::size_t>(d.rows[7][0])].record;
+    const AccountRecord pasted = d.users[static_cast<std::size_t>(d.rows[7][0])].Record();
     names.push_back(pasted.Get(account::catalog::CatalogFile));
     EXPECT_EQ(ReadFileBytes(NativePath(Config() + names.back())).data, "list");
   }
@@ -356,7 +378,7 @@ TEST_P(AccountsTreeTest, PasteCopiesTheAccountAndItsOwnFile) {
   ASSERT_TRUE(tree_->Paste(to).ok());
   tree_->LoadAccounts(to);
   const TDomain& d = tree_->Domains()[static_cast<std::size_t>(to)];
-  EXPECT_EQ(d.users[static_cast<std::size_t>(UserIndex(to, "joe"))].record.Get(
+  EXPECT_EQ(d.users[static_cast<std::size_t>(UserIndex(to, "joe"))].Record().Get(
                 account::user::MailBoxPath),
             records::MailboxPathForAlias("to.com", "joe"));
 }
@@ -378,6 +400,39 @@ TEST_P(AccountsTreeTest, DefaultsApplyFromTheInstallationsFiles) {
   EXPECT_EQ(kept.Get(account::user::AccountType), 0);
   if (Remote()) {
     EXPECT_FALSE(applied);
+  }
+}
+
+// The compact copy gives back every byte of the record, wherever it lies.
+TEST(CompactRecordTest, EveryByteComesBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> set;  // byte offsets made non-zero
+  };
+  std::vector<std::size_t> all(kAccountRecordSize);
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  std::vector<std::size_t> scattered;
+  for (std::size_t i = 3; i < kAccountRecordSize; i += 37) scattered.push_back(i);
+  const Case cases[] = {
+      {"empty", {}},
+      {"first and last byte", {0, kAccountRecordSize - 1}},
+      {"word and block edges", {7, 8, 511, 512, 513, 1023, 1024, 2047, 2048}},
+      {"last words", {2815, 2816, 2823, 2824, 2831, 2840, 2847}},
+      {"scattered", scattered},
+      {"every byte", all},
+  };
+  const auto bytes = [](const AccountRecord& record) { return std::string(record.View()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AccountRecord record;
+    for (std::size_t at : c.set) record.Span()[at] = static_cast<std::uint8_t>(at % 251 + 1);
+    const CompactRecord compact(record);
+    EXPECT_EQ(bytes(compact.Expand()), bytes(record));
+    const CompactRecord copied = compact;
+    EXPECT_EQ(bytes(copied.Expand()), bytes(record));
+    CompactRecord assigned(Account(AccountVariant::Catalog, "other"));
+    assigned = copied;
+    EXPECT_EQ(bytes(assigned.Expand()), bytes(record));
   }
 }
 

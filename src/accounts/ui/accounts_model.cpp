@@ -167,7 +167,7 @@ QVariant TAccountsModel::data(const QModelIndex& index, int role) const {
       } else {
         const TUser& user = d.users[static_cast<std::size_t>(node.item)];
         if (text) return FromAnsi(user.first_alias + "@" + d.name);
-        if (role == Qt::DecorationRole) return NavigationIcon(AccountIcon(user.record));
+        if (role == Qt::DecorationRole) return NavigationIcon(AccountIcon(user.Record()));
       }
       break;
   }

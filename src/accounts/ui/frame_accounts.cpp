@@ -253,17 +253,17 @@ void TFrameAccounts::ShowRecord(const TAccountsModel::Node& node) {
     return;
   }
   if (node.level == Level::Account) {
-    const TUser& user = d.users[static_cast<std::size_t>(node.item)];
-    if (editor_->Edits(VariantOf(user.record))) {
+    const AccountRecord record = d.users[static_cast<std::size_t>(node.item)].Record();
+    if (editor_->Edits(VariantOf(record))) {
       edit_row_ = node.domain_row;
       edit_item_ = node.item;
-      editor_->Show(user.record, d.name, false);
+      editor_->Show(record, d.name, false);
       right_->setCurrentWidget(editor_);
       return;
     }
     header_->setText(FromAnsi(records::AccountHeaderText(
-        user.record.Get(account::common::Name), user.record.Get(account::common::Alias), d.name)));
-    record_->setPlainText(FromAnsi(AccountText(user.record)));
+        record.Get(account::common::Name), record.Get(account::common::Alias), d.name)));
+    record_->setPlainText(FromAnsi(AccountText(record)));
     return;
   }
   ShowDomain(node.domain_row);
@@ -378,7 +378,7 @@ void TFrameAccounts::DeleteSelected() {
     if (node.level == Level::Domain) {
       path = d.name;
     } else if (node.category == kUsersCategory) {
-      path = d.users[static_cast<std::size_t>(node.item)].record.Get(account::user::MailBoxPath);
+      path = d.users[static_cast<std::size_t>(node.item)].Record().Get(account::user::MailBoxPath);
     }
     const DeleteAnswer answer = all ? DeleteAnswer::Yes : delete_form_->Ask(path, safe);
     if (answer == DeleteAnswer::Cancel) break;
@@ -510,7 +510,8 @@ bool TFrameAccounts::SaveEditor() {
     const TDomain& shown = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
     for (const TAccountsModel::Node& node : SelectedAccounts())
       if (node.domain_row == edit_row_ &&
-          VariantOf(shown.users[static_cast<std::size_t>(node.item)].record) == editor_->Variant())
+          VariantOf(shown.users[static_cast<std::size_t>(node.item)].Record()) ==
+              editor_->Variant())
         items.push_back(node.item);
     if (items.empty()) items.push_back(edit_item_);
   }
@@ -519,7 +520,7 @@ bool TFrameAccounts::SaveEditor() {
   for (int item : items) {
     const TDomain& domain = tree_.Domains()[static_cast<std::size_t>(edit_row_)];
     const AccountRecord old =
-        item < 0 ? new_record_ : domain.users[static_cast<std::size_t>(item)].record;
+        item < 0 ? new_record_ : domain.users[static_cast<std::size_t>(item)].Record();
     AccountRecord record = old;
     if (Status applied = editor_->Apply(record, several); !applied.ok()) {
       Say(PromptKind::Warning, applied.message());
@@ -579,8 +580,7 @@ void TFrameAccounts::ShowUserQueue(const QModelIndex& index) {
   const TAccountsModel::Node node = model_->NodeOf(index);
   if (node.level != Level::Account || node.category != kUsersCategory) return;
   const TDomain& d = tree_.Domains()[static_cast<std::size_t>(node.domain_row)];
-  const TUser& user = d.users[static_cast<std::size_t>(node.item)];
-  const std::string alias = records::FirstAlias(user.record.Get(account::common::Alias));
+  const std::string alias = d.users[static_cast<std::size_t>(node.item)].first_alias;
   QWidget* queue = window()->findChild<QWidget*>(QStringLiteral("MessageQueuePanel"));
   if (alias.empty() || !queue) return;
   QMetaObject::invokeMethod(queue, "ShowAccountQueue",
@@ -635,7 +635,7 @@ void TFrameAccounts::SelectAccount(int domain_number, int item) {
     if (row < 0) return;
     const TDomain& d = tree_.Domains()[static_cast<std::size_t>(row)];
     if (item < 0 || static_cast<std::size_t>(item) >= d.users.size()) return;
-    const int category = CategoryOfAccount(d.users[static_cast<std::size_t>(item)].record);
+    const int category = d.users[static_cast<std::size_t>(item)].category;
     if (category < 0) return;
     const auto& rows = d.rows[static_cast<std::size_t>(category)];
     const auto at = std::find(rows.begin(), rows.end(), item);

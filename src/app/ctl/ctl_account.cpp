@@ -266,7 +266,7 @@ int Find(CtlSession& session, const std::string& text, const std::string& domain
     tree.LoadAccounts(static_cast<int>(row));
     const TDomain& d = tree.Domains()[row];
     for (const TUser& user : d.users) {
-      if (CategoryOfAccount(user.record) < 0) continue;
+      if (user.category < 0) continue;
       const std::string address = AnsiToUtf8(user.first_alias + "@" + d.name);
       if (output.Json()) {
         output.Out() << (first ? "" : ",") << JsonString(address);
