@@ -3,6 +3,7 @@
 #include "link/operations.h"
 
 #include "link/domain_commands.h"
+#include "store/storage/account_append_batch.h"
 #include "platform/ansi_text.h"
 
 namespace corvanta {
