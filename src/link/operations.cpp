@@ -3,8 +3,8 @@
 #include "link/operations.h"
 
 #include "link/domain_commands.h"
-#include "store/storage/account_append_batch.h"
 #include "platform/ansi_text.h"
+#include "store/storage/account_append_batch.h"
 
 namespace corvanta {
 

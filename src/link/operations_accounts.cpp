@@ -95,9 +95,8 @@ void Operations::EndAccounts() {
 std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord& record,
                                            int position) {
   if (!remote_mode_) {
-    const RecordSave saved = account_batch_
-                                 ? account_batch_->Save(domain_index, record, position)
-                                 : store_.SaveAccount(domain_index, record, position);
+    const RecordSave saved = account_batch_ ? account_batch_->Save(domain_index, record, position)
+                                            : store_.SaveAccount(domain_index, record, position);
     if (account_batch_) {
       account_batch_lost_ = account_batch_->Lost();
       if (!saved.ok()) account_batch_failed_ = true;
@@ -115,7 +114,8 @@ std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord
 void Operations::BeginAccountBatch() {
   account_batch_lost_ = 0;
   account_batch_failed_ = false;
-  if (!remote_mode_ && !account_batch_) account_batch_ = std::make_unique<AccountAppendBatch>(store_);
+  if (!remote_mode_ && !account_batch_)
+    account_batch_ = std::make_unique<AccountAppendBatch>(store_);
 }
 
 bool Operations::EndAccountBatch() {

@@ -252,8 +252,8 @@ TEST(AccountImportTest, FailedWriteOfTheBatchIsAFailure) {
   faults.fail_call = 1;  // the first write: the batch's
   side.files.settings.SetFileSystem(faults);
   AccountImportOptions options;
-  const AccountImportResult result = ImportAccounts(
-      side.ops, "a@primary.test,,0,pw,\r\nb@primary.test,,0,pw,\r\n", options);
+  const AccountImportResult result =
+      ImportAccounts(side.ops, "a@primary.test,,0,pw,\r\nb@primary.test,,0,pw,\r\n", options);
   side.files.settings.SetFileSystem(RealFileSystem());
   EXPECT_TRUE(result.failed);
   EXPECT_EQ(result.imported, 0);

@@ -36,10 +36,12 @@ struct BatchSide {
 
 std::vector<Step> Steps() {
   std::vector<Step> steps = {
-      {0, "c", -1}, {1, "x", -1}, {0, "d", -1},
-      {0, "C", 2},   // over an account still kept
-      {0, "A", 0},   // over an account that was in the file
-      {0, "e", 4},   // the count: an append
+      {0, "c", -1},
+      {1, "x", -1},
+      {0, "d", -1},
+      {0, "C", 2},  // over an account still kept
+      {0, "A", 0},  // over an account that was in the file
+      {0, "e", 4},  // the count: an append
       {1, "y", -1},
   };
   // More than a chunk, across both domains.
@@ -53,8 +55,8 @@ TEST(AccountAppendBatchTest, GivesTheBytesAndPositionsOfSingleSaves) {
   BatchSide single, batched;
   AccountAppendBatch batch(batched.inst.store);
   for (const Step& step : Steps()) {
-    const RecordSave one = single.inst.store.SaveAccount(step.domain, UserAccount(step.alias),
-                                                         step.position);
+    const RecordSave one =
+        single.inst.store.SaveAccount(step.domain, UserAccount(step.alias), step.position);
     const RecordSave kept = batch.Save(step.domain, UserAccount(step.alias), step.position);
     ASSERT_TRUE(one.ok() && kept.ok()) << step.alias << ": " << kept.status.message();
     EXPECT_EQ(kept.index, one.index) << step.alias;

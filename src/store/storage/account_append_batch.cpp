@@ -32,7 +32,8 @@ struct AccountAppendBatch::MirrorTally {
   MirrorOutcome Result() const {
     MirrorOutcome told = result;
     if (failures > 1)
-      told.message += " " + std::to_string(failures) + " directory entries in all were not updated.";
+      told.message +=
+          " " + std::to_string(failures) + " directory entries in all were not updated.";
     return told;
   }
   MirrorOutcome result;
@@ -65,8 +66,7 @@ RecordSave AccountAppendBatch::Save(int domain_index, const AccountRecord& recor
     // Saved at once, after the domain's kept accounts (a save over one of
     // them needs it in the file).
     if (open != domains_.end()) {
-      if (Status written = FlushOne(domain_index); !written.ok())
-        return Failed(std::move(written));
+      if (Status written = FlushOne(domain_index); !written.ok()) return Failed(std::move(written));
     }
     MirrorOutcome written_mirror = store_.last_mirror_;
     RecordSave saved = store_.SaveAccount(domain_index, record, account_index);

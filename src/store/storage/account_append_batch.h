@@ -69,7 +69,7 @@ class AccountAppendBatch {
 
   Store& store_;
   std::map<int, Domain> domains_;  // by table index
-  int last_domain_ = -1;  // where the last append went
+  int last_domain_ = -1;           // where the last append went
   std::size_t kept_ = 0;
   int lost_ = 0;
 };
