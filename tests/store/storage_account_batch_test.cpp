@@ -36,12 +36,12 @@ struct BatchSide {
 
 std::vector<Step> Steps() {
   std::vector<Step> steps = {
-      {0, "c", -1},
-      {1, "x", -1},
-      {0, "d", -1},
-      {0, "C", 2},  // over an account still kept
-      {0, "A", 0},  // over an account that was in the file
-      {0, "e", 4},  // the count: an append
+      {0, "c", -1},  // kept
+      {1, "x", -1},  // kept, in the other domain
+      {0, "d", -1},  // kept
+      {0, "C", 2},   // over an account still kept
+      {0, "A", 0},   // over an account that was in the file
+      {0, "e", 4},   // the count: an append
       {1, "y", -1},
   };
   // More than a chunk, across both domains.
