@@ -189,7 +189,13 @@ AccountImportResult ImportAccounts(Operations& ops, std::string_view text,
                                    const AccountImportOptions& options) {
   // New files of the batch (a new domain's) are flushed once, at its end.
   DeferredFileSync batch;
+  // Locally the accounts added reach "users.cfg" a chunk at a time; a
+  // cancelled import ends here too, with the accounts done so far written.
+  ops.BeginAccountBatch();
   AccountImportResult result = Importer(ops, options).Run(text);
+  if (!ops.EndAccountBatch()) result.failed = true;
+  // Accounts a failed write lost were counted when they were handed over.
+  result.imported -= ops.AccountBatchLost();
   if (!batch.Finish()) result.failed = true;
   return result;
 }

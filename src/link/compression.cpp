@@ -13,6 +13,8 @@ constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 // zlib counts input and output in uInt; larger inputs are fed in pieces.
 constexpr std::size_t kMaxChunk = std::numeric_limits<uInt>::max();
+// The output room Inflate starts with at the least.
+constexpr std::size_t kInflateStart = 16 * 1024;
 
 Bytef* Writable(Bytes& bytes, std::size_t offset) {
   return reinterpret_cast<Bytef*>(bytes.data()) + offset;
@@ -84,11 +86,13 @@ InflateStatus Inflate(std::string_view data, std::size_t limit, Bytes& out) {
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
 
-  // Start near the input size and double, never past `limit`. Once the
-  // output holds `limit` bytes, one spare byte outside it tells a stream that
-  // ends exactly there from one that would go on.
+  // Start near the input size (at least a few pages: small streams, such as
+  // a record of an account file, then inflate in one go) and double, never
+  // past `limit`. Once the output holds `limit` bytes, one spare byte
+  // outside it tells a stream that ends exactly there from one that would
+  // go on.
   std::size_t capacity =
-      std::min(limit, std::max<std::size_t>(256, (data.size() + 255) / 256 * 256));
+      std::min(limit, std::max<std::size_t>(kInflateStart, (data.size() + 255) / 256 * 256));
   out.resize(capacity);
   stream.next_out = Writable(out, 0);
   stream.avail_out = static_cast<uInt>(capacity);

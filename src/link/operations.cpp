@@ -4,6 +4,7 @@
 
 #include "link/domain_commands.h"
 #include "platform/ansi_text.h"
+#include "store/storage/account_append_batch.h"
 
 namespace corvanta {
 

@@ -29,6 +29,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,8 @@
 #include "store/storage/store.h"
 
 namespace corvanta {
+
+class AccountAppendBatch;
 
 // The messages the operations show, by meaning.
 enum class OperationText {
@@ -184,6 +187,18 @@ class Operations {
   // position -1); nothing on failure.
   std::optional<int> SaveAccount(int domain_index, const AccountRecord& record, int position);
   [[nodiscard]] bool DeleteAccount(int domain_index, int position);
+  // An account batch (an import): until EndAccountBatch, local saves go
+  // through the store's AccountAppendBatch, so accounts added at the end of
+  // a domain in file storage reach "users.cfg" a chunk at a time. A local
+  // walk, delete or save by address first writes what the batch kept.
+  // Remotely every save stays one CmdSaveAccount. Batches do not nest.
+  void BeginAccountBatch();
+  // Writes what the batch kept and ends it. False when a write of the batch
+  // failed, now or before (shown as a failed SaveAccount is).
+  [[nodiscard]] bool EndAccountBatch();
+  // Accounts SaveAccount reported saved in the last batch that a failed
+  // write then lost.
+  int AccountBatchLost() const { return account_batch_lost_; }
   // Deletes the accounts at `positions` of one domain. Locally in one
   // rewrite of "users.cfg" (Store::DeleteAccounts); remotely one
   // CmdDeleteAccount each, from the highest position down, so every
@@ -328,6 +343,10 @@ class Operations {
   void ShowRemoteError();
   std::string LocalDefaults(std::string_view template_name, std::string_view domain_name);
 
+  // Writes what the account batch kept; true without a batch. A failure is
+  // shown and remembered for EndAccountBatch.
+  bool FlushAccountBatch();
+
   enum class Walk { None, Local, Remote };
   void CloseWalk();
 
@@ -354,6 +373,10 @@ class Operations {
   bool walk_ended_ = false;  // NextAccount said there is no more
   int walk_count_ = 0;
   AccountCursor cursor_;
+
+  std::unique_ptr<AccountAppendBatch> account_batch_;
+  bool account_batch_failed_ = false;
+  int account_batch_lost_ = 0;
 };
 
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 #include "link/account_commands.h"
 #include "link/operations.h"
 #include "link/remote_account_commands.h"
+#include "store/storage/account_append_batch.h"
 
 namespace corvanta {
 
@@ -37,6 +38,7 @@ bool Operations::BeginAccounts(std::string_view domain, std::uint8_t filter_byte
                                std::string_view filter_text, int start) {
   CloseWalk();
   if (!remote_mode_) {
+    if (!FlushAccountBatch()) return false;
     if (!store_.BeginAccounts(cursor_, domain, filter_byte, filter_text, start))
       return Quiet(false);
     walk_ = Walk::Local;
@@ -93,7 +95,12 @@ void Operations::EndAccounts() {
 std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord& record,
                                            int position) {
   if (!remote_mode_) {
-    const RecordSave saved = store_.SaveAccount(domain_index, record, position);
+    const RecordSave saved = account_batch_ ? account_batch_->Save(domain_index, record, position)
+                                            : store_.SaveAccount(domain_index, record, position);
+    if (account_batch_) {
+      account_batch_lost_ = account_batch_->Lost();
+      if (!saved.ok()) account_batch_failed_ = true;
+    }
     if (!CheckLocal(saved.ok(), saved.status.message())) return std::nullopt;
     TellMirrorFailure();
     return saved.index;
@@ -104,8 +111,34 @@ std::optional<int> Operations::SaveAccount(int domain_index, const AccountRecord
   return position < 0 ? ReadSaveAccountReply(buffer) : position;
 }
 
+void Operations::BeginAccountBatch() {
+  account_batch_lost_ = 0;
+  account_batch_failed_ = false;
+  if (!remote_mode_ && !account_batch_)
+    account_batch_ = std::make_unique<AccountAppendBatch>(store_);
+}
+
+bool Operations::EndAccountBatch() {
+  const bool written = FlushAccountBatch();
+  account_batch_.reset();
+  const bool ok = written && !account_batch_failed_;
+  account_batch_failed_ = false;
+  return ok;
+}
+
+bool Operations::FlushAccountBatch() {
+  if (!account_batch_) return true;
+  const Status written = account_batch_->Flush();
+  account_batch_lost_ = account_batch_->Lost();
+  if (!written.ok()) account_batch_failed_ = true;
+  if (!CheckLocal(written.ok(), written.message())) return false;
+  TellMirrorFailure();
+  return true;
+}
+
 bool Operations::DeleteAccount(int domain_index, int position) {
   if (!remote_mode_) {
+    if (!FlushAccountBatch()) return false;
     const Status status = store_.DeleteAccount(domain_index, position);
     if (!CheckLocal(status.ok(), status.message())) return false;
     TellMirrorFailure();
@@ -121,6 +154,7 @@ int Operations::DeleteAccounts(int domain_index, std::span<const int> positions)
   std::sort(sorted.begin(), sorted.end());
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   if (!remote_mode_) {
+    if (!FlushAccountBatch()) return 0;
     const Status status = store_.DeleteAccounts(domain_index, sorted);
     if (!CheckLocal(status.ok(), status.message())) return 0;
     TellMirrorFailure();
@@ -147,6 +181,7 @@ int Operations::CountUserAccounts(std::string_view domain_filter) {
 
 bool Operations::SaveAccountByAddress(std::string_view address, const AccountRecord& record) {
   if (!remote_mode_) {
+    if (!FlushAccountBatch()) return false;
     const RecordSave saved = store_.SaveAccountByAddress(address, record);
     if (!CheckLocal(saved.ok(), saved.status.message())) return false;
     TellMirrorFailure();

@@ -13,6 +13,8 @@
 #include "link/operations.h"
 #include "platform/file_io.h"
 #include "platform/win_path.h"
+#include "store/settings/scramble.h"
+#include "support/faulty_file_system.h"
 
 namespace corvanta {
 namespace {
@@ -209,6 +211,24 @@ TEST_P(AccountTransferTest, CancelStopsBeforeTheNextLine) {
   });
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.imported, 100);
+  // The accounts done so far are whole in the file.
+  EXPECT_EQ(UsersFile(TargetFiles(), "example").size(), 100 * kAccountRecordSize);
+}
+
+// A first alias that comes again later in the same file stores over the
+// account the file added before (locally still waiting to be written).
+TEST_P(AccountTransferTest, RepeatedFirstAliasStoresOverTheAccountOfTheSameFile) {
+  const AccountImportResult result = Import(
+      "dup;d2@example,First,0,pw,\r\nu1@example,,0,pw,\r\n"
+      "dup;d3@example,Second,0,pw,\r\nlast@example,,0,pw,\r\n");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.imported, 4);
+  const std::string file = UsersFile(TargetFiles(), "example");
+  ASSERT_EQ(file.size(), 3 * kAccountRecordSize);
+  const AccountRecord first =
+      AccountRecord::FromBytes(ScrambledCopy(file.substr(0, kAccountRecordSize), 0));
+  EXPECT_EQ(first.Get(common::Alias), "dup;d3");
+  EXPECT_EQ(first.Get(common::Name), "Second");
 }
 
 TEST_P(AccountTransferTest, ExportFileIsPrivate) {
@@ -219,6 +239,27 @@ TEST_P(AccountTransferTest, ExportFileIsPrivate) {
   struct stat info {};
   ASSERT_EQ(::stat(NativePath(path).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Locally the accounts reach "users.cfg" a chunk at a time: a chunk whose
+// write fails is not in the file, and the import says so and does not count
+// its accounts.
+TEST(AccountImportTest, FailedWriteOfTheBatchIsAFailure) {
+  testing::TempDir dir;
+  LocalSide side(dir.Folder());
+  AddDomain(side.ops, "primary.test");
+  testing::FaultyFileSystem faults;
+  faults.fail_call = 1;  // the first write: the batch's
+  side.files.settings.SetFileSystem(faults);
+  AccountImportOptions options;
+  const AccountImportResult result =
+      ImportAccounts(side.ops, "a@primary.test,,0,pw,\r\nb@primary.test,,0,pw,\r\n", options);
+  side.files.settings.SetFileSystem(RealFileSystem());
+  EXPECT_TRUE(result.failed);
+  EXPECT_EQ(result.imported, 0);
+  EXPECT_EQ(faults.failures, 1);
+  EXPECT_EQ(UsersFile(side.files, "primary.test"), "");
+  EXPECT_FALSE(side.messages.errors.empty());
 }
 
 std::string ModeName(const ::testing::TestParamInfo<bool>& mode) {

@@ -262,6 +262,79 @@ Status DeleteRecordsAt(FileSystem& files, std::string_view path,
   return Status::Ok();
 }
 
+Status RecordAppender::Open(std::string_view path, std::size_t record_size) {
+  path_ = std::string(path);
+  record_size_ = 0;
+  count_ = 0;
+  kept_.clear();
+  const std::string native = NativePath(path);
+  const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, kPrivateMode);
+  if (fd < 0) return Status::Error(StatusCode::IoError, Describe("Cannot open", native));
+  const std::int64_t count = WholeRecords(fd, record_size);
+  const std::size_t torn = TornTail(fd, record_size);
+  const std::string failure = count < 0 ? Describe("Cannot read", native) : std::string();
+  ::close(fd);
+  if (count < 0) return Status::Error(StatusCode::IoError, failure);
+  // An append would overwrite the torn tail: those bytes are someone's.
+  if (torn != 0) return Status::Error(StatusCode::Corrupt, TornTailMessage(path, torn));
+  record_size_ = record_size;
+  count_ = count;
+  return Status::Ok();
+}
+
+std::int64_t RecordAppender::Add(std::string_view record) {
+  const std::int64_t position = Count();
+  const std::size_t at = kept_.size();
+  kept_.append(record);
+  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(kept_.data() + at), record.size()), 0);
+  return position;
+}
+
+Status RecordAppender::Flush(FileSystem& files) {
+  if (kept_.empty()) return Status::Ok();
+  std::string& kept = kept_;
+  // Written or lost: either way no longer kept; the buffer is used again.
+  struct Emptied {
+    std::string& kept;
+    ~Emptied() { kept.clear(); }
+  } emptied{kept_};
+  const std::string native = NativePath(path_);
+  const int fd = OpenPlainFile(native, O_RDWR | O_CREAT, kPrivateMode);
+  if (fd < 0) return Status::Error(StatusCode::IoError, Describe("Cannot open", native));
+  const std::int64_t count = WholeRecords(fd, record_size_);
+  const std::size_t torn = TornTail(fd, record_size_);
+  Status refused;
+  if (count < 0) {
+    refused = Status::Error(StatusCode::IoError, Describe("Cannot read", native));
+  } else if (torn != 0) {
+    refused = Status::Error(StatusCode::Corrupt, TornTailMessage(path_, torn));
+  } else if (count != count_) {
+    // The positions handed out would name other records.
+    refused = Status::Error(StatusCode::Refused,
+                            "\"" + native + "\" was changed by someone else while " +
+                                std::to_string(kept.size() / record_size_) +
+                                " records were being added to it; they were not added");
+  } else if (!MakePrivate(fd)) {
+    refused = Status::Error(StatusCode::IoError, Describe("Cannot restrict", native));
+  }
+  if (!refused.ok()) {
+    ::close(fd);
+    return refused;
+  }
+  const off_t offset = static_cast<off_t>(count_) * static_cast<off_t>(record_size_);
+  const bool ok = files.WriteAt(fd, kept, offset) && (DeferFlush(fd) || ::fdatasync(fd) == 0);
+  const std::string failure = ok ? std::string() : Describe("Cannot write", native);
+  // Best effort, as in WriteRecordAt: the error above is the one reported.
+  if (!ok) {
+    const bool undone = ::ftruncate(fd, offset) == 0;
+    static_cast<void>(undone);
+  }
+  ::close(fd);
+  if (!ok) return Status::Error(StatusCode::IoError, failure);
+  count_ += static_cast<std::int64_t>(kept.size() / record_size_);
+  return Status::Ok();
+}
+
 RecordFileReader::~RecordFileReader() {
   Close();
 }

@@ -72,6 +72,38 @@ Status DeleteRecordsAt(FileSystem& files, std::string_view path,
                        std::span<const std::int64_t> indexes, std::size_t record_size,
                        const std::function<void(const Bytes&)>& removed = nullptr);
 
+// Adds records at the end of a file a chunk at a time, for a caller that
+// adds thousands (an import). Open learns the number of records, creating
+// the file when missing; Add keeps a scrambled copy and returns the
+// position the record gets; Flush writes what was kept in one write at the
+// end. The file is open only within Open and Flush. Flush first checks that
+// the file still holds the records it held, so the positions Add returned
+// are the ones the records get: a file changed in between, or a write that
+// fails, loses the kept records and leaves the file as it was (a part
+// written is cut off again). Open refuses a file with a torn tail, as
+// WriteRecordAt refuses an append to it. The bytes written are the ones
+// WriteRecordAt would write record by record. Callers hold
+// StoreLock::Files of the store around Open and Flush.
+class RecordAppender {
+ public:
+  Status Open(std::string_view path, std::size_t record_size);
+  bool IsOpen() const { return record_size_ != 0; }
+  // `record` is unscrambled and record_size long.
+  std::int64_t Add(std::string_view record);
+  // Records in the file and kept: the position of the next Add.
+  std::int64_t Count() const { return count_ + static_cast<std::int64_t>(Kept()); }
+  std::size_t Kept() const { return record_size_ == 0 ? 0 : kept_.size() / record_size_; }
+  // Kept records are flushed within a DeferredFileSync as WriteRecordAt
+  // flushes its appends. Nothing kept: nothing happens.
+  Status Flush(FileSystem& files);
+
+ private:
+  std::string path_;
+  std::size_t record_size_ = 0;
+  std::int64_t count_ = 0;  // records in the file
+  std::string kept_;        // scrambled records not written yet
+};
+
 // Sequential reader with its own buffer, for walks over large files.
 class RecordFileReader {
  public:

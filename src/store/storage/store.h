@@ -322,6 +322,8 @@ class Store {
   Status ConnectAccountDb();
 
  private:
+  friend class AccountAppendBatch;  // saves as SaveAccount does, a chunk at a time
+
   std::unique_lock<std::recursive_mutex> LockFiles();
   std::unique_lock<std::recursive_mutex> LockDatabase();
   bool DatabaseReady();
