@@ -188,17 +188,22 @@ bool OdbcSession::Execute(SQLHSTMT stmt, std::string_view sql, const std::vector
   return true;
 }
 
-bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
-                      std::vector<Row>* rows, std::size_t limit) {
+bool OdbcSession::Usable(SQLHSTMT stmt) {
   if (!Connected()) {
     SetError("There is no connection to the database.");
     return false;
   }
-  Statement stmt(dbc_);
-  if (stmt.get() == SQL_NULL_HSTMT) {
+  if (stmt == SQL_NULL_HSTMT) {
     NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
     return false;
   }
+  return true;
+}
+
+bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
+                      std::vector<Row>* rows, std::size_t limit) {
+  Statement stmt(dbc_);
+  if (!Usable(stmt.get())) return false;
   if (!Execute(stmt.get(), sql, params)) return false;
   if (!rows) return true;
   rows->clear();
@@ -242,15 +247,8 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
                                  std::size_t width, std::size_t limit, NumberBytesRows& rows,
                                  bool hex) {
   rows.size_ = 0;
-  if (!Connected()) {
-    SetError("There is no connection to the database.");
-    return false;
-  }
   Statement stmt(dbc_);
-  if (stmt.get() == SQL_NULL_HSTMT) {
-    NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
-    return false;
-  }
+  if (!Usable(stmt.get())) return false;
   limit = std::max<std::size_t>(limit, 1);
   rows.width_ = width;
   rows.numbers_.resize(limit);

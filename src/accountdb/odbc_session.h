@@ -113,6 +113,9 @@ class OdbcSession {
  private:
   void NoteError(SQLSMALLINT type, SQLHANDLE handle, std::string_view what);
   // Binds `params` to `stmt` and runs `sql`; false with Error() set.
+  // False, with the error set, when there is no connection or `stmt` could
+  // not be made.
+  bool Usable(SQLHSTMT stmt);
   bool Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params);
   bool FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit);
   static void DecodeHex(NumberBytesRows& rows, std::size_t i);

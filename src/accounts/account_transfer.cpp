@@ -1,5 +1,6 @@
 #include "accounts/account_transfer.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -21,12 +22,26 @@ struct ImportDomain {
   AccountRecord base;  // a new account's record before the file's fields
   // Lower-case alias -> the store position of the first account having it.
   std::unordered_map<std::string, int> aliases;
+  // Store position -> the alias field its account has now, so that an
+  // account stored over gives up the aliases it no longer has.
+  std::unordered_map<int, std::string> alias_fields;
   // The wildcard aliases the domain had before the import (its own lines
   // may well hold both "adm*" and "admin").
   std::vector<std::string> wildcards;
 };
 
 void IndexAliases(ImportDomain& domain, std::string_view alias_field, int position) {
+  std::string& held = domain.alias_fields[position];
+  if (!held.empty()) {
+    const std::vector<std::string> now = AliasList(alias_field);
+    for (const std::string& alias : AliasList(held)) {
+      const auto entry = domain.aliases.find(alias);
+      if (entry != domain.aliases.end() && entry->second == position &&
+          std::find(now.begin(), now.end(), alias) == now.end())
+        domain.aliases.erase(entry);
+    }
+  }
+  held = alias_field;
   for (std::string& alias : AliasList(alias_field))
     domain.aliases.try_emplace(std::move(alias), position);
 }

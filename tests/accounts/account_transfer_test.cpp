@@ -216,19 +216,25 @@ TEST_P(AccountTransferTest, CancelStopsBeforeTheNextLine) {
 }
 
 // A first alias that comes again later in the same file stores over the
-// account the file added before (locally still waiting to be written).
+// account the file added before (locally still waiting to be written); an
+// alias that account gave up then belongs to no account, so a later line
+// with it is an account of its own.
 TEST_P(AccountTransferTest, RepeatedFirstAliasStoresOverTheAccountOfTheSameFile) {
   const AccountImportResult result = Import(
       "dup;d2@example,First,0,pw,\r\nu1@example,,0,pw,\r\n"
-      "dup;d3@example,Second,0,pw,\r\nlast@example,,0,pw,\r\n");
+      "dup;d3@example,Second,0,pw,\r\nlast@example,,0,pw,\r\nd2@example,Third,0,pw,\r\n");
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.imported, 4);
+  EXPECT_EQ(result.imported, 5);
   const std::string file = UsersFile(TargetFiles(), "example");
-  ASSERT_EQ(file.size(), 3 * kAccountRecordSize);
-  const AccountRecord first =
-      AccountRecord::FromBytes(ScrambledCopy(file.substr(0, kAccountRecordSize), 0));
-  EXPECT_EQ(first.Get(common::Alias), "dup;d3");
-  EXPECT_EQ(first.Get(common::Name), "Second");
+  ASSERT_EQ(file.size(), 4 * kAccountRecordSize);
+  const auto at = [&](int position) {
+    return AccountRecord::FromBytes(
+        ScrambledCopy(file.substr(position * kAccountRecordSize, kAccountRecordSize), 0));
+  };
+  EXPECT_EQ(at(0).Get(common::Alias), "dup;d3");
+  EXPECT_EQ(at(0).Get(common::Name), "Second");
+  EXPECT_EQ(at(3).Get(common::Alias), "d2");
+  EXPECT_EQ(at(3).Get(common::Name), "Third");
 }
 
 TEST_P(AccountTransferTest, ExportFileIsPrivate) {

@@ -6,6 +6,7 @@
 #include "store/file_catalogue.h"
 #include "store/records/account_conversions.h"
 #include "store/server_layout.h"
+#include "store/storage/mirror_tally.h"
 
 namespace corvanta {
 
@@ -18,27 +19,6 @@ RecordSave Failed(Status status) {
 }
 
 }  // namespace
-
-// The mirror outcome of a chunk: the first failure with how many there
-// were, else the last outcome.
-struct AccountAppendBatch::MirrorTally {
-  void Add(MirrorOutcome outcome) {
-    if (outcome.failed()) {
-      if (failures++ == 0) result = std::move(outcome);
-    } else if (failures == 0) {
-      result = std::move(outcome);
-    }
-  }
-  MirrorOutcome Result() const {
-    MirrorOutcome told = result;
-    if (failures > 1)
-      told.message +=
-          " " + std::to_string(failures) + " directory entries in all were not updated.";
-    return told;
-  }
-  MirrorOutcome result;
-  int failures = 0;
-};
 
 AccountAppendBatch::~AccountAppendBatch() {
   static_cast<void>(Flush());

@@ -27,6 +27,8 @@
 
 namespace corvanta {
 
+class MirrorTally;
+
 class AccountAppendBatch {
  public:
   // Accounts kept, over every domain, before they are written.
@@ -63,7 +65,6 @@ class AccountAppendBatch {
   // Whether anything follows the save of `record` (AfterUserSaved or the
   // directory mirror), so it is kept until its chunk is written.
   bool FollowsSave(const AccountRecord& record) const;
-  struct MirrorTally;
   Status FlushDomain(Domain& domain, MirrorTally& mirror);
   Status FlushOne(int index);
 

@@ -11,6 +11,7 @@
 #include "store/addressing/address_syntax.h"
 #include "store/addressing/alias_match.h"
 #include "store/file_catalogue.h"
+#include "store/storage/mirror_tally.h"
 #include "store/records/account_conversions.h"
 #include "store/settings/scramble.h"
 #include "store/storage/record_descramble.h"
@@ -21,32 +22,6 @@ namespace corvanta {
 namespace {
 
 namespace common = account::common;
-
-// The mirror outcome of a batch of deletions. Every failure counts: the
-// first is reported with how many there were in all, so neither a later
-// success nor a later failure hides it. Without a failure the last outcome
-// stands.
-class MirrorTally {
- public:
-  void Add(MirrorOutcome outcome) {
-    if (outcome.failed()) {
-      if (failures_++ == 0) outcome_ = std::move(outcome);
-    } else if (failures_ == 0) {
-      outcome_ = std::move(outcome);
-    }
-  }
-  MirrorOutcome Result() const {
-    MirrorOutcome result = outcome_;
-    if (failures_ > 1)
-      result.message +=
-          " " + std::to_string(failures_) + " directory entries in all were not updated.";
-    return result;
-  }
-
- private:
-  MirrorOutcome outcome_;
-  int failures_ = 0;
-};
 
 Status UnknownDomain(int index) {
   return Status::Error(StatusCode::NotFound,
