@@ -14,6 +14,7 @@
 #include "platform/beneath_open.h"
 #include "platform/day_date.h"
 #include "platform/file_io.h"
+#include "platform/huge_pages.h"
 #include "platform/win_path.h"
 #include "services/sessions.h"
 #include "services/storage_statistics.h"
@@ -291,6 +292,7 @@ void UserStatReport::AddAccount(std::string_view domain, std::string_view alias,
     // Lines differ in their numbers' lengths: a quarter more leaves room.
     const std::size_t line = text_.size() - line_start;
     text_.reserve(text_.size() + line * (expected_ - 1) / 4 * 5 + 4096);
+    AdviseHugePages(text_.data(), text_.capacity());
     expected_ = 0;
   }
   AddInto(totals_, stats.totals);
