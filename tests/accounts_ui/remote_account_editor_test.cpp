@@ -4,6 +4,7 @@
 // against an admind.
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -244,6 +245,19 @@ TEST_P(RemoteAccountEditorTest, RefusedCountsKeepTheEdits) {
   ASSERT_EQ(prompt.shown().size(), 1u);
   EXPECT_TRUE(frame->editor()->Dirty());
   EXPECT_FALSE(ops().ReadRemoteAccount(0).record->Get(ra::LeaveOnServer));
+}
+
+// The user pages stay built behind a remote account; a change made to them
+// by the program (a language file renaming a check list's entries, say)
+// neither ends the console nor counts as an edit of the remote account.
+TEST_P(RemoteAccountEditorTest, AHiddenUserPageChangingLeavesTheRemoteAccountAlone) {
+  AddDomain("example.com");
+  ASSERT_TRUE(ops().WriteRemoteAccount(Prepared(), 0));
+  auto frame = Frame();
+  SelectRemote(*frame, "collector");
+  auto* services = Find<QListWidget>(frame->editor(), "ServicesAccessList");
+  services->item(0)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(frame->editor()->Dirty());
 }
 
 TEST_P(RemoteAccountEditorTest, EnablingRules) {

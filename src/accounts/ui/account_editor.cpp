@@ -330,7 +330,11 @@ Status TAccountEditor::ApplyRemote(RemoteAccountRecord& record) const {
 
 void TAccountEditor::Changed(const QString& control) {
   if (filling_) return;
-  Kind& kind = kinds_.at(variant_);
+  // A page of a kind not shown (nothing loaded yet, or a remote account
+  // shown) changes nothing the editor holds.
+  const auto shown = kinds_.find(variant_);
+  if (shown == kinds_.end()) return;
+  Kind& kind = shown->second;
   if (is_new_ && control == QString::fromStdString(kind.pages.alias_control)) {
     const std::string first = records::FirstAlias(kind.binder->Text(kind.pages.alias_control));
     header_->setText(FromAnsi("<" + first + "@" + domain_ + ">"));
