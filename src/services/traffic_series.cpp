@@ -11,6 +11,7 @@
 #include "platform/win_path.h"
 #include "shell/xml/xml_escape.h"
 #include "shell/xml/xml_object.h"
+#include "shell/xml/xml_tag.h"
 
 namespace corvanta {
 namespace {
@@ -58,19 +59,6 @@ DayMinute SplitDayMinute(double t) {
   return {static_cast<std::int64_t>(day), minute};
 }
 
-bool IsTagNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == ':';
-}
-
-bool IsTagBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool IsTagQuote(char c) {
-  return c == '"' || c == '\'';
-}
-
 // The value TXMLObject::GetAttribute(name) gives for an element parsed from
 // a start tag whose text after the element name is `rest`: the attributes
 // are split as TXMLObject reads them, one whose unescaped value is empty is
@@ -78,54 +66,26 @@ bool IsTagQuote(char c) {
 // "&" is its own value and is returned as a view into `rest`; anything else
 // goes through the same unescape and escape steps into `scratch`.
 std::string_view TagAttribute(std::string_view rest, std::string_view name, std::string& scratch) {
-  std::size_t name_start = 0;
-  std::size_t i = 0;
-  while (i < rest.size()) {
-    const char c = rest[i];
-    if (IsTagBlank(c)) {
-      name_start = ++i;
-      continue;
-    }
-    if (IsTagQuote(c)) {
-      const std::size_t close = rest.find(c, i + 1);
-      i = close == std::string_view::npos ? rest.size() : close + 1;
-      continue;
-    }
-    if (c != '=') {
-      ++i;
-      continue;
-    }
-    const std::string_view found = rest.substr(name_start, i - name_start);
-    ++i;
-    std::string_view value;
-    if (i < rest.size() && IsTagQuote(rest[i])) {
-      const std::size_t close = rest.find(rest[i], i + 1);
-      const std::size_t end = close == std::string_view::npos ? rest.size() : close;
-      value = rest.substr(i + 1, end - i - 1);
-      i = close == std::string_view::npos ? rest.size() : close + 1;
-    } else {
-      std::size_t end = i;
-      while (end < rest.size() && !IsTagBlank(rest[end])) ++end;
-      value = rest.substr(i, end - i);
-      i = end;
-    }
-    name_start = i;
-    if (found != name) continue;
+  std::string_view result;
+  xml_tag::ForEachAttribute(rest, [&](std::string_view found, std::string_view value) {
+    if (found != name) return true;
     const bool plain = std::none_of(value.begin(), value.end(), [](char v) {
       return v == '&' || static_cast<unsigned char>(v) >= 0x80;
     });
     if (plain) {
-      if (value.empty()) continue;
-      return value.substr(0, TXMLObject::kMaxAttributeLength);
+      if (value.empty()) return true;
+      result = value.substr(0, TXMLObject::kMaxAttributeLength);
+      return false;
     }
     scratch = UnescapeText(value);
-    if (scratch.empty()) continue;
+    if (scratch.empty()) return true;
     scratch = UnescapeText(EscapeText(scratch));
     if (scratch.size() > TXMLObject::kMaxAttributeLength)
       scratch.resize(TXMLObject::kMaxAttributeLength);
-    return scratch;
-  }
-  return {};
+    result = scratch;
+    return false;
+  });
+  return result;
 }
 
 }  // namespace
@@ -189,7 +149,7 @@ DaySlots ParseDaySlots(std::string_view document, int stat) {
     }
 
     std::size_t name_length = 0;
-    while (name_length < tag.size() && IsTagNameChar(tag[name_length])) ++name_length;
+    while (name_length < tag.size() && xml_tag::IsNameChar(tag[name_length])) ++name_length;
     if (name_length == 0) continue;
     if (depth >= TXMLObject::kMaxDepth) break;
 

@@ -6,64 +6,20 @@
 #include "platform/ansi_text.h"
 #include "platform/file_io.h"
 #include "shell/xml/xml_escape.h"
+#include "shell/xml/xml_tag.h"
 
 namespace corvanta {
 
 namespace {
 
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == ':';
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool IsQuote(char c) {
-  return c == '"' || c == '\'';
-}
-
-// Reads the attributes of a tag. `rest` is the tag text after the element
-// name (without a self-closing "/"). A name runs from after the last blank
-// outside quotes up to "="; the value is quoted with either quote character
-// or runs to the next blank. Values are unescaped and stored re-escaped, so
-// every stored value has the one escaped form the writer produces.
+// Reads the attributes of a tag (xml_tag::ForEachAttribute says how a tag
+// splits). Values are unescaped and stored re-escaped, so every stored value
+// has the one escaped form the writer produces.
 void ReadAttributes(std::string_view rest, TXMLObject& node) {
-  std::size_t name_start = 0;
-  std::size_t i = 0;
-  while (i < rest.size()) {
-    const char c = rest[i];
-    if (IsBlank(c)) {
-      name_start = ++i;
-      continue;
-    }
-    if (IsQuote(c)) {  // quoted text that is no value: its blanks do not count
-      const std::size_t close = rest.find(c, i + 1);
-      i = close == std::string_view::npos ? rest.size() : close + 1;
-      continue;
-    }
-    if (c != '=') {
-      ++i;
-      continue;
-    }
-    const std::string_view name = rest.substr(name_start, i - name_start);
-    ++i;
-    std::string_view value;
-    if (i < rest.size() && IsQuote(rest[i])) {
-      const std::size_t close = rest.find(rest[i], i + 1);
-      const std::size_t end = close == std::string_view::npos ? rest.size() : close;
-      value = rest.substr(i + 1, end - i - 1);
-      i = close == std::string_view::npos ? rest.size() : close + 1;
-    } else {
-      std::size_t end = i;
-      while (end < rest.size() && !IsBlank(rest[end])) ++end;
-      value = rest.substr(i, end - i);
-      i = end;
-    }
+  xml_tag::ForEachAttribute(rest, [&node](std::string_view name, std::string_view value) {
     if (!name.empty()) node.AddAttribute(name, UnescapeText(value), true);
-    name_start = i;
-  }
+    return true;
+  });
 }
 
 }  // namespace
@@ -233,7 +189,7 @@ void TXMLObject::Parse(std::string_view document) {
     }
 
     std::size_t name_length = 0;
-    while (name_length < tag.size() && IsNameChar(tag[name_length])) ++name_length;
+    while (name_length < tag.size() && xml_tag::IsNameChar(tag[name_length])) ++name_length;
     if (name_length == 0) continue;  // declarations, comments and the like pass unread
     if (open.size() >= kMaxDepth) break;
 
