@@ -15,6 +15,7 @@
 #include "policies/bwlist/imap_folder_server.h"
 #include "policies/bwlist/imap_folders.h"
 #include "store/records/account_record.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
@@ -133,13 +134,7 @@ class NextEngine final : public MonitorEngine {
   }
 };
 
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
+using testing::SilentMessages;
 
 TEST_F(ImapFoldersTest, AdmindListsTheSameFoldersInsideItsRoots) {
   NextEngine next;

@@ -11,17 +11,12 @@
 #include "services/log_extract.h"
 #include "services/monitor_operations.h"
 #include "services/monitor_requests.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
 
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
+using testing::SilentMessages;
 
 class MonitorRemoteTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "services/sessions.h"
 #include "services/standin_fixture.h"
 #include "support/mutation.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
@@ -45,13 +46,7 @@ Bytes Records(std::initializer_list<SessionRecord> records) {
   return out;
 }
 
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
+using testing::SilentMessages;
 
 TEST(SessionRecordTest, LayoutRoundTripAndDamagedInput) {
   SessionRecord r = Session(7, 0x1A, 2, At(10, 0, 0), 0);

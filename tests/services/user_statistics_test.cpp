@@ -13,6 +13,7 @@
 #include "services/user_statistics.h"
 #include "support/mutation.h"
 #include "support/temp_dir.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
@@ -36,13 +37,7 @@ Bytes Access(double sent, double received, double login) {
   return out;
 }
 
-class SilentMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
+using testing::SilentMessages;
 
 TEST(UserStatRecordTest, FileOrderAndDamage) {
   const Bytes record = Stat(Day(2004, 1, 2), {1, 2048, 3, 4096, 5, 6144});
