@@ -31,7 +31,7 @@ constexpr int kWalkBatch = 2048;
 // small enough to stay under every driver's parameter limit (999 in older
 // SQLite).
 constexpr std::size_t kAppendGroup = 128;
-constexpr std::size_t kAliasGroup = 300;
+constexpr std::size_t kAliasGroup = 256;
 
 // Two servers renumbering positions in the same domain conflict on almost
 // every write; retrying at once lets the busier one win every time. A random
@@ -141,29 +141,48 @@ bool AccountDatabase::Ready() {
 
 bool AccountDatabase::FlushAppends(bool keep_open) {
   pending_.open = pending_.open && keep_open;
-  if (pending_.accounts == 0) return true;
-  const std::vector<Param> accounts = std::move(pending_.account_params);
-  const std::vector<Param> aliases = std::move(pending_.alias_params);
-  const std::size_t count = pending_.accounts;
-  pending_.account_params.clear();
-  pending_.alias_params.clear();
-  pending_.accounts = 0;
+  if (pending_.accounts == 0 && pending_.alias_params.empty()) return true;
   const auto rows = [](std::size_t n, const char* row) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) (out += i ? ", " : "") += row;
     return out;
   };
-  bool ok = session_.Run("INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
-                         "VALUES " +
-                             rows(count, "(?, ?, ?, ?, ?, ?)"),
-                         accounts);
-  for (std::size_t first = 0; ok && first < aliases.size(); first += 3 * kAliasGroup) {
-    const std::size_t end = std::min(aliases.size(), first + 3 * kAliasGroup);
-    ok = session_.Run("INSERT INTO cv_aliases (account_id, domain, token) VALUES " +
-                          rows((end - first) / 3, "(?, ?, ?)"),
-                      std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
-                                         aliases.begin() + static_cast<std::ptrdiff_t>(end)));
+  // A full group goes through a statement prepared once; a last, shorter
+  // one is run as it is.
+  const auto insert = [&](const char* head, std::size_t count, const char* row,
+                          std::vector<Param> params, bool full) {
+    const std::string sql = head + rows(count, row);
+    return full ? session_.RunPrepared(sql, params) : session_.Run(sql, params);
+  };
+  bool ok = true;
+  if (pending_.accounts > 0) {
+    const std::size_t count = pending_.accounts;
+    ok = insert("INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) VALUES ",
+                count, "(?, ?, ?, ?, ?, ?)", std::move(pending_.account_params),
+                count == kAppendGroup);
+    pending_.account_params.clear();
+    pending_.accounts = 0;
   }
+  // Alias items go in full groups; while the batch goes on appending, the
+  // rest waits for the next accounts (every other call writes it first).
+  std::vector<Param>& aliases = pending_.alias_params;
+  constexpr std::size_t kAliasParams = 3 * kAliasGroup;
+  std::size_t first = 0;
+  for (; ok && aliases.size() - first >= kAliasParams; first += kAliasParams)
+    ok = insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ", kAliasGroup,
+                "(?, ?, ?)",
+                std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
+                                   aliases.begin() + static_cast<std::ptrdiff_t>(first + kAliasParams)),
+                true);
+  if (ok && !keep_open && first < aliases.size()) {
+    ok = insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ",
+                (aliases.size() - first) / 3, "(?, ?, ?)",
+                std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
+                                   aliases.end()),
+                false);
+    first = aliases.size();
+  }
+  aliases.erase(aliases.begin(), aliases.begin() + static_cast<std::ptrdiff_t>(ok ? first : aliases.size()));
   if (!ok) {
     pending_.open = false;
     batch_ok_ = false;
@@ -259,14 +278,20 @@ int AccountDatabase::TakeRecord(const Row& row, std::size_t column, unsigned cha
 
 int AccountDatabase::TakeRecord(SQLLEN length, std::string_view bytes, unsigned char* record,
                                 std::size_t size) {
-  if (length != static_cast<SQLLEN>(size) || bytes.size() != size) {
-    // A record of the wrong size is refused, never padded or cut into a save.
+  // A record of the wrong size is refused, never padded or cut into a save.
+  if (length < 0 || length > static_cast<SQLLEN>(size) ||
+      bytes.size() != static_cast<std::size_t>(length)) {
     session_.SetError("The database holds a record of the wrong size (" +
-                      std::to_string(length > 0 ? length : 0) + " bytes instead of " +
-                      std::to_string(size) + ").");
+                      std::to_string(length > 0 ? length : 0) + " bytes, at most " +
+                      std::to_string(size) + " allowed).");
     return -1;
   }
-  Descramble(bytes, record);
+  if (!RestoreRecord(bytes, record, size)) {
+    session_.SetError("The database holds a record of the wrong size (its " +
+                      std::to_string(length) + " bytes do not unpack to " + std::to_string(size) +
+                      ").");
+    return -1;
+  }
   return 1;
 }
 
@@ -275,11 +300,15 @@ int AccountDatabase::TakeRecord(SQLLEN length, std::string_view bytes, unsigned 
 int AccountDatabase::CreateTables() {
   if (!Ready()) return -1;
   const std::string blob = BlobType();
+  // In SQLite an INTEGER PRIMARY KEY is the row's own key: one index fewer
+  // to keep on every insert.
+  const std::string id_type = session_.Kind() == Dialect::SQLite ? "INTEGER" : "BIGINT";
   const std::vector<std::string> statements = {
       "CREATE TABLE cv_domains (name VARCHAR(400) NOT NULL PRIMARY KEY, position BIGINT NOT NULL, "
       "bind_address VARCHAR(64) NOT NULL, record " +
           blob + " NOT NULL)",
-      "CREATE TABLE cv_accounts (id BIGINT NOT NULL PRIMARY KEY, domain VARCHAR(400) NOT NULL, "
+      "CREATE TABLE cv_accounts (id " + id_type +
+          " NOT NULL PRIMARY KEY, domain VARCHAR(400) NOT NULL, "
       "position BIGINT NOT NULL, kind INTEGER NOT NULL, mailbox VARCHAR(400) NOT NULL, record " +
           blob + " NOT NULL)",
       "CREATE TABLE cv_aliases (account_id BIGINT NOT NULL, domain VARCHAR(400) NOT NULL, "
@@ -486,15 +515,8 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     if (done_) return 0;
     at_ = 0;
     if (!db_.FlushAppends(false)) return -1;
-    // Each batch is a statement of its own, read whole into bound buffers,
-    // so no statement (nor the read lock it holds) stays open between calls.
-    // SQLite's and PostgreSQL's drivers hand a record over as hexadecimal
-    // text at a fraction of what they spend on the same bytes as binary, so
-    // the walk asks for that text and decodes it itself.
-    const Dialect dialect = db_.session_.Kind();
-    const char* column = dialect == Dialect::SQLite       ? "hex(record)"
-                         : dialect == Dialect::PostgreSQL ? "encode(record, 'hex')"
-                                                          : "record";
+    // Each batch is a statement of its own, read whole, so no statement
+    // (nor the read lock it holds) stays open between calls.
     // Positions are dense, so a batch is the range [next_, next_ + batch):
     // bounded on both sides the database reads (and converts) just those
     // rows through the position index, whatever its statistics say; with
@@ -507,13 +529,29 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     const std::int64_t rows = count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch)
                                              : kWalkBatch / 32;
     const std::int64_t end = next_ + rows;
-    if (!db_.session_.RunNumberBytes(std::string("SELECT position, ") + column +
-                                         " FROM cv_accounts WHERE domain = ? AND position >= ? "
-                                         "AND position < ? ORDER BY position",
-                                     {domain_, next_, end}, kAccountRecord,
-                                     static_cast<std::size_t>(rows), batch_,
-                                     dialect != Dialect::Other))
-      return -1;
+    const std::vector<Param> range = {domain_, next_, end};
+    // SQLite and PostgreSQL join the batch into one text of "position:hex"
+    // items: their drivers spend far more on each row than on its bytes.
+    // Other databases hand over rows into bound buffers.
+    const Dialect dialect = db_.session_.Kind();
+    bool read = false;
+    if (dialect == Dialect::SQLite) {
+      read = db_.session_.RunJoinedNumberBytes(
+          "SELECT group_concat(position || ':' || hex(record), ',') FROM (SELECT position, record "
+          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ? ORDER BY position)",
+          range, kAccountRecord, batch_);
+    } else if (dialect == Dialect::PostgreSQL) {
+      read = db_.session_.RunJoinedNumberBytes(
+          "SELECT string_agg(position || ':' || encode(record, 'hex'), ',' ORDER BY position) "
+          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ?",
+          range, kAccountRecord, batch_);
+    } else {
+      read = db_.session_.RunNumberBytes(
+          "SELECT position, record FROM cv_accounts WHERE domain = ? AND position >= ? AND "
+          "position < ? ORDER BY position",
+          range, kAccountRecord, static_cast<std::size_t>(rows), batch_);
+    }
+    if (!read) return -1;
     if (batch_.Size() < static_cast<std::size_t>(rows) || end >= count_) {
       // The end, unless positions have a gap, or accounts were added since
       // the walk began: then the walk goes on after them.

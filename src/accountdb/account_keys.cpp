@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "accountdb/record_packing.h"
 #include "platform/ansi_text.h"
 #include "store/records/account_record.h"
 #include "store/settings/scramble.h"
@@ -109,13 +110,22 @@ void XorWithKey(const unsigned char* in, unsigned char* out, std::size_t size) {
 }  // namespace
 
 std::string ScrambledBlob(const unsigned char* record, std::size_t size) {
-  std::string blob(size, '\0');
-  XorWithKey(record, reinterpret_cast<unsigned char*>(blob.data()), size);
+  std::string blob = PackRecord(record, size);
+  auto* bytes = reinterpret_cast<unsigned char*>(blob.data());
+  XorWithKey(bytes, bytes, blob.size());
   return blob;
 }
 
-void Descramble(std::string_view blob, unsigned char* record) {
-  XorWithKey(reinterpret_cast<const unsigned char*>(blob.data()), record, blob.size());
+bool RestoreRecord(std::string_view blob, unsigned char* record, std::size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(blob.data());
+  if (blob.size() == size) {
+    XorWithKey(bytes, record, size);
+    return true;
+  }
+  if (blob.size() > size) return false;
+  std::string packed(blob.size(), '\0');
+  XorWithKey(bytes, reinterpret_cast<unsigned char*>(packed.data()), blob.size());
+  return UnpackRecord(packed, record, size);
 }
 
 }  // namespace corvanta::accountdb

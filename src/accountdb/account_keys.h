@@ -5,8 +5,8 @@
 // A key is the name trimmed and in lower case (Windows-ANSI letters), with
 // every byte outside printable ASCII, and "%", written as "%XX"; so any
 // name fits a text column of any database encoding and compares byte for
-// byte. Records are stored scrambled, as "users.cfg" and "domain.cfg" keep
-// them.
+// byte. Records are stored packed and scrambled ("users.cfg" and
+// "domain.cfg" keep them scrambled too).
 
 #include <string>
 #include <string_view>
@@ -32,8 +32,10 @@ struct AccountFacts {
 };
 AccountFacts FactsOf(const unsigned char* record);
 
-// The record scrambled for storage, and back.
+// The record packed (record_packing.h) and scrambled for storage, and
+// back; RestoreRecord is false when the blob does not make exactly `size`
+// bytes.
 std::string ScrambledBlob(const unsigned char* record, std::size_t size);
-void Descramble(std::string_view blob, unsigned char* record);
+bool RestoreRecord(std::string_view blob, unsigned char* record, std::size_t size);
 
 }  // namespace corvanta::accountdb

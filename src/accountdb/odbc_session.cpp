@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 
 #include "platform/ansi_text.h"
 
@@ -70,7 +72,13 @@ OdbcSession::~OdbcSession() {
   Disconnect();
 }
 
+void OdbcSession::FreePrepared() {
+  for (const auto& entry : prepared_) SQLFreeHandle(SQL_HANDLE_STMT, entry.second);
+  prepared_.clear();
+}
+
 void OdbcSession::Disconnect() {
+  FreePrepared();
   if (dbc_ != SQL_NULL_HDBC) {
     SQLDisconnect(dbc_);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -146,14 +154,22 @@ bool OdbcSession::Connect(std::string_view dsn, std::string_view user, std::stri
     SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION,
                       reinterpret_cast<SQLPOINTER>(SQL_TXN_SERIALIZABLE), 0);
   }
+  if (dialect_ == Dialect::SQLite) {
+    // Pages are read through a mapping of the database file rather than
+    // copied in by a system call each, and more of them stay cached: a walk
+    // reads every page of a domain's accounts. A driver or build that
+    // refuses either pragma only reads the slower way.
+    Run("PRAGMA mmap_size = 268435456", {});
+    Run("PRAGMA cache_size = -65536", {});
+  }
   error_.clear();
   return true;
 }
 
-bool OdbcSession::Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params) {
-  // Parameter buffers stay put until the statement has run.
-  std::vector<std::int64_t> numbers(params.size());
-  std::vector<SQLLEN> lengths(params.size());
+bool OdbcSession::Bind(SQLHSTMT stmt, const std::vector<Param>& params,
+                       std::vector<std::int64_t>& numbers, std::vector<SQLLEN>& lengths) {
+  numbers.assign(params.size(), 0);
+  lengths.assign(params.size(), 0);
   for (std::size_t i = 0; i < params.size(); ++i) {
     const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
     SQLRETURN rc = SQL_SUCCESS;
@@ -179,6 +195,14 @@ bool OdbcSession::Execute(SQLHSTMT stmt, std::string_view sql, const std::vector
       return false;
     }
   }
+  return true;
+}
+
+bool OdbcSession::Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params) {
+  // Parameter buffers stay put until the statement has run.
+  std::vector<std::int64_t> numbers;
+  std::vector<SQLLEN> lengths;
+  if (!Bind(stmt, params, numbers, lengths)) return false;
   std::string text(sql);
   const SQLRETURN rc = SQLExecDirect(stmt, Chars(text), static_cast<SQLINTEGER>(text.size()));
   if (!Ok(rc) && rc != SQL_NO_DATA) {
@@ -208,6 +232,55 @@ bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
   if (!rows) return true;
   rows->clear();
   return FetchRows(stmt.get(), *rows, limit);
+}
+
+bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& params) {
+  if (!Connected()) {
+    SetError("There is no connection to the database.");
+    return false;
+  }
+  auto found = std::find_if(prepared_.begin(), prepared_.end(),
+                            [&](const auto& entry) { return entry.first == sql; });
+  if (found == prepared_.end()) {
+    // A few statements are kept; the one used longest ago makes room.
+    constexpr std::size_t kKept = 8;
+    if (prepared_.size() >= kKept) {
+      SQLFreeHandle(SQL_HANDLE_STMT, prepared_.back().second);
+      prepared_.pop_back();
+    }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt))) {
+      NoteError(SQL_HANDLE_DBC, dbc_, "No statement can be made");
+      return false;
+    }
+    std::string text(sql);
+    if (!Ok(SQLPrepare(stmt, Chars(text), static_cast<SQLINTEGER>(text.size())))) {
+      NoteError(SQL_HANDLE_STMT, stmt, "The database refused a statement");
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+      return false;
+    }
+    prepared_.insert(prepared_.begin(), {sql, stmt});
+  } else if (found != prepared_.begin()) {
+    std::rotate(prepared_.begin(), found, found + 1);
+  }
+  SQLHSTMT stmt = prepared_.front().second;
+  std::vector<std::int64_t> numbers;
+  std::vector<SQLLEN> lengths;
+  bool ok = Bind(stmt, params, numbers, lengths);
+  if (ok) {
+    const SQLRETURN rc = SQLExecute(stmt);
+    ok = Ok(rc) || rc == SQL_NO_DATA;
+    if (!ok) NoteError(SQL_HANDLE_STMT, stmt, "The database refused a statement");
+  }
+  SQLFreeStmt(stmt, SQL_CLOSE);
+  SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+  if (!ok) {
+    // A statement that failed may be spoilt with its connection; it is
+    // prepared again next time.
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    prepared_.erase(prepared_.begin());
+  }
+  return ok;
 }
 
 // Row `i` of `rows` read as hexadecimal text into its bytes; its length
@@ -241,6 +314,77 @@ void OdbcSession::DecodeHex(NumberBytesRows& rows, std::size_t i) {
     return;
   }
   length = length == SQL_NO_TOTAL ? static_cast<SQLLEN>(rows.stride()) : length / 2;
+}
+
+bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<Param>& params,
+                                       std::size_t width, NumberBytesRows& rows) {
+  rows.size_ = 0;
+  rows.width_ = width;
+  std::vector<Row> result;
+  if (!Run(sql, params, &result, 1)) return false;
+  if (result.empty() || result[0].empty() || !result[0][0]) return true;
+  const std::string_view text = *result[0][0];
+  const std::size_t count = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
+  rows.numbers_.resize(count);
+  rows.lengths_.resize(count);
+  rows.bytes_.resize(count * rows.stride());
+  const auto damaged = [&] {
+    SetError("The database gave a list of records that cannot be read.");
+    return false;
+  };
+  std::size_t at = 0;
+  bool ordered = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t end = std::min(text.find(',', at), text.size());
+    const std::size_t colon = text.find(':', at);
+    if (colon >= end) return damaged();
+    std::int64_t number = 0;
+    const auto [stop, failed] = std::from_chars(text.data() + at, text.data() + colon, number);
+    if (failed != std::errc() || stop != text.data() + colon) return damaged();
+    rows.numbers_[i] = number;
+    if (i > 0 && number <= rows.numbers_[i - 1]) ordered = false;
+    // As with the bound buffers: a value of odd length or with a character
+    // that is no digit has length -2, a longer one its whole length (and
+    // only what fits is decoded); the caller refuses both by their size.
+    const std::string_view digits = text.substr(colon + 1, end - colon - 1);
+    SQLLEN& length = rows.lengths_[i];
+    length = static_cast<SQLLEN>(digits.size() / 2);
+    const std::size_t bytes = std::min(digits.size() / 2, width);
+    char* out = rows.bytes_.data() + i * rows.stride();
+    int bad = digits.size() % 2 != 0 ? -1 : 0;
+    const auto* in = reinterpret_cast<const unsigned char*>(digits.data());
+    for (std::size_t b = 0; b < bytes; ++b) {
+      const int high = kHexDigits[in[2 * b]], low = kHexDigits[in[2 * b + 1]];
+      bad |= high | low;
+      out[b] = static_cast<char>((high & 0xF) << 4 | (low & 0xF));
+    }
+    if (bad < 0) length = -2;
+    at = end + 1;
+  }
+  rows.size_ = count;
+  if (!ordered) {
+    // Not every database keeps the order of an aggregate's input; the
+    // numbers give it back.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return rows.numbers_[a] < rows.numbers_[b];
+    });
+    NumberBytesRows sorted;
+    sorted.width_ = width;
+    sorted.size_ = count;
+    sorted.numbers_.resize(count);
+    sorted.lengths_.resize(count);
+    sorted.bytes_.resize(rows.bytes_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      sorted.numbers_[i] = rows.numbers_[order[i]];
+      sorted.lengths_[i] = rows.lengths_[order[i]];
+      std::memcpy(sorted.bytes_.data() + i * rows.stride(),
+                  rows.bytes_.data() + order[i] * rows.stride(), rows.stride());
+    }
+    rows = std::move(sorted);
+  }
+  return true;
 }
 
 bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>& params,
@@ -319,6 +463,50 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
   return true;
 }
 
+bool OdbcSession::ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, bool binary,
+                             std::optional<std::string>& out) {
+  const SQLSMALLINT target = binary ? SQL_C_BINARY : SQL_C_CHAR;
+  // A piece of text ends in a NUL the driver adds; a binary one does not.
+  const std::size_t terminator = binary ? 0 : 1;
+  std::array<char, 4096> chunk;
+  std::string value;
+  std::size_t filled = 0;  // what of `value` holds the column
+  for (;;) {
+    // Small values go through `chunk`; once the driver has said how much
+    // is left, the rest is read into `value` in one call.
+    const bool into_value = value.size() > filled + terminator;
+    char* buffer = into_value ? value.data() + filled : chunk.data();
+    const std::size_t space = into_value ? value.size() - filled : chunk.size();
+    SQLLEN indicator = 0;
+    const SQLRETURN got =
+        SQLGetData(stmt, column, target, buffer, static_cast<SQLLEN>(space), &indicator);
+    if (got == SQL_NO_DATA) break;
+    if (!Ok(got)) {
+      NoteError(SQL_HANDLE_STMT, stmt, "A column cannot be read");
+      return false;
+    }
+    if (indicator == SQL_NULL_DATA) {
+      out.reset();
+      return true;
+    }
+    const std::size_t room = space - terminator;
+    const bool partial = indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(room);
+    const std::size_t took = partial ? room : static_cast<std::size_t>(indicator);
+    if (!into_value) {
+      value.resize(filled);
+      value.append(chunk.data(), took);
+    }
+    filled += took;
+    if (got == SQL_SUCCESS || !partial) break;
+    // The indicator is what was left before this call.
+    if (indicator != SQL_NO_TOTAL)
+      value.resize(filled + static_cast<std::size_t>(indicator) - room + terminator);
+  }
+  value.resize(filled);
+  out = std::move(value);
+  return true;
+}
+
 bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit) {
   SQLSMALLINT columns = 0;
   if (!Ok(SQLNumResultCols(stmt, &columns))) {
@@ -333,7 +521,6 @@ bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t l
                    nullptr, nullptr);
     binary[static_cast<std::size_t>(c)] = IsBinaryType(type);
   }
-  std::array<char, 4096> chunk;
   for (;;) {
     const SQLRETURN fetched = SQLFetch(stmt);
     if (fetched == SQL_NO_DATA) return true;
@@ -342,35 +529,10 @@ bool OdbcSession::FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t l
       return false;
     }
     Row row(static_cast<std::size_t>(columns));
-    for (SQLSMALLINT c = 0; c < columns; ++c) {
-      const bool is_binary = binary[static_cast<std::size_t>(c)];
-      const SQLSMALLINT target = is_binary ? SQL_C_BINARY : SQL_C_CHAR;
-      std::string value;
-      bool is_null = false;
-      for (;;) {
-        SQLLEN indicator = 0;
-        const SQLRETURN got =
-            SQLGetData(stmt, static_cast<SQLUSMALLINT>(c + 1), target, chunk.data(),
-                       static_cast<SQLLEN>(chunk.size()), &indicator);
-        if (got == SQL_NO_DATA) break;
-        if (!Ok(got)) {
-          NoteError(SQL_HANDLE_STMT, stmt, "A column cannot be read");
-          return false;
-        }
-        if (indicator == SQL_NULL_DATA) {
-          is_null = true;
-          break;
-        }
-        // A text chunk ends in a NUL the driver adds; a binary one does not.
-        const std::size_t room = is_binary ? chunk.size() : chunk.size() - 1;
-        const std::size_t took = indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(room)
-                                     ? room
-                                     : static_cast<std::size_t>(indicator);
-        value.append(chunk.data(), took);
-        if (got == SQL_SUCCESS) break;
-      }
-      if (!is_null) row[static_cast<std::size_t>(c)] = std::move(value);
-    }
+    for (SQLSMALLINT c = 0; c < columns; ++c)
+      if (!ReadColumn(stmt, static_cast<SQLUSMALLINT>(c + 1), binary[static_cast<std::size_t>(c)],
+                      row[static_cast<std::size_t>(c)]))
+        return false;
     rows.push_back(std::move(row));
     if (limit != 0 && rows.size() >= limit) return true;
   }

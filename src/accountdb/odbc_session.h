@@ -84,6 +84,10 @@ class OdbcSession {
   // Up to `limit` rows are read (0: all).
   bool Run(std::string_view sql, const std::vector<Param>& params, std::vector<Row>* rows = nullptr,
            std::size_t limit = 0);
+  // Runs `sql`, a statement without rows, through a statement prepared
+  // once per connection and kept: one run many times, as the group inserts
+  // of a batch are, is parsed and planned once.
+  bool RunPrepared(const std::string& sql, const std::vector<Param>& params);
   // Runs a query of two columns, a number and bytes of `width`, and reads
   // up to `limit` rows (at least one) into `rows` through bound buffers:
   // the driver hands over many rows per call instead of each column of each
@@ -91,6 +95,13 @@ class OdbcSession {
   // (two digits a byte), which is decoded here.
   bool RunNumberBytes(std::string_view sql, const std::vector<Param>& params, std::size_t width,
                       std::size_t limit, NumberBytesRows& rows, bool hex = false);
+  // The same rows asked for as one value: `sql` gives one row of one text,
+  // "number:hex,number:hex,..." (an aggregate over the rows), or NULL for
+  // none. One value instead of a row per item spares the driver its work
+  // per row, most of a walk's time. The items are read in order of their
+  // numbers; a value that is not such a list fails the call.
+  bool RunJoinedNumberBytes(std::string_view sql, const std::vector<Param>& params,
+                            std::size_t width, NumberBytesRows& rows);
 
   // Transactions: Begin turns autocommit off; Commit and Rollback end the
   // transaction and turn it back on.
@@ -117,7 +128,14 @@ class OdbcSession {
   // not be made.
   bool Usable(SQLHSTMT stmt);
   bool Execute(SQLHSTMT stmt, std::string_view sql, const std::vector<Param>& params);
+  // Binds `params` to `stmt` (into `numbers` and `lengths`, which must stay
+  // put until the statement has run).
+  bool Bind(SQLHSTMT stmt, const std::vector<Param>& params, std::vector<std::int64_t>& numbers,
+            std::vector<SQLLEN>& lengths);
+  void FreePrepared();
   bool FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit);
+  // Column `column` of the fetched row, whole (nullopt for NULL).
+  bool ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, bool binary, std::optional<std::string>& out);
   static void DecodeHex(NumberBytesRows& rows, std::size_t i);
 
   SQLHENV env_ = SQL_NULL_HENV;
@@ -126,6 +144,8 @@ class OdbcSession {
   std::string error_;
   bool retryable_ = false;
   bool lost_ = false;
+  // Statements RunPrepared keeps, the most recently used first.
+  std::vector<std::pair<std::string, SQLHSTMT>> prepared_;
 };
 
 }  // namespace corvanta::accountdb
