@@ -33,6 +33,19 @@ constexpr int kWalkBatch = 2048;
 constexpr std::size_t kAppendGroup = 128;
 constexpr std::size_t kAliasGroup = 256;
 
+// The indexes besides the primary keys: made with the tables, and made
+// again at the end of a batch that loaded empty tables without them.
+struct SecondaryIndex {
+  const char* name;
+  const char* columns;
+};
+constexpr SecondaryIndex kSecondaryIndexes[] = {
+    {"cv_accounts_position", "cv_accounts (domain, position)"},
+    {"cv_accounts_mailbox", "cv_accounts (mailbox)"},
+    {"cv_aliases_token", "cv_aliases (domain, token)"},
+    {"cv_aliases_account", "cv_aliases (account_id)"},
+};
+
 // Two servers renumbering positions in the same domain conflict on almost
 // every write; retrying at once lets the busier one win every time. A random
 // pause growing with each attempt (up to a quarter second) gives the other
@@ -300,24 +313,28 @@ int AccountDatabase::TakeRecord(SQLLEN length, std::string_view bytes, unsigned 
 int AccountDatabase::CreateTables() {
   if (!Ready()) return -1;
   const std::string blob = BlobType();
+  const bool postgres = session_.Kind() == Dialect::PostgreSQL;
   // In SQLite an INTEGER PRIMARY KEY is the row's own key: one index fewer
   // to keep on every insert.
   const std::string id_type = session_.Kind() == Dialect::SQLite ? "INTEGER" : "BIGINT";
-  const std::vector<std::string> statements = {
-      "CREATE TABLE cv_domains (name VARCHAR(400) NOT NULL PRIMARY KEY, position BIGINT NOT NULL, "
-      "bind_address VARCHAR(64) NOT NULL, record " +
-          blob + " NOT NULL)",
-      "CREATE TABLE cv_accounts (id " + id_type +
-          " NOT NULL PRIMARY KEY, domain VARCHAR(400) NOT NULL, "
-      "position BIGINT NOT NULL, kind INTEGER NOT NULL, mailbox VARCHAR(400) NOT NULL, record " +
-          blob + " NOT NULL)",
-      "CREATE TABLE cv_aliases (account_id BIGINT NOT NULL, domain VARCHAR(400) NOT NULL, "
-      "token VARCHAR(800) NOT NULL)",
-      "CREATE INDEX cv_accounts_position ON cv_accounts (domain, position)",
-      "CREATE INDEX cv_accounts_mailbox ON cv_accounts (mailbox)",
-      "CREATE INDEX cv_aliases_token ON cv_aliases (domain, token)",
-      "CREATE INDEX cv_aliases_account ON cv_aliases (account_id)",
+  // Keys compare byte for byte (account_keys.h); PostgreSQL's default
+  // collation would order them by language rules, at many times the cost.
+  const auto key = [&](int width) {
+    return "VARCHAR(" + std::to_string(width) + ")" + (postgres ? " COLLATE \"C\"" : "");
   };
+  std::vector<std::string> statements = {
+      "CREATE TABLE cv_domains (name " + key(400) +
+          " NOT NULL PRIMARY KEY, position BIGINT NOT NULL, "
+          "bind_address VARCHAR(64) NOT NULL, record " +
+          blob + " NOT NULL)",
+      "CREATE TABLE cv_accounts (id " + id_type + " NOT NULL PRIMARY KEY, domain " + key(400) +
+          " NOT NULL, position BIGINT NOT NULL, kind INTEGER NOT NULL, mailbox " + key(400) +
+          " NOT NULL, record " + blob + " NOT NULL)",
+      "CREATE TABLE cv_aliases (account_id BIGINT NOT NULL, domain " + key(400) +
+          " NOT NULL, token " + key(800) + " NOT NULL)",
+  };
+  for (const SecondaryIndex& index : kSecondaryIndexes)
+    statements.push_back(std::string("CREATE INDEX ") + index.name + " ON " + index.columns);
   return InTransaction([&] {
     for (const std::string& sql : statements)
       if (!session_.Run(sql, {})) return -1;
@@ -351,6 +368,34 @@ int AccountDatabase::BeginBatch() {
   if (!Ready() || !session_.Begin()) return -1;
   batch_ = true;
   batch_ok_ = true;
+  bulk_ = false;
+  // A batch that starts on empty account tables (a conversion into a new
+  // database) loads them without their secondary indexes and builds those
+  // once at its end: sorting every key once is far cheaper than placing
+  // each in a growing tree. Lookups inside such a batch read the tables
+  // whole; the batch's transaction keeps the change from other servers
+  // until it commits, and a rollback brings the indexes back.
+  const Dialect dialect = session_.Kind();
+  if (dialect == Dialect::SQLite || dialect == Dialect::PostgreSQL) {
+    bool empty = true;
+    for (const char* table : {"cv_accounts", "cv_aliases"}) {
+      std::vector<Row> rows;
+      if (!session_.Run(std::string("SELECT 1 FROM ") + table + " LIMIT 1", {}, &rows, 1)) {
+        EndBatch(false);
+        return -1;
+      }
+      empty = empty && rows.empty();
+    }
+    if (empty) {
+      for (const SecondaryIndex& index : kSecondaryIndexes) {
+        if (!session_.Run(std::string("DROP INDEX IF EXISTS ") + index.name, {})) {
+          EndBatch(false);
+          return -1;
+        }
+      }
+      bulk_ = true;
+    }
+  }
   return 1;
 }
 
@@ -360,8 +405,17 @@ int AccountDatabase::EndBatch(bool commit) {
     return -1;
   }
   if (commit && batch_ok_ && session_.Connected() && !session_.Lost()) FlushAppends(false);
+  if (commit && batch_ok_ && bulk_) {
+    for (const SecondaryIndex& index : kSecondaryIndexes) {
+      if (!session_.Run(std::string("CREATE INDEX ") + index.name + " ON " + index.columns, {})) {
+        batch_ok_ = false;
+        break;
+      }
+    }
+  }
   pending_ = PendingAppends{};
   batch_ = false;
+  bulk_ = false;
   if (commit && batch_ok_) return session_.Commit() ? 1 : -1;
   const std::string error = session_.Error();
   session_.Rollback();
@@ -522,7 +576,7 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     // rows through the position index, whatever its statistics say; with
     // only a lower bound PostgreSQL may sort every later row for each batch.
     // A batch holds no more rows than the domain had left when the walk
-    // began (its buffers take two to three times a record per row), so a
+    // began (its buffers take a record per row), so a
     // walk of a small domain allocates little; past that count (accounts
     // added since, or positions after a gap) it reads smaller batches.
     next_ = std::max(next_, resume_);

@@ -120,6 +120,7 @@ class AccountDatabase {
   OdbcSession session_;
   bool batch_ = false;    // inside BeginBatch .. EndBatch
   bool batch_ok_ = true;  // no call of the batch failed
+  bool bulk_ = false;     // the batch loads empty tables without their secondary indexes
 
   // Accounts appended in a batch and not written yet: one domain's, the
   // next position and id counted on from the tables' highest when the

@@ -283,39 +283,6 @@ bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& 
   return ok;
 }
 
-// Row `i` of `rows` read as hexadecimal text into its bytes; its length
-// becomes the number of bytes the whole text stands for.
-void OdbcSession::DecodeHex(NumberBytesRows& rows, std::size_t i) {
-  SQLLEN& length = rows.lengths_[i];
-  if (length == SQL_NULL_DATA) return;
-  const char* text = rows.text_.data() + i * rows.text_stride();
-  // The buffer holds up to two digits per byte of the width and one more
-  // digit, so a longer value shows as longer (and is refused by its size).
-  const std::size_t held = length == SQL_NO_TOTAL || length >= static_cast<SQLLEN>(rows.text_stride())
-                               ? rows.text_stride() - 1
-                               : static_cast<std::size_t>(length);
-  if (length != SQL_NO_TOTAL && length % 2 != 0) {
-    length = -2;
-    return;
-  }
-  char* out = rows.bytes_.data() + i * rows.stride();
-  const std::size_t bytes = std::min(held / 2, rows.stride());
-  // Digits are checked once for the whole value (an OR of all lookups is
-  // negative when any was no digit), so the loop itself never branches.
-  int bad = 0;
-  const auto* digits = reinterpret_cast<const unsigned char*>(text);
-  for (std::size_t b = 0; b < bytes; ++b) {
-    const int high = kHexDigits[digits[2 * b]], low = kHexDigits[digits[2 * b + 1]];
-    bad |= high | low;
-    out[b] = static_cast<char>((high & 0xF) << 4 | (low & 0xF));
-  }
-  if (bad < 0) {
-    length = -2;
-    return;
-  }
-  length = length == SQL_NO_TOTAL ? static_cast<SQLLEN>(rows.stride()) : length / 2;
-}
-
 bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<Param>& params,
                                        std::size_t width, NumberBytesRows& rows) {
   rows.size_ = 0;
@@ -388,8 +355,7 @@ bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<P
 }
 
 bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>& params,
-                                 std::size_t width, std::size_t limit, NumberBytesRows& rows,
-                                 bool hex) {
+                                 std::size_t width, std::size_t limit, NumberBytesRows& rows) {
   rows.size_ = 0;
   Statement stmt(dbc_);
   if (!Usable(stmt.get())) return false;
@@ -399,7 +365,6 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
   rows.number_lengths_.resize(limit);
   rows.lengths_.resize(limit);
   rows.bytes_.resize(limit * rows.stride());
-  rows.text_.resize(hex ? limit * rows.text_stride() : 0);
 
   // Column-wise binding of a row array; a driver that offers fewer rows per
   // fetch (or none but one) says so, and the rows are read that many at a
@@ -433,10 +398,8 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
     }
     if (!Ok(SQLBindCol(stmt.get(), 1, SQL_C_SBIGINT, rows.numbers_.data() + at, 0,
                        rows.number_lengths_.data() + at)) ||
-        !Ok(hex ? SQLBindCol(stmt.get(), 2, SQL_C_CHAR, rows.text_.data() + at * rows.text_stride(),
-                             static_cast<SQLLEN>(rows.text_stride()), rows.lengths_.data() + at)
-                : SQLBindCol(stmt.get(), 2, SQL_C_BINARY, rows.bytes_.data() + at * rows.stride(),
-                             static_cast<SQLLEN>(rows.stride()), rows.lengths_.data() + at))) {
+        !Ok(SQLBindCol(stmt.get(), 2, SQL_C_BINARY, rows.bytes_.data() + at * rows.stride(),
+                       static_cast<SQLLEN>(rows.stride()), rows.lengths_.data() + at))) {
       NoteError(SQL_HANDLE_STMT, stmt.get(), "The result cannot be read");
       return false;
     }
@@ -454,7 +417,6 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
         return false;
       }
       if (rows.number_lengths_[at + i] == SQL_NULL_DATA) rows.numbers_[at + i] = 0;
-      if (hex) DecodeHex(rows, at + i);
     }
     at += std::min<std::size_t>(count, want);
     if (count < want) break;

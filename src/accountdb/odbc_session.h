@@ -29,11 +29,10 @@ using Row = std::vector<std::optional<std::string>>;
 
 enum class Dialect { Other, SQLite, PostgreSQL };
 
-// Rows of a query whose columns are a number and bytes, fetched into bound
-// buffers (a row array where the driver offers one): the bytes of row i
-// are Bytes(i), Length(i) long. A length differing from the width the
-// query was run with means a value of another size (NULL: -1; text that
-// is no hexadecimal: -2).
+// Rows of a query whose columns are a number and bytes of at most a width:
+// the bytes of row i are Bytes(i), Length(i) long (NULL: -1; hexadecimal
+// text that is not: -2). A length over the width is the whole value's, of
+// which only the width was kept.
 class NumberBytesRows {
  public:
   std::size_t Size() const { return size_; }
@@ -49,9 +48,7 @@ class NumberBytesRows {
  private:
   friend class OdbcSession;
   std::size_t stride() const { return width_ + 1; }
-  std::size_t text_stride() const { return 2 * width_ + 2; }
   std::size_t width_ = 0;
-  std::vector<char> text_;  // the column as hexadecimal text, when read so
   std::size_t size_ = 0;
   std::vector<std::int64_t> numbers_;
   std::vector<SQLLEN> number_lengths_;
@@ -91,10 +88,9 @@ class OdbcSession {
   // Runs a query of two columns, a number and bytes of `width`, and reads
   // up to `limit` rows (at least one) into `rows` through bound buffers:
   // the driver hands over many rows per call instead of each column of each
-  // row by itself. With `hex` the query gives the bytes as hexadecimal text
-  // (two digits a byte), which is decoded here.
+  // row by itself.
   bool RunNumberBytes(std::string_view sql, const std::vector<Param>& params, std::size_t width,
-                      std::size_t limit, NumberBytesRows& rows, bool hex = false);
+                      std::size_t limit, NumberBytesRows& rows);
   // The same rows asked for as one value: `sql` gives one row of one text,
   // "number:hex,number:hex,..." (an aggregate over the rows), or NULL for
   // none. One value instead of a row per item spares the driver its work
@@ -136,7 +132,6 @@ class OdbcSession {
   bool FetchRows(SQLHSTMT stmt, std::vector<Row>& rows, std::size_t limit);
   // Column `column` of the fetched row, whole (nullopt for NULL).
   bool ReadColumn(SQLHSTMT stmt, SQLUSMALLINT column, bool binary, std::optional<std::string>& out);
-  static void DecodeHex(NumberBytesRows& rows, std::size_t i);
 
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;

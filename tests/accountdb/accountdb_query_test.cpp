@@ -87,6 +87,40 @@ TEST_P(AccountDbQueryTest, AStatementThatWritesIsRolledBack) {
   EXPECT_EQ(names.text, "Ann\r\n\r\n");
 }
 
+// A walk's batch comes as one value of "position:hex" items; the items are
+// read in the order of their numbers, every byte of a long value arrives,
+// and a value that is no such list fails instead of giving fewer rows.
+TEST_P(AccountDbQueryTest, JoinedRowsAreReadWholeInOrderAndDamagedOnesRefused) {
+  accountdb::NumberBytesRows rows;
+  ASSERT_TRUE(raw.RunJoinedNumberBytes("SELECT '7:0a0B,2:ff,5:,9:0g,11:0a0b0c0d0e'", {}, 4, rows))
+      << raw.Error();
+  ASSERT_EQ(rows.Size(), 5u);
+  const std::vector<std::int64_t> numbers = {rows.Number(0), rows.Number(1), rows.Number(2),
+                                             rows.Number(3), rows.Number(4)};
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{2, 5, 7, 9, 11}));
+  EXPECT_EQ(rows.Bytes(0), "\xff");
+  EXPECT_EQ(rows.Length(1), 0);
+  EXPECT_EQ(rows.Bytes(2), "\x0a\x0b");
+  EXPECT_EQ(rows.Length(3), -2);  // no hexadecimal
+  EXPECT_EQ(rows.Length(4), 5);   // longer than the width: its whole length
+  EXPECT_EQ(rows.Bytes(4).size(), 4u);
+
+  // Far longer than one read of a column.
+  std::string items;
+  for (int i = 0; i < 3000; ++i) items += (i ? "," : "") + std::to_string(i) + ":00112233";
+  ASSERT_TRUE(raw.RunJoinedNumberBytes("SELECT '" + items + "'", {}, 4, rows)) << raw.Error();
+  ASSERT_EQ(rows.Size(), 3000u);
+  EXPECT_EQ(rows.Number(2999), 2999);
+  EXPECT_EQ(rows.Bytes(2999), std::string("\x00\x11\x22\x33", 4));
+
+  ASSERT_TRUE(raw.RunJoinedNumberBytes("SELECT NULL", {}, 4, rows)) << raw.Error();
+  EXPECT_EQ(rows.Size(), 0u);
+  for (const char* damaged : {"SELECT 'x:00'", "SELECT '1:00,'", "SELECT '100'", "SELECT ':00'"}) {
+    EXPECT_FALSE(raw.RunJoinedNumberBytes(damaged, {}, 4, rows)) << damaged;
+    EXPECT_NE(raw.Error().find("cannot be read"), std::string::npos) << damaged;
+  }
+}
+
 TEST(AccountDbQueryLibraryTest, WithoutTheLibraryTheQueryFailsWithTheLibraryError) {
   AbsentAccountDbLibrary absent;
   const AccountDbQueryResult result = RunAccountDbQuery(absent, "dsn;;", "SELECT 1");

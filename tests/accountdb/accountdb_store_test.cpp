@@ -8,6 +8,7 @@
 #include "accountdb_test_support.h"
 #include "database_installation.h"
 #include "store/resolution/address_resolver.h"
+#include "store/settings/scramble.h"
 #include "store/storage/storage_conversion.h"
 #include "store/storage_test_support.h"
 
@@ -47,6 +48,33 @@ class AccountDbStoreTest : public ::testing::TestWithParam<std::string> {
         inst->store.WriteDomainRecord(DefaultDomainRecord(), inst->store.DomainCountNow() - 1)
             .ok());
   }
+
+  std::string Dsn() const {
+    return database.Connection().substr(0, database.Connection().find(';'));
+  }
+  std::string User() const { return GetParam() == "postgresql" ? "postgres" : ""; }
+
+  // The names of the tables' secondary indexes that exist.
+  Strings Indexes() {
+    accountdb::OdbcSession raw;
+    if (!raw.Connect(Dsn(), User(), "")) return {"cannot connect: " + raw.Error()};
+    const std::string sql =
+        GetParam() == "postgresql"
+            ? "SELECT indexname FROM pg_indexes WHERE indexname IN (?, ?, ?, ?) ORDER BY 1"
+            : "SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (?, ?, ?, ?) "
+              "ORDER BY 1";
+    std::vector<accountdb::Row> rows;
+    if (!raw.Run(sql,
+                 {std::string("cv_accounts_mailbox"), std::string("cv_accounts_position"),
+                  std::string("cv_aliases_account"), std::string("cv_aliases_token")},
+                 &rows))
+      return {"cannot read: " + raw.Error()};
+    Strings names;
+    for (const accountdb::Row& row : rows) names.push_back(row[0].value_or(""));
+    return names;
+  }
+  const Strings kAllIndexes = {"cv_accounts_mailbox", "cv_accounts_position",
+                               "cv_aliases_account", "cv_aliases_token"};
 
   TestDatabase database;
   std::unique_ptr<DatabaseInstallation> inst;
@@ -173,21 +201,37 @@ TEST_P(AccountDbStoreTest, LookupsLoginsAndAliasChecksAnswerAsTheFilesWould) {
   }
 }
 
+// Records are stored packed; a record stored whole (as tables written
+// before packing hold them) still reads, and a stored value that does not
+// make a record of the right size is refused, never padded.
 TEST_P(AccountDbStoreTest, RecordsOfTheWrongSizeAreRefusedNotPadded) {
   AddDomain("example.com");
   ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("ann"), -1).ok());
   accountdb::OdbcSession raw;
-  const std::string dsn = database.Connection().substr(0, database.Connection().find(';'));
-  ASSERT_TRUE(raw.Connect(dsn, GetParam() == "postgresql" ? "postgres" : "", "")) << raw.Error();
-  ASSERT_TRUE(
-      raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{std::string(100, 'x')}}))
-      << raw.Error();
-
-  EXPECT_EQ(inst->Walk("example.com"), (Strings{"failed"}));
+  ASSERT_TRUE(raw.Connect(Dsn(), User(), "")) << raw.Error();
+  const Bytes whole = ScrambledCopy(UserAccount("ann").View(), 0);
+  ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{whole}})) << raw.Error();
+  EXPECT_EQ(inst->Walk("example.com"), (Strings{"0:ann"}));
   AddressResolver resolver(inst->store, ResolverServices{});
-  EXPECT_FALSE(resolver.LookupAccount("ann@example.com", false));
-  EXPECT_FALSE(inst->store.DeleteAccount(0, 0).ok());
-  EXPECT_NE(inst->db->LastError().find("wrong size"), std::string::npos) << inst->db->LastError();
+  EXPECT_TRUE(resolver.LookupAccount("ann@example.com", false));
+
+  struct Case {
+    const char* name;
+    std::string stored;
+  } cases[] = {
+      {"short", std::string(100, 'x')},
+      {"one byte too long", whole + "x"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{c.stored}}))
+        << raw.Error();
+    EXPECT_EQ(inst->Walk("example.com"), (Strings{"failed"})) << c.name;
+    EXPECT_FALSE(resolver.LookupAccount("ann@example.com", false)) << c.name;
+    EXPECT_FALSE(inst->store.DeleteAccount(0, 0).ok()) << c.name;
+    EXPECT_NE(inst->db->LastError().find("wrong size"), std::string::npos)
+        << c.name << ": " << inst->db->LastError();
+  }
 }
 
 TEST_P(AccountDbStoreTest, ConcurrentDeletesAndAddsKeepPositionsDense) {
@@ -241,6 +285,9 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
     ok = db.EndBatch(ok) && ok;
   });
   ASSERT_TRUE(ok) << inst->db->LastError();
+  // The batch loaded empty tables without their indexes and made them at
+  // its end.
+  EXPECT_EQ(Indexes(), kAllIndexes);
 
   Strings seen = inst->Walk("example.com");
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kAccounts + 1));
@@ -254,8 +301,7 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
   // A gap after position 2099: the walk goes on past it with the true
   // positions.
   accountdb::OdbcSession raw;
-  const std::string dsn = database.Connection().substr(0, database.Connection().find(';'));
-  ASSERT_TRUE(raw.Connect(dsn, GetParam() == "postgresql" ? "postgres" : "", "")) << raw.Error();
+  ASSERT_TRUE(raw.Connect(Dsn(), User(), "")) << raw.Error();
   ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET position = position + 5000 WHERE position >= 2100",
                       {}))
       << raw.Error();
@@ -296,9 +342,11 @@ TEST_P(AccountDbStoreTest, ConversionRoundTripKeepsEveryByte) {
   EXPECT_EQ(seen.back(), 20);
   EXPECT_EQ(inst->db->CountRecords(), 0);
   EXPECT_FALSE(store.UsesDatabase());
+  EXPECT_EQ(Indexes(), kAllIndexes);  // the rollback brought them back
 
   ASSERT_TRUE(ConvertToDatabase(store).ok()) << inst->db->LastError();
   EXPECT_TRUE(store.UsesDatabase());
+  EXPECT_EQ(Indexes(), kAllIndexes);
   EXPECT_EQ(files.dir.Read("config/example.com/users.cfg"), users0);  // the files stay
   // A second conversion into the now filled database is refused.
   DatabaseInstallation again(database.Connection(), kStorageFiles);
