@@ -89,9 +89,9 @@ class RemoteDbTest : public ::testing::Test {
     // Started as root, admind must be told whom to run as: the test's own user.
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    admind = std::make_unique<testing::ChildProgram>(std::vector<std::string>{
-        CORVANTA_ADMIND_PROGRAM, "--home", demo.Home(), "--listen", "127.0.0.1:0",
-        "--foreground", "--user", user->pw_name});
+    admind = std::make_unique<testing::ChildProgram>(
+        std::vector<std::string>{CORVANTA_ADMIND_PROGRAM, "--home", demo.Home(), "--listen",
+                                 "127.0.0.1:0", "--foreground", "--user", user->pw_name});
     const std::string line = admind->Line();
     ASSERT_NE(line.find("listening on 127.0.0.1:"), std::string::npos) << line;
     address = "127.0.0.1:" + line.substr(line.rfind(':') + 1);

@@ -15,9 +15,9 @@
 #include "accountdb/accountdb_test_support.h"
 #include "accounts/ui/database_settings_form.h"
 #include "admind/admind_test_support.h"
-#include "link/server/account_db_engine.h"
 #include "link/link_session.h"
 #include "link/operations.h"
+#include "link/server/account_db_engine.h"
 #include "shell/prompt_operation_messages.h"
 #include "store/storage/store.h"
 #include "store/storage_test_support.h"
@@ -204,7 +204,8 @@ TEST_F(DatabaseSettingsTest, AgainstAServerTheServerTestsAndMakesTheTables) {
   testing::FakeAddressChecks checks;
   checks.admins[std::string(testing::kAdminName)] = {std::string(testing::kAdminPassword)};
   ServedInstallation served(store, locks, checks, channel);
-  AccountDbEngine tasks(store, [&served] { (void)served.Reload(); }, nullptr);
+  AccountDbEngine tasks(
+      store, [&served] { (void)served.Reload(); }, nullptr);
   served.SetMonitor(&tasks);
   AdminServer server(served, testing::TestServerOptions());
   ASSERT_TRUE(server.Start().ok());

@@ -54,16 +54,16 @@ TEST(CtlRemoteTest, DatabaseTasksFailOnTheServer) {
       {{"db", "convert-to-files"}, "corvanta-ctl: Conversion error. "},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"--remote", served.Address(), "--user", "admin@example.com",
-                                     "--password", "admin"};
+    std::vector<std::string> args = {"--remote",          served.Address(), "--user",
+                                     "admin@example.com", "--password",     "admin"};
     args.insert(args.end(), c.command.begin(), c.command.end());
     const CtlRun far = demo.RunBare(args);
     EXPECT_EQ(far.status, 1) << c.command.back();
     EXPECT_EQ(far.err.substr(0, c.err.size()), c.err) << c.command.back();
     EXPECT_EQ(demo.Run(c.command).status, 1) << c.command.back();
   }
-  EXPECT_EQ(demo.RunBare({"--remote", served.Address(), "--user", "admin@example.com",
-                          "--password", "admin", "db", "drop-tables", "x"})
+  EXPECT_EQ(demo.RunBare({"--remote", served.Address(), "--user", "admin@example.com", "--password",
+                          "admin", "db", "drop-tables", "x"})
                 .status,
             2);
 }

@@ -39,9 +39,8 @@ TEST(AccountDbRequests, PathsCarryTheTaskAndTheConnection) {
   EXPECT_FALSE(AccountDbPath({AccountDbTask::Test, std::string(kLongestConnection + 1, 'x')}));
   EXPECT_FALSE(AccountDbPath({AccountDbTask::ConvertToFiles, "dsn;;"}));
 
-  for (const std::string_view other :
-       {"", "\x10", "\x10*", "\x10*X", "\x10*t", "\x10*Tdsn", "\x10*B=dsn;;", "\x10*F=",
-        "\x10$1", "\n*T"})
+  for (const std::string_view other : {"", "\x10", "\x10*", "\x10*X", "\x10*t", "\x10*Tdsn",
+                                       "\x10*B=dsn;;", "\x10*F=", "\x10$1", "\n*T"})
     EXPECT_FALSE(AccountDbRequestOf(other)) << other;
 }
 
@@ -91,7 +90,8 @@ TEST(AccountDbTasks, ReasonsNeverCarryThePassword) {
   StoreInstallation inst(&db);
   inst.Record().Set(settings_fields::AccountDBConnection, std::string("stored;sam;StoredPw9"));
 
-  AccountDbOutcome outcome = RunAccountDbTask(inst.store, {AccountDbTask::Test, "dsn;ann;Pass1234"});
+  AccountDbOutcome outcome =
+      RunAccountDbTask(inst.store, {AccountDbTask::Test, "dsn;ann;Pass1234"});
   EXPECT_EQ(outcome.result, AccountDbResult::Failed);
   EXPECT_EQ(outcome.reason, "cannot connect with ***");
   outcome = RunAccountDbTask(inst.store, {AccountDbTask::CreateTables, std::nullopt});

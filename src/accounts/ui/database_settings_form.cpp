@@ -125,8 +125,7 @@ bool TDatabaseSettingsForm::WithEditedConnection(const DatabaseOperation& operat
 
 std::optional<AccountDbOutcome> TDatabaseSettingsForm::RunOnServer(AccountDbTask task) {
   const auto outcome = RunRemoteAccountDbTask(*env_.operations, {task, Connection()});
-  if (!outcome)
-    Say(PromptKind::Error, ToAnsi(tr("The server did not run the database command.")));
+  if (!outcome) Say(PromptKind::Error, ToAnsi(tr("The server did not run the database command.")));
   return outcome;
 }
 
@@ -134,7 +133,8 @@ void TDatabaseSettingsForm::TestButtonClick() {
   if (env_.operations->RemoteMode()) {
     const auto outcome = RunOnServer(AccountDbTask::Test);
     if (!outcome) return;
-    if (!outcome->ok()) return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + outcome->reason);
+    if (!outcome->ok())
+      return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + outcome->reason);
     return Say(PromptKind::Information, Texts(env_).cODBCTestOk);
   }
   Store& store = env_.operations->LocalStore();
