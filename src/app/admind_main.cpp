@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "link/server/account_db_engine.h"
 #include "link/server/admin_server.h"
 #include "link/server/directory_sync_engine.h"
 #include "link/server/resolver_address_checks.h"
@@ -330,7 +331,12 @@ int main(int argc, char** argv) {
   // the installation's own mirror; the other requests go on to the folder
   // list and the monitor.
   corvanta::DirectorySyncEngine directory_sync(store, mirror, &folders);
-  installation.SetMonitor(&directory_sync);
+  // The account database's tests, tables and conversions with the
+  // installation's store; a conversion has the server read the settings it
+  // saved before the next command.
+  corvanta::AccountDbEngine account_db_tasks(
+      store, [&installation] { (void)installation.Reload(); }, &directory_sync);
+  installation.SetMonitor(&account_db_tasks);
   for (const std::string& missing : installation.Roots().Missing())
     LogLine("not a folder, left out of the folders served: " + missing);
   corvanta::AdminServer server(installation, options);

@@ -1,7 +1,8 @@
 // The account database dialog and the storage conversions of the console,
 // on a real SQLite database through its ODBC driver and the project's
 // library: the connection test, the tables, conversions both ways with
-// their progress dialog, a cancelled conversion, and refusals.
+// their progress dialog, a cancelled conversion, and refusals; against a
+// server, the test and the tables through the server's own library.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,10 @@
 
 #include "accountdb/accountdb_test_support.h"
 #include "accounts/ui/database_settings_form.h"
+#include "admind/admind_test_support.h"
 #include "link/link_session.h"
 #include "link/operations.h"
+#include "link/server/account_db_engine.h"
 #include "shell/prompt_operation_messages.h"
 #include "store/storage/store.h"
 #include "store/storage_test_support.h"
@@ -194,15 +197,67 @@ TEST_F(DatabaseSettingsTest, ACancelledConversionLeavesFilesAndSettingsAsTheyWer
   EXPECT_EQ(DatabaseRecords(), 0);
 }
 
-TEST_F(DatabaseSettingsTest, AgainstAServerOnlyTheTextIsEdited) {
-  operations.SetRemoteMode(true);
-  RunDialog([](QWidget* dialog) {
+// An admind serving the fixture's installation in-process, with the
+// account database tasks as the admind program has them; the console logs
+// on from an installation of its own.
+TEST_F(DatabaseSettingsTest, AgainstAServerTheServerTestsAndMakesTheTables) {
+  testing::FakeAddressChecks checks;
+  checks.admins[std::string(testing::kAdminName)] = {std::string(testing::kAdminPassword)};
+  ServedInstallation served(store, locks, checks, channel);
+  AccountDbEngine tasks(
+      store, [&served] { (void)served.Reload(); }, nullptr);
+  served.SetMonitor(&tasks);
+  AdminServer server(served, testing::TestServerOptions());
+  ASSERT_TRUE(server.Start().ok());
+  testing::ConsoleSide console;
+  ASSERT_TRUE(console.LogOn(server.Port()));
+  testing::RecordingServiceChannel console_channel;
+  Operations remote{console.link, console.installation->store, console_channel, messages};
+  remote.SetRemoteMode(true);
+  OperationsSettingsSource remote_source{remote, console.installation->settings};
+  ConsoleEnvironment remote_env = env;
+  remote_env.operations = &remote;
+  remote_env.settings = &remote_source;
+  form = std::make_unique<TDatabaseSettingsForm>(remote_env, nullptr, [this] { ++reloads; });
+
+  const std::string password = "Hidd3nPassw0rd";
+  for (const PromptAnswer answer :
+       {PromptAnswer::Ok, PromptAnswer::Ok,    // the two failures
+        PromptAnswer::Ok, PromptAnswer::Ok,    // tested, created
+        PromptAnswer::Yes, PromptAnswer::Ok})  // drop the tables?, dropped
+    prompt.QueueAnswer(answer);
+  RunDialog([&](QWidget* dialog) {
     for (const char* name : {"TestButton", "CreateTablesButton", "DropTablesButton"})
-      EXPECT_FALSE(Find<QPushButton>(dialog, name)->isEnabled()) << name;
+      EXPECT_TRUE(Find<QPushButton>(dialog, name)->isEnabled()) << name;
     EXPECT_TRUE(Find<QWidget>(dialog, "RemoteNoteLabel")->isVisibleTo(dialog));
+    // The server's driver reason, never the password.
+    SetConnection(dialog, "missing_dsn;bob;" + password);
+    Find<QPushButton>(dialog, "TestButton")->click();
+    EXPECT_EQ(prompt.shown().back().kind, PromptKind::Error);
+    EXPECT_EQ(LastShown().rfind(Texts().cDBError, 0), 0u) << LastShown();
+    EXPECT_NE(LastShown().find("missing_dsn"), std::string::npos) << LastShown();
+    EXPECT_EQ(LastShown().find(password), std::string::npos) << LastShown();
+    Find<QPushButton>(dialog, "CreateTablesButton")->click();
+    EXPECT_EQ(LastShown().rfind(Texts().cODBCTablesErr, 0), 0u) << LastShown();
+    EXPECT_EQ(LastShown().find(password), std::string::npos) << LastShown();
+
+    SetConnection(dialog, database.Connection());
+    Find<QPushButton>(dialog, "TestButton")->click();
+    EXPECT_EQ(LastShown(), Texts().cODBCTestOk);
+    Find<QPushButton>(dialog, "CreateTablesButton")->click();
+    EXPECT_EQ(LastShown(), Texts().cODBCTablesOk);  // no conversion is offered
+    EXPECT_EQ(DatabaseRecords(), 0);
+    Find<QPushButton>(dialog, "DropTablesButton")->click();
+    EXPECT_EQ(LastShown(), Texts().cODBCTablesROk);
   });
-  EXPECT_FALSE(RunStorageConversion(env, nullptr, true));
-  operations.SetRemoteMode(false);
+  EXPECT_FALSE(store.UsesDatabase());
+  EXPECT_EQ(dir.Read("config/example.com/users.cfg"), users);
+  // The conversions stay with a local installation.
+  EXPECT_FALSE(RunStorageConversion(remote_env, nullptr, true));
+  EXPECT_FALSE(store.UsesDatabase());
+  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(prompt.unexpected(), 0);
+  server.Stop();
 }
 
 }  // namespace

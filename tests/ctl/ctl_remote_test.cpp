@@ -38,5 +38,35 @@ TEST(CtlRemoteTest, RemoteListingsEqualLocalOnes) {
   EXPECT_NE(refused.err.find("Invalid username or password"), std::string::npos) << refused.err;
 }
 
+// The account database tasks run on the server, whose store has no
+// database library, and fail there with the texts and status a local run
+// gives; the accounts are in files already.
+TEST(CtlRemoteTest, DatabaseTasksFailOnTheServer) {
+  const DemoInstallation demo;
+  const ServedDemo served(demo.Home());
+  const struct {
+    std::vector<std::string> command;
+    std::string err;
+  } cases[] = {
+      {{"db", "test"}, "corvanta-ctl: ODBC library error.\n"},
+      {{"db", "test", "dsn;u;pw"}, "corvanta-ctl: ODBC library error.\n"},
+      {{"db", "create-tables"}, "corvanta-ctl: ODBC library error.\n"},
+      {{"db", "convert-to-files"}, "corvanta-ctl: Conversion error. "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--remote",          served.Address(), "--user",
+                                     "admin@example.com", "--password",     "admin"};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    const CtlRun far = demo.RunBare(args);
+    EXPECT_EQ(far.status, 1) << c.command.back();
+    EXPECT_EQ(far.err.substr(0, c.err.size()), c.err) << c.command.back();
+    EXPECT_EQ(demo.Run(c.command).status, 1) << c.command.back();
+  }
+  EXPECT_EQ(demo.RunBare({"--remote", served.Address(), "--user", "admin@example.com", "--password",
+                          "admin", "db", "drop-tables", "x"})
+                .status,
+            2);
+}
+
 }  // namespace
 }  // namespace corvanta::testing

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ctl/ctl_test_support.h"
+#include "link/server/account_db_engine.h"
 #include "link/server/admin_server.h"
 #include "link/server/directory_sync_engine.h"
 #include "link/server/resolver_address_checks.h"
@@ -42,7 +43,10 @@ class ServedDemo {
         [this](std::string_view path) { return installation_->Roots().Contains(path); });
     // The directory synchronisation in front of them, as admind has it.
     directory_sync_ = std::make_unique<DirectorySyncEngine>(store_, mirror_, monitor_.get());
-    installation_->SetMonitor(directory_sync_.get());
+    // The account database tasks in front of all, as admind has them.
+    account_db_ = std::make_unique<AccountDbEngine>(
+        store_, [this] { (void)installation_->Reload(); }, directory_sync_.get());
+    installation_->SetMonitor(account_db_.get());
     AdminServerOptions options;
     options.listen_address = "127.0.0.1:0";
     options.failed_login_delay = std::chrono::milliseconds(0);
@@ -66,6 +70,7 @@ class ServedDemo {
   std::unique_ptr<ServedInstallation> installation_;
   std::unique_ptr<MonitorServer> monitor_;
   std::unique_ptr<DirectorySyncEngine> directory_sync_;
+  std::unique_ptr<AccountDbEngine> account_db_;
   std::unique_ptr<AdminServer> server_;
 };
 

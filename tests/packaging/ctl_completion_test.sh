@@ -69,6 +69,8 @@ expect "corvanta-ctl members add news@example.com ann@example.com --" --read --p
   --home --remote --user --password --password-file --ssl --fingerprint --proxy --json --help
 expect "corvanta-ctl members delete news@example.com x --d" # no options
 expect "corvanta-ctl directory " sync
+expect "corvanta-ctl --remote host --user u --password p db " \
+  test create-tables drop-tables convert-to-db convert-to-files
 expect "corvanta-ctl service stop " smtp pop3 imap im groupware control
 expect "corvanta-ctl service message smtp " # a number
 expect "corvanta-ctl queue " list delete send bounce

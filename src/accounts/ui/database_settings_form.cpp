@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/account_db_requests.h"
 #include "link/operations.h"
 #include "platform/ansi_text.h"
 #include "shell/ui/form_builder.h"
@@ -40,7 +41,9 @@ TDatabaseSettingsForm::TDatabaseSettingsForm(const ConsoleEnvironment& environme
   create_ = form::Button(this, "CreateTablesButton", tr("Create Tables"), false);
   drop_ = form::Button(this, "DropTablesButton", tr("Drop Tables"), false);
   remote_note_ = form::Named(
-      new QLabel(tr("The tables can be tested, created and dropped only on the server itself."),
+      new QLabel(tr("The server tests the connection and creates or drops the tables itself. "
+                    "Its domains and accounts are converted between the files and the database "
+                    "on the server (corvanta-ctl db convert-to-db, convert-to-files)."),
                  this),
       "RemoteNoteLabel");
   remote_note_->setWordWrap(true);
@@ -67,9 +70,8 @@ bool TDatabaseSettingsForm::Run() {
   SettingsRecord& record = env_.settings->Record();
   const std::string stored = record.Get(s::AccountDBConnection);
   connection_->setText(FromAnsi(stored.empty() ? Texts(env_).cODBCConnectionStr : stored));
-  const bool local = !env_.operations->RemoteMode();
-  for (QPushButton* button : {test_, create_, drop_}) button->setEnabled(local);
-  remote_note_->setVisible(!local);
+  for (QPushButton* button : {test_, create_, drop_}) button->setEnabled(true);
+  remote_note_->setVisible(env_.operations->RemoteMode());
   form::CentreOnParent(this);
   if (exec() != QDialog::Accepted) return false;
   const std::string edited = Connection();
@@ -81,10 +83,9 @@ bool TDatabaseSettingsForm::Run() {
 
 std::optional<std::string> TDatabaseSettingsForm::RunOnText(const std::string& connection) {
   connection_->setText(FromAnsi(connection.empty() ? Texts(env_).cODBCConnectionStr : connection));
-  const bool local = !env_.operations->RemoteMode();
-  test_->setEnabled(local);
+  test_->setEnabled(true);
   for (QPushButton* button : {create_, drop_}) button->setEnabled(false);
-  remote_note_->setVisible(!local);
+  remote_note_->setVisible(false);
   form::CentreOnParent(this);
   if (exec() != QDialog::Accepted) return std::nullopt;
   return Connection();
@@ -122,7 +123,20 @@ bool TDatabaseSettingsForm::WithEditedConnection(const DatabaseOperation& operat
   return done;
 }
 
+std::optional<AccountDbOutcome> TDatabaseSettingsForm::RunOnServer(AccountDbTask task) {
+  const auto outcome = RunRemoteAccountDbTask(*env_.operations, {task, Connection()});
+  if (!outcome) Say(PromptKind::Error, ToAnsi(tr("The server did not run the database command.")));
+  return outcome;
+}
+
 void TDatabaseSettingsForm::TestButtonClick() {
+  if (env_.operations->RemoteMode()) {
+    const auto outcome = RunOnServer(AccountDbTask::Test);
+    if (!outcome) return;
+    if (!outcome->ok())
+      return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + outcome->reason);
+    return Say(PromptKind::Information, Texts(env_).cODBCTestOk);
+  }
   Store& store = env_.operations->LocalStore();
   if (Status loaded = store.LoadAccountDb(); !loaded.ok())
     return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + loaded.message());
@@ -134,6 +148,14 @@ void TDatabaseSettingsForm::TestButtonClick() {
 }
 
 void TDatabaseSettingsForm::CreateTablesButtonClick() {
+  // On a server the tables are made there; its accounts move with ctl.
+  if (env_.operations->RemoteMode()) {
+    const auto outcome = RunOnServer(AccountDbTask::CreateTables);
+    if (!outcome) return;
+    if (!outcome->ok())
+      return Say(PromptKind::Error, Texts(env_).cODBCTablesErr + "\n" + outcome->reason);
+    return Say(PromptKind::Information, Texts(env_).cODBCTablesOk);
+  }
   std::string why;
   if (!WithEditedConnection([](AccountDbLibrary& db) { return db.CreateTables(); }, why))
     return Say(PromptKind::Error, Texts(env_).cODBCTablesErr + "\n" + why);
@@ -155,7 +177,9 @@ void TDatabaseSettingsForm::CreateTablesButtonClick() {
 }
 
 void TDatabaseSettingsForm::DropTablesButtonClick() {
-  if (env_.operations->LocalStore().UsesDatabase() &&
+  const bool remote = env_.operations->RemoteMode();
+  // A server refuses to drop the tables its accounts are kept in itself.
+  if (!remote && env_.operations->LocalStore().UsesDatabase() &&
       Connection() == env_.settings->Record().Get(s::AccountDBConnection))
     return Say(PromptKind::Error,
                ToAnsi(tr("The domains and accounts of this installation are kept in this "
@@ -164,6 +188,14 @@ void TDatabaseSettingsForm::DropTablesButtonClick() {
   if (env_.prompt->Message(PromptKind::Question, Texts(env_).cDBAction,
                            PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes)
     return;
+  if (remote) {
+    const auto outcome = RunOnServer(AccountDbTask::DropTables);
+    if (!outcome) return;
+    if (outcome->reason == kDatabaseInUse) return Say(PromptKind::Error, outcome->reason);
+    if (!outcome->ok())
+      return Say(PromptKind::Error, Texts(env_).cODBCTablesRErr + "\n" + outcome->reason);
+    return Say(PromptKind::Information, Texts(env_).cODBCTablesROk);
+  }
   std::string why;
   if (!WithEditedConnection([](AccountDbLibrary& db) { return db.DropTables(); }, why))
     return Say(PromptKind::Error, Texts(env_).cODBCTablesRErr + "\n" + why);

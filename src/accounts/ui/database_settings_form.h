@@ -7,14 +7,16 @@
 // The dialog edits the connection text "DSN;username;password"
 // (AccountDBConnection; OK puts it into the settings record and Apply saves
 // it), tests it, and creates or drops the tables through the account
-// database library of the local installation. The administration link has
-// no database commands, so against a server only the text is edited.
+// database library of the local installation, or against a server through
+// the server's own (link/account_db_requests.h). The conversions run on a
+// local installation only.
 
 #include <QDialog>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "link/account_db_requests.h"
 #include "shell/console_environment.h"
 
 class QLabel;
@@ -39,8 +41,8 @@ class TDatabaseSettingsForm : public QDialog {
   // a changed text in the record.
   bool Run();
   // A mailing list's ODBC connection ("ODBC Settings..." of the list
-  // editor): shows `connection` with the table buttons disabled; the edited
-  // text on OK, nothing on Cancel.
+  // editor): shows `connection` with the table buttons disabled (Test tries
+  // it where the list server runs); the edited text on OK, nothing on Cancel.
   std::optional<std::string> RunOnText(const std::string& connection);
 
   void TestButtonClick();
@@ -56,6 +58,9 @@ class TDatabaseSettingsForm : public QDialog {
   using DatabaseOperation = std::function<bool(AccountDbLibrary& db)>;
   bool WithEditedConnection(const DatabaseOperation& operation, std::string& why);
   void Say(PromptKind kind, const std::string& text);
+  // Has the server run `task` with the edited text; nothing (and the
+  // failure told) when the request failed.
+  std::optional<AccountDbOutcome> RunOnServer(AccountDbTask task);
 
   ConsoleEnvironment env_;
   std::function<void()> converted_;

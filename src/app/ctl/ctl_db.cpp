@@ -1,79 +1,95 @@
 // db test [CONNECTION] | create-tables | drop-tables | convert-to-db | convert-to-files
 //
-// The account database of a local installation: the connection test, the
+// The account database of the installation: the connection test, the
 // tables, and moving the domains and accounts between the files and the
 // database (storage_conversion.h). The connection is the settings'
 // AccountDBConnection ("DSN;username;password"), which "settings set" changes.
+// Locally the tasks run with the installation's store; remotely the server
+// runs them on its own installation (account_db_requests.h), and a
+// conversion there switches the server's AccountStorage. Drop-tables is
+// refused while the installation keeps its accounts in that database.
 
 #include "app/ctl/ctl_commands.h"
 #include "app/ctl/ctl_session.h"
 #include "app/ctl/ctl_texts.h"
-#include "store/storage/storage_conversion.h"
+#include "link/account_db_requests.h"
 
 namespace corvanta::ctl {
 namespace {
 
-int Tables(CtlSession& session, bool create) {
-  CtlOutput& output = session.Output();
-  Store& store = session.GetStore();
-  if (Status connected = store.ConnectAccountDb(); !connected.ok())
-    return output.Fail(connected.message());
-  bool done = false;
-  std::string why;
-  store.WithAccountDb([&](AccountDbLibrary& db) {
-    done = create ? db.CreateTables() : db.DropTables();
-    if (!done) why = db.LastError();
-  });
-  if (!done)
-    return output.Fail((create ? Texts().cODBCTablesErr : Texts().cODBCTablesRErr) + " " + why);
-  output.Out() << (create ? Texts().cODBCTablesOk : Texts().cODBCTablesROk) << "\n";
-  return kExitOk;
-}
+// What the task's success prints, and the text a failure of the task
+// itself starts with.
+struct TaskTexts {
+  std::string done;
+  std::string failed;
+};
 
-int Test(CtlSession& session, Arguments args) {
-  CtlOutput& output = session.Output();
-  Store& store = session.GetStore();
-  const std::string connection =
-      args.empty() ? store.Settings().Record().Get(settings_fields::AccountDBConnection)
-                   : args.front();
-  if (Status loaded = store.LoadAccountDb(); !loaded.ok()) return output.Fail(loaded.message());
-  bool works = false;
-  std::string why;
-  store.WithAccountDb([&](AccountDbLibrary& db) { works = db.CheckConnection(connection, why); });
-  if (!works) return output.Fail(why);
-  output.Out() << Texts().cODBCTestOk << "\n";
-  return kExitOk;
-}
-
-int Convert(CtlSession& session, bool to_database) {
-  CtlOutput& output = session.Output();
-  Store& store = session.GetStore();
-  const Status converted = to_database ? ConvertToDatabase(store) : ConvertToFiles(store);
-  if (!converted.ok()) {
-    if (to_database && converted.message() == kDatabaseNotEmpty)
-      return output.Fail(Texts().cODBCAlreadyData);
-    return output.Fail(Texts().cConversionError + " " + converted.message());
+TaskTexts TextsOf(AccountDbTask task) {
+  switch (task) {
+    case AccountDbTask::Test:
+      return {Texts().cODBCTestOk, {}};
+    case AccountDbTask::CreateTables:
+      return {Texts().cODBCTablesOk, Texts().cODBCTablesErr};
+    case AccountDbTask::DropTables:
+      return {Texts().cODBCTablesROk, Texts().cODBCTablesRErr};
+    case AccountDbTask::ConvertToDatabase:
+      return {Texts().cConvertToDBOk, Texts().cConversionError};
+    case AccountDbTask::ConvertToFiles:
+      return {Texts().cConvertToQuormOk, Texts().cConversionError};
   }
-  output.Out() << (to_database ? Texts().cConvertToDBOk : Texts().cConvertToQuormOk) << "\n";
-  return kExitOk;
+  return {};
+}
+
+int Run(CtlSession& session, const AccountDbRequest& request) {
+  CtlOutput& output = session.Output();
+  std::optional<AccountDbOutcome> outcome;
+  if (session.Remote()) {
+    outcome = RunRemoteAccountDbTask(session.Ops(), request);
+    if (!outcome) return output.Fail("The server did not run the database command.");
+  } else {
+    outcome = RunAccountDbTask(session.GetStore(), request);
+  }
+  const TaskTexts texts = TextsOf(request.task);
+  const bool conversion = request.task == AccountDbTask::ConvertToDatabase ||
+                          request.task == AccountDbTask::ConvertToFiles;
+  switch (outcome->result) {
+    case AccountDbResult::Done:
+      output.Out() << texts.done << "\n";
+      return kExitOk;
+    case AccountDbResult::DatabaseNotEmpty:
+      return output.Fail(Texts().cODBCAlreadyData);
+    case AccountDbResult::NotStarted:
+      // A conversion names every failure as one.
+      if (!conversion) return output.Fail(outcome->reason);
+      break;
+    case AccountDbResult::Failed:
+      break;
+  }
+  if (texts.failed.empty()) return output.Fail(outcome->reason);
+  return output.Fail(texts.failed + " " + outcome->reason);
 }
 
 }  // namespace
 
 int RunDb(CtlSession& session, Arguments args) {
   CtlOutput& output = session.Output();
-  if (session.Remote()) return output.Usage("db works on a local installation only");
   if (args.empty())
     return output.Usage(
         "db needs test, create-tables, drop-tables, convert-to-db or convert-to-files");
   const std::string& verb = args.front();
   const Arguments rest = args.subspan(1);
-  if (verb == "test" && rest.size() <= 1) return Test(session, rest);
+  if (verb == "test" && rest.size() <= 1) {
+    AccountDbRequest request{AccountDbTask::Test, std::nullopt};
+    if (!rest.empty()) request.connection = rest.front();
+    return Run(session, request);
+  }
   if (!rest.empty()) return output.Usage("db " + verb + " takes no arguments");
-  if (verb == "create-tables") return Tables(session, true);
-  if (verb == "drop-tables") return Tables(session, false);
-  if (verb == "convert-to-db") return Convert(session, true);
-  if (verb == "convert-to-files") return Convert(session, false);
+  if (verb == "create-tables") return Run(session, {AccountDbTask::CreateTables, std::nullopt});
+  if (verb == "drop-tables") return Run(session, {AccountDbTask::DropTables, std::nullopt});
+  if (verb == "convert-to-db")
+    return Run(session, {AccountDbTask::ConvertToDatabase, std::nullopt});
+  if (verb == "convert-to-files")
+    return Run(session, {AccountDbTask::ConvertToFiles, std::nullopt});
   return output.Usage("unknown db command \"" + verb + "\"");
 }
 

@@ -124,7 +124,7 @@ void PrintUsage(std::ostream& out) {
          "  directory sync                            copy every account into the directory\n"
          "                                            (ldap/slapd.conf; local only)\n"
          "  db test [CONNECTION] | create-tables | drop-tables | convert-to-db\n"
-         "     | convert-to-files                    the account database (local only)\n"
+         "     | convert-to-files                    the account database\n"
          "  service list | start NAME | stop NAME | restart NAME\n"
          "          | message NAME MESSAGE [WPARAM [LPARAM]] | sessions\n"
          "          | userstat FROM TO [FILTER] [--per-day]\n"
