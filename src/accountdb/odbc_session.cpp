@@ -147,13 +147,12 @@ bool OdbcSession::Connect(std::string_view dsn, std::string_view user, std::stri
     if (dbms.find("SQLite") != std::string::npos) dialect_ = Dialect::SQLite;
     if (dbms.find("PostgreSQL") != std::string::npos) dialect_ = Dialect::PostgreSQL;
   }
-  if (dialect_ == Dialect::PostgreSQL) {
-    // Positions are renumbered by whole transactions; serialisable ones
-    // make a concurrent delete on another server either see the other's
-    // result or fail and run again, never interleave.
-    SQLSetConnectAttr(dbc_, SQL_ATTR_TXN_ISOLATION,
-                      reinterpret_cast<SQLPOINTER>(SQL_TXN_SERIALIZABLE), 0);
-  }
+  // PostgreSQL: positions are renumbered by whole transactions, which
+  // Begin makes serialisable, so a concurrent delete on another server
+  // either sees the other's result or fails and runs again, never
+  // interleaves. A statement outside a transaction reads one snapshot
+  // anyway; at the default level it does so without the predicate locks a
+  // serialisable one takes on every row it reads.
   if (dialect_ == Dialect::SQLite) {
     // Pages are read through a mapping of the database file rather than
     // copied in by a system call each, and more of them stay cached: a walk
@@ -514,6 +513,11 @@ bool OdbcSession::Begin() {
   if (!Ok(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
                             reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
     NoteError(SQL_HANDLE_DBC, dbc_, "No transaction can be started");
+    return false;
+  }
+  if (dialect_ == Dialect::PostgreSQL &&
+      !Run("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", {})) {
+    Rollback();
     return false;
   }
   return true;
