@@ -290,43 +290,52 @@ bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<P
   if (!Run(sql, params, &result, 1)) return false;
   if (result.empty() || result[0].empty() || !result[0][0]) return true;
   const std::string_view text = *result[0][0];
-  const std::size_t count = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ','));
-  rows.numbers_.resize(count);
-  rows.lengths_.resize(count);
-  rows.bytes_.resize(count * rows.stride());
   const auto damaged = [&] {
+    rows.size_ = 0;
     SetError("The database gave a list of records that cannot be read.");
     return false;
   };
-  std::size_t at = 0;
+  // One pass: each item's number, then its digits decoded straight into
+  // the next bytes. As with the bound buffers, a value of odd length or
+  // with a character that is no digit has length -2, a longer one its
+  // whole length (and only the width is kept); the caller refuses both.
+  rows.numbers_.clear();
+  rows.lengths_.clear();
+  rows.offsets_.clear();
+  // Every item's bytes come from two digits each: half the text holds them.
+  rows.bytes_.resize(text.size() / 2 + 1);
+  std::size_t used = 0;
   bool ordered = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t end = std::min(text.find(',', at), text.size());
-    const std::size_t colon = text.find(':', at);
-    if (colon >= end) return damaged();
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  for (;;) {
     std::int64_t number = 0;
-    const auto [stop, failed] = std::from_chars(text.data() + at, text.data() + colon, number);
-    if (failed != std::errc() || stop != text.data() + colon) return damaged();
-    rows.numbers_[i] = number;
-    if (i > 0 && number <= rows.numbers_[i - 1]) ordered = false;
-    // As with the bound buffers: a value of odd length or with a character
-    // that is no digit has length -2, a longer one its whole length (and
-    // only what fits is decoded); the caller refuses both by their size.
-    const std::string_view digits = text.substr(colon + 1, end - colon - 1);
-    SQLLEN& length = rows.lengths_[i];
-    length = static_cast<SQLLEN>(digits.size() / 2);
-    const std::size_t bytes = std::min(digits.size() / 2, width);
-    char* out = rows.bytes_.data() + i * rows.stride();
-    int bad = digits.size() % 2 != 0 ? -1 : 0;
-    const auto* in = reinterpret_cast<const unsigned char*>(digits.data());
-    for (std::size_t b = 0; b < bytes; ++b) {
-      const int high = kHexDigits[in[2 * b]], low = kHexDigits[in[2 * b + 1]];
+    const auto [stop, failed] = std::from_chars(text.data() + at, text.data() + size, number);
+    at = static_cast<std::size_t>(stop - text.data());
+    if (failed != std::errc() || at >= size || in[at] != ':') return damaged();
+    ++at;
+    const void* comma = std::memchr(in + at, ',', size - at);
+    const std::size_t end =
+        comma ? static_cast<std::size_t>(static_cast<const unsigned char*>(comma) - in) : size;
+    const std::size_t digits = end - at;
+    const std::size_t kept = std::min(digits / 2, width);
+    char* out = rows.bytes_.data() + used;
+    int bad = digits % 2 != 0 ? -1 : 0;
+    for (std::size_t b = 0; b < kept; ++b) {
+      const int high = kHexDigits[in[at + 2 * b]], low = kHexDigits[in[at + 2 * b + 1]];
       bad |= high | low;
       out[b] = static_cast<char>((high & 0xF) << 4 | (low & 0xF));
     }
-    if (bad < 0) length = -2;
+    if (!rows.numbers_.empty() && number <= rows.numbers_.back()) ordered = false;
+    rows.numbers_.push_back(number);
+    rows.lengths_.push_back(bad < 0 ? -2 : static_cast<SQLLEN>(digits / 2));
+    rows.offsets_.push_back(used);
+    used += kept;
+    if (end == size) break;
     at = end + 1;
   }
+  const std::size_t count = rows.numbers_.size();
   rows.size_ = count;
   if (!ordered) {
     // Not every database keeps the order of an aggregate's input; the
@@ -336,17 +345,11 @@ bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<P
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return rows.numbers_[a] < rows.numbers_[b];
     });
-    NumberBytesRows sorted;
-    sorted.width_ = width;
-    sorted.size_ = count;
-    sorted.numbers_.resize(count);
-    sorted.lengths_.resize(count);
-    sorted.bytes_.resize(rows.bytes_.size());
+    NumberBytesRows sorted = rows;
     for (std::size_t i = 0; i < count; ++i) {
       sorted.numbers_[i] = rows.numbers_[order[i]];
       sorted.lengths_[i] = rows.lengths_[order[i]];
-      std::memcpy(sorted.bytes_.data() + i * rows.stride(),
-                  rows.bytes_.data() + order[i] * rows.stride(), rows.stride());
+      sorted.offsets_[i] = rows.offsets_[order[i]];
     }
     rows = std::move(sorted);
   }
@@ -364,6 +367,7 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
   rows.number_lengths_.resize(limit);
   rows.lengths_.resize(limit);
   rows.bytes_.resize(limit * rows.stride());
+  rows.offsets_.clear();
 
   // Column-wise binding of a row array; a driver that offers fewer rows per
   // fetch (or none but one) says so, and the rows are read that many at a

@@ -41,7 +41,7 @@ class NumberBytesRows {
     const SQLLEN length = lengths_[i];
     const std::size_t kept =
         length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), width_);
-    return {bytes_.data() + i * stride(), kept};
+    return {bytes_.data() + (offsets_.empty() ? i * stride() : offsets_[i]), kept};
   }
   SQLLEN Length(std::size_t i) const { return lengths_[i]; }
 
@@ -54,6 +54,9 @@ class NumberBytesRows {
   std::vector<SQLLEN> number_lengths_;
   std::vector<char> bytes_;
   std::vector<SQLLEN> lengths_;
+  // Where each row's bytes begin when they lie one after another; empty
+  // when each row has a slot of the width (bound buffers).
+  std::vector<std::size_t> offsets_;
 };
 
 // The parts of a connection text "DSN;username;password": the first two

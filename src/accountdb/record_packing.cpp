@@ -7,7 +7,8 @@
 namespace corvanta::accountdb {
 namespace {
 
-constexpr std::size_t kMaxRun = 128;
+constexpr std::size_t kMaxRun = 128;      // bytes of one literal run
+constexpr std::size_t kLongZeros = 128;   // zero runs this long take three bytes
 // Zero runs shorter than this stay inside the literal around them: a run
 // costs one byte, and breaking a literal costs another.
 constexpr std::size_t kMinZeroRun = 3;
@@ -46,12 +47,22 @@ struct RunWriter {
   }
   void Zeros(std::size_t count) {
     while (count > 0 && !full) {
-      const std::size_t n = std::min(kMaxRun, count);
-      if (at == end) {
+      if (count < kLongZeros) {
+        if (at == end) {
+          full = true;
+          return;
+        }
+        *at++ = static_cast<char>(127 + count);
+        return;
+      }
+      const std::size_t n = std::min<std::size_t>(count, 0xFFFF);
+      if (end - at < 3) {
         full = true;
         return;
       }
-      *at++ = static_cast<char>(127 + n);
+      *at++ = static_cast<char>(0xFF);
+      *at++ = static_cast<char>(n & 0xFF);
+      *at++ = static_cast<char>(n >> 8);
       count -= n;
     }
   }
@@ -96,6 +107,14 @@ bool UnpackRecord(std::string_view stored, unsigned char* record, std::size_t si
   std::size_t in = 0, out = 0;
   while (in < stored.size()) {
     const unsigned c = static_cast<unsigned char>(stored[in++]);
+    if (c == 0xFF) {
+      if (stored.size() - in < 2) return false;
+      out += static_cast<unsigned char>(stored[in]) |
+             static_cast<std::size_t>(static_cast<unsigned char>(stored[in + 1])) << 8;
+      in += 2;
+      if (out > size) return false;
+      continue;
+    }
     if (c >= 128) {
       out += c - 127;
       if (out > size) return false;

@@ -5,11 +5,13 @@
 // drivers to move and the servers to store.
 //
 // A stored record exactly as long as the record is the record itself
-// (what tables written before packing hold, and what a record gains nothing
-// from packing is kept as); a shorter one is a sequence of runs, each
+// (what tables written before packing hold, and how a record that gains
+// nothing from packing is kept); a shorter one is a sequence of runs, each
 // introduced by one byte c:
-//   c < 128    the next c + 1 bytes, as they are
-//   c >= 128   c - 127 zero bytes
+//   c < 128         the next c + 1 bytes, as they are
+//   128 <= c < 255  c - 127 zero bytes
+//   c == 255        zero bytes, as many as the next two bytes say (low
+//                   byte first)
 // A longer one is refused.
 
 #include <cstddef>

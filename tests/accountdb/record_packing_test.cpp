@@ -59,7 +59,7 @@ TEST(RecordPacking, EveryShapeOfRecordComesBackWhole) {
         << c.name;
     EXPECT_EQ(back, c.record) << c.name;
   }
-  EXPECT_LT(Pack(std::string(kSize, '\0')).size(), 30u);
+  EXPECT_LE(Pack(std::string(kSize, '\0')).size(), 3u);
 }
 
 TEST(RecordPacking, StoredFormsOfTheWrongSizeAreRefused) {
@@ -70,9 +70,10 @@ TEST(RecordPacking, StoredFormsOfTheWrongSizeAreRefused) {
       {"empty", ""},
       {"longer than the record", std::string(kSize + 1, 'x')},
       {"literal past the stored bytes", std::string("\x05" "abc")},
-      {"zeros short of the record", std::string(3, '\xff')},
-      {"zeros past the record", std::string(23, '\xff')},  // 23 x 128 > 2848
-      {"literal past the record", std::string(22, '\xff') + "\x7f" + std::string(128, 'q')},
+      {"zeros short of the record", std::string("\x80")},
+      {"zeros past the record", std::string("\xff\x21\x0b")},  // 2849 zeros
+      {"long zeros cut short", std::string("\xff\x10")},
+      {"literal past the record", std::string("\xff\x00\x0b\x7f", 4) + std::string(128, 'q')},
   };
   for (const Case& c : cases) {
     // The record sits inside a larger buffer whose guard bytes must survive.
