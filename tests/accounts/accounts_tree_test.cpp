@@ -175,7 +175,7 @@ TEST_P(AccountsTreeTest, ManyAccountsSortAsNodeTexts) {
                    "\xE4rgerX", "zz",       "Zz9",  "b.c",       "b-c",        "b_c",
                    "sixteenletters16", "SixteenLetters16", "sixteenletters16a",
                    "sixteenletters16B", "sixteenletters1", "sixteenLETTERS16b",
-                   "sixteenletters17", "sixteenlet\xC4ers", "sixteenlet\xE4ers"};
+                   "sixteenletters17", "sixteenlet\xC4" "ers", "sixteenlet\xE4" "ers"};
   for (int i = 0; i < 120; ++i)
     names.push_back((i % 3 == 0 ? "User" : "user") + std::to_string(i * 7919 % 1000));
   for (const std::string& name : names) Save(0, Account(AccountVariant::User, name));
