@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/ansi_text.h"
+#include "platform/huge_pages.h"
 #include "store/domain_table.h"
 #include "store/records/account_conversions.h"
 #include "store/records/remote_account_conversions.h"
@@ -86,16 +87,45 @@ __attribute__((target("avx2"))) std::size_t MarkNonZeroWordsAvx2(const char* dat
 }
 #endif
 
+#if defined(CORVANTA_ACCOUNTS_AVX2)
+// MarkNonZeroWords's steps of eight words with AVX-512, whose test of a
+// 64-byte vector gives the mask of its non-zero words at once; `i` ends at
+// the first word left.
+__attribute__((target("avx512f,popcnt"))) std::size_t MarkNonZeroWordsAvx512(
+    const char* data, std::size_t words, std::uint64_t* present, std::size_t& i) {
+  std::size_t count = 0;
+  // Word w's bit is bit w % 8 of byte w / 8 of `present` (x86 stores the
+  // low byte of an entry first), and each step covers eight words from a
+  // multiple of eight: its mask is one whole byte, stored without shifting
+  // and without waiting for the step before.
+  static_assert(std::endian::native == std::endian::little);
+  auto* mask_bytes = reinterpret_cast<unsigned char*>(present);
+  std::size_t at = i;  // a local, so the loop keeps it in a register
+  for (; at + 8 <= words; at += 8) {
+    const __m512i v = _mm512_loadu_si512(data + at * 8);
+    const unsigned mask = _mm512_test_epi64_mask(v, v);
+    mask_bytes[at / 8] |= static_cast<unsigned char>(mask);
+    count += static_cast<std::size_t>(__builtin_popcount(mask));
+  }
+  i = at;
+  return count;
+}
+#endif
+
 // Sets bit i % 64 of present[i / 64] for every 8-byte word i of `data`
 // that is not zero; returns how many are not. This runs over every record a
 // domain loads, so it looks at eight words per step where the processor
-// allows (AVX2, else SSE2).
+// allows (AVX-512, AVX2, else SSE2).
 std::size_t MarkNonZeroWords(const char* data, std::size_t words, std::uint64_t* present) {
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(CORVANTA_ACCOUNTS_AVX2)
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) count = MarkNonZeroWordsAvx2(data, words, present, i);
+  if (avx512)
+    count = MarkNonZeroWordsAvx512(data, words, present, i);
+  else if (avx2)
+    count = MarkNonZeroWordsAvx2(data, words, present, i);
 #endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -130,11 +160,26 @@ std::size_t MarkNonZeroWords(const char* data, std::size_t words, std::uint64_t*
 }
 
 // An account to sort: the first eight bytes of its lower-case node text as
-// a number (zero after the end), and its index.
+// a number (zero after the end), the next eight likewise, and its index.
 struct Keyed {
   std::uint64_t head;
+  std::uint64_t tail;
   int user;
 };
+
+// Bytes [from, from + 8) of `text` in lower case as a number, the first
+// byte highest, zero after the end.
+std::uint64_t LowerWord(const std::array<char, 256>& lower, const std::string& text,
+                        std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t k = from; k < from + 8; ++k) {
+    const auto byte =
+        k < text.size() ? static_cast<unsigned char>(lower[static_cast<unsigned char>(text[k])])
+                        : 0u;
+    word = word << 8 | byte;
+  }
+  return word;
+}
 
 // Orders `keyed` by head, keeping the order of equal heads: a radix sort, a
 // byte per pass, each pass skipped when every head has the same byte there.
@@ -157,17 +202,68 @@ void SortByHead(std::vector<Keyed>& keyed, std::vector<Keyed>& scratch) {
   }
 }
 
+// records::FirstAlias of the record's Alias, read in place: this runs for
+// every account a domain loads, and the whole alias list need not be copied
+// to find its first entry.
+std::string FirstAliasOf(const AccountRecord& record) {
+  constexpr auto field = common::Alias;
+  const auto slot = record.Span().subspan(field.offset, field.width);
+  const std::size_t length = std::min<std::size_t>(slot[0], slot.size() - 1);
+  std::string_view alias(reinterpret_cast<const char*>(slot.data() + 1), length);
+  alias = alias.substr(0, alias.find(';'));
+  // Trim: bytes up to the space go at both ends.
+  while (!alias.empty() && static_cast<unsigned char>(alias.back()) <= 32) alias.remove_suffix(1);
+  while (!alias.empty() && static_cast<unsigned char>(alias.front()) <= 32) alias.remove_prefix(1);
+  return std::string(alias);
+}
+
+// NodeTextLess through the lower-case table, for sorting many accounts.
+bool NodeTextLessWith(const std::array<char, 256>& lower, std::string_view a,
+                      std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(lower[static_cast<unsigned char>(a[i])]);
+    const auto y = static_cast<unsigned char>(lower[static_cast<unsigned char>(b[i])]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
 }  // namespace
 
+std::uint64_t* WordPool::Take(std::size_t words) {
+  // Blocks double from 32 KiB to 4 MiB, so a small domain takes little
+  // memory and a large one few blocks; the large blocks are backed by huge
+  // pages where the kernel allows, so filling them takes few page faults.
+  constexpr std::size_t kFirstBlockWords = std::size_t{1} << 12;
+  constexpr std::size_t kLargestBlockWords = std::size_t{1} << 19;
+  if (words > left_) {
+    const std::size_t grown =
+        blocks_.empty() ? kFirstBlockWords : std::min(last_size_ * 2, kLargestBlockWords);
+    const std::size_t size = std::max(words, grown);
+    blocks_.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+    last_size_ = size;
+    AdviseHugePages(next_, size * sizeof(std::uint64_t));
+  }
+  std::uint64_t* taken = next_;
+  next_ += words;
+  left_ -= words;
+  return taken;
+}
+
 CompactRecord::CompactRecord(const CompactRecord& other) : present_(other.present_) {
   const std::size_t n = other.WordCount();
   if (n > 0) {
-    words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
-    std::memcpy(words_.get(), other.words_.get(), n * sizeof(std::uint64_t));
+    own_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    std::memcpy(own_.get(), other.words_, n * sizeof(std::uint64_t));
+    words_ = own_.get();
   }
 }
 
@@ -182,20 +278,28 @@ std::size_t CompactRecord::WordCount() const {
   return n;
 }
 
-void CompactRecord::Assign(const AccountRecord& record) {
+void CompactRecord::Assign(const AccountRecord& record, WordPool* pool) {
   const auto bytes = record.View();
   present_.fill(0);
   const std::size_t n = MarkNonZeroWords(bytes.data(), kWords, present_.data());
-  words_.reset();
+  own_.reset();
+  words_ = nullptr;
   if (n == 0) return;
-  words_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+  std::uint64_t* words = nullptr;
+  if (pool) {
+    words = pool->Take(n);
+  } else {
+    own_ = std::make_unique_for_overwrite<std::uint64_t[]>(n);
+    words = own_.get();
+  }
   std::size_t k = 0;
   for (std::size_t block = 0; block < kPresentWords; ++block) {
     for (std::uint64_t bits = present_[block]; bits != 0; bits &= bits - 1) {
       const std::size_t i = block * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      std::memcpy(&words_[k++], bytes.data() + i * 8, 8);
+      std::memcpy(&words[k++], bytes.data() + i * 8, 8);
     }
   }
+  words_ = words;
 }
 
 AccountRecord CompactRecord::Expand() const {
@@ -211,9 +315,9 @@ AccountRecord CompactRecord::Expand() const {
   return record;
 }
 
-void TUser::SetRecord(const AccountRecord& record) {
-  record_.Assign(record);
-  first_alias = records::FirstAlias(record.Get(common::Alias));
+void TUser::SetRecord(const AccountRecord& record, WordPool* pool) {
+  record_.Assign(record, pool);
+  first_alias = FirstAliasOf(record);
   category = CategoryOfAccount(record);
 }
 
@@ -315,6 +419,7 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
   if (d.loaded) return;
   d.loaded = true;
   d.users.clear();
+  d.pool = std::make_shared<WordPool>();
   const std::string filter_text =
       account_filter_.empty() ? std::string() : AccountFilterText(account_filter_);
   const int start = std::max(0, options_.start_position);
@@ -325,6 +430,7 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
     const int limit = options_.show_limit > 0 ? options_.show_limit : 1000;
     wanted = std::min(wanted, limit);
     d.users.reserve(static_cast<std::size_t>(wanted));
+    AdviseHugePages(d.users.data(), d.users.capacity() * sizeof(TUser));
     while (static_cast<int>(d.users.size()) < wanted) {
       auto account = ops_.NextAccount();
       if (!account) break;
@@ -333,7 +439,7 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
         continue;
       TUser& user = d.users.emplace_back();
       user.store_position = account->position;
-      user.SetRecord(account->record);
+      user.SetRecord(account->record, d.pool.get());
       if (progress && d.users.size() % kProgressStep == 0 &&
           !progress(static_cast<int>(d.users.size()), wanted))
         break;
@@ -345,48 +451,50 @@ void AccountsTree::LoadAccounts(int row, const WalkProgress& progress) {
 
 void AccountsTree::BuildRows(TDomain& d) {
   for (auto& rows : d.rows) rows.clear();
-  for (std::size_t i = 0; i < d.users.size(); ++i) {
-    const int category = d.users[i].category;
-    if (category >= 0) d.rows[static_cast<std::size_t>(category)].push_back(static_cast<int>(i));
-  }
   // The accounts sort by NodeTextLess: by their texts in lower case, byte
   // by byte, the shorter first on a common prefix, then by the texts
   // themselves. The first eight lower-case bytes, as a number, order most
-  // pairs; a radix sort orders by them, and only accounts that share them
-  // are compared further.
+  // pairs; a radix sort orders by them. Accounts that share them are
+  // ordered by the next eight bytes, read into the same entry so the sort
+  // does not go back to the accounts, and only accounts that share all
+  // sixteen are compared as texts. (Where two such numbers differ, they
+  // order as the texts do: a text's end reads as zero bytes, and before a
+  // zero byte of the other text the two are equal up to the end.) The
+  // accounts are read once, in order, for their categories and keys
+  // together: a domain's accounts are far more than the caches hold.
   const std::array<char, 256>& lower = LowerTable();
-  std::vector<Keyed> keyed, scratch;
+  std::array<std::vector<Keyed>, kCategoryCount> keyed;
+  if (!d.users.empty()) keyed[0].reserve(d.users.size());  // users are most
+  for (std::size_t i = 0; i < d.users.size(); ++i) {
+    const TUser& user = d.users[i];
+    if (user.category < 0 || user.category == kRemoteAccountsCategory) continue;
+    keyed[static_cast<std::size_t>(user.category)].push_back(
+        {LowerWord(lower, user.first_alias, 0), LowerWord(lower, user.first_alias, 8),
+         static_cast<int>(i)});
+  }
+  std::vector<Keyed> scratch;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c == kRemoteAccountsCategory) continue;
-    auto& rows = d.rows[static_cast<std::size_t>(c)];
-    keyed.clear();
-    keyed.reserve(rows.size());
-    for (int i : rows) {
-      const std::string& text = d.users[static_cast<std::size_t>(i)].first_alias;
-      std::uint64_t head = 0;
-      for (std::size_t k = 0; k < 8; ++k) {
-        const auto byte =
-            k < text.size() ? static_cast<unsigned char>(lower[static_cast<unsigned char>(text[k])])
-                            : 0u;
-        head = head << 8 | byte;
-      }
-      keyed.push_back({head, i});
-    }
-    SortByHead(keyed, scratch);
-    for (std::size_t run = 0; run < keyed.size();) {
+    std::vector<Keyed>& entries = keyed[static_cast<std::size_t>(c)];
+    SortByHead(entries, scratch);
+    for (std::size_t run = 0; run < entries.size();) {
       std::size_t end = run + 1;
-      while (end < keyed.size() && keyed[end].head == keyed[run].head) ++end;
+      while (end < entries.size() && entries[end].head == entries[run].head) ++end;
       if (end - run > 1) {
-        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(run),
-                  keyed.begin() + static_cast<std::ptrdiff_t>(end),
-                  [&d](const Keyed& a, const Keyed& b) {
-                    return NodeTextLess(d.users[static_cast<std::size_t>(a.user)].first_alias,
-                                        d.users[static_cast<std::size_t>(b.user)].first_alias);
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(run),
+                  entries.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&d, &lower](const Keyed& a, const Keyed& b) {
+                    if (a.tail != b.tail) return a.tail < b.tail;
+                    return NodeTextLessWith(lower,
+                                            d.users[static_cast<std::size_t>(a.user)].first_alias,
+                                            d.users[static_cast<std::size_t>(b.user)].first_alias);
                   });
       }
       run = end;
     }
-    for (std::size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].user;
+    auto& rows = d.rows[static_cast<std::size_t>(c)];
+    rows.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) rows[i] = entries[i].user;
   }
   auto& remote_rows = d.rows[kRemoteAccountsCategory];
   for (std::size_t i = 0; i < remote_.size(); ++i)

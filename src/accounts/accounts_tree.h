@@ -28,6 +28,20 @@
 
 namespace corvanta {
 
+// Storage for the words of many compact records, taken from large blocks
+// that never move, so a domain's loaded accounts cost a few allocations
+// instead of one each. Nothing is given back before the pool goes.
+class WordPool {
+ public:
+  std::uint64_t* Take(std::size_t words);
+
+ private:
+  std::vector<std::unique_ptr<std::uint64_t[]>> blocks_;
+  std::uint64_t* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t last_size_ = 0;  // words of the last block
+};
+
 // An account record held compactly: only its 8-byte words that are not
 // zero, with a bitmap saying which. A record is mostly zero padding, so a
 // domain of 100,000 accounts holds a small part of its "users.cfg" in
@@ -42,7 +56,9 @@ class CompactRecord {
   CompactRecord(CompactRecord&&) noexcept = default;
   CompactRecord& operator=(CompactRecord&&) noexcept = default;
 
-  void Assign(const AccountRecord& record);
+  // With `pool` the words go there (the pool must outlive the record and
+  // its moves; a copy has words of its own), else into memory of its own.
+  void Assign(const AccountRecord& record, WordPool* pool = nullptr);
   AccountRecord Expand() const;
 
  private:
@@ -50,7 +66,8 @@ class CompactRecord {
   static constexpr std::size_t kPresentWords = (kWords + 63) / 64;
   static_assert(kAccountRecordSize % 8 == 0);
   std::array<std::uint64_t, kPresentWords> present_{};
-  std::unique_ptr<std::uint64_t[]> words_;  // the non-zero words, in order
+  std::unique_ptr<std::uint64_t[]> own_;  // the words when not in a pool
+  const std::uint64_t* words_ = nullptr;  // the non-zero words, in order
   std::size_t WordCount() const;
 };
 
@@ -60,8 +77,9 @@ struct TUser {
   int category = -1;        // CategoryOfAccount of the record
 
   AccountRecord Record() const { return record_.Expand(); }
-  // Sets the record with the first alias and category that follow from it.
-  void SetRecord(const AccountRecord& record);
+  // Sets the record with the first alias and category that follow from it;
+  // `pool` as for CompactRecord::Assign.
+  void SetRecord(const AccountRecord& record, WordPool* pool = nullptr);
 
  private:
   CompactRecord record_;
@@ -78,6 +96,9 @@ struct TDomain {
   std::string name;
   std::string description;
   std::vector<TUser> users;  // as loaded
+  // The words of the records `users` loaded with; shared, so a copy of the
+  // domain keeps them too.
+  std::shared_ptr<WordPool> pool;
   int total = 0;             // accounts the store counted when they were loaded
   bool loaded = false;
   // Per category: indexes into `users` (into the remote accounts for the

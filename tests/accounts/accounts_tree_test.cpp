@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,13 +165,17 @@ TEST_P(AccountsTreeTest, DomainsCategoriesAndAccountsInTheirOrder) {
 }
 
 // Enough accounts for the long-list sort, with names that share their first
-// eight letters, differ only in letter case (ASCII and ANSI) or are a
-// prefix of another: the order is NodeTextLess's.
+// eight or sixteen letters, differ only in letter case (ASCII and ANSI, also
+// after the first eight) or are a prefix of another: the order is
+// NodeTextLess's.
 TEST_P(AccountsTreeTest, ManyAccountsSortAsNodeTexts) {
   AddDomain("example.com");
   Strings names = {"Same",      "same",     "SAME", "longname1", "LongName10", "longname2",
                    "longnamE",  "longname", "a",    "A",         "\xC4rger",   "\xE4rger",
-                   "\xE4rgerX", "zz",       "Zz9",  "b.c",       "b-c",        "b_c"};
+                   "\xE4rgerX", "zz",       "Zz9",  "b.c",       "b-c",        "b_c",
+                   "sixteenletters16", "SixteenLetters16", "sixteenletters16a",
+                   "sixteenletters16B", "sixteenletters1", "sixteenLETTERS16b",
+                   "sixteenletters17", "sixteenlet\xC4" "ers", "sixteenlet\xE4" "ers"};
   for (int i = 0; i < 120; ++i)
     names.push_back((i % 3 == 0 ? "User" : "user") + std::to_string(i * 7919 % 1000));
   for (const std::string& name : names) Save(0, Account(AccountVariant::User, name));
@@ -433,6 +438,39 @@ TEST(CompactRecordTest, EveryByteComesBack) {
     CompactRecord assigned(Account(AccountVariant::Catalog, "other"));
     assigned = copied;
     EXPECT_EQ(bytes(assigned.Expand()), bytes(record));
+    // Words in a pool shared with other records (enough to fill more than
+    // one block); a moved record keeps them, a copy takes its own and
+    // outlives the pool.
+    std::optional<CompactRecord> outliving;
+    {
+      WordPool pool;
+      std::vector<CompactRecord> pooled(600);
+      for (CompactRecord& r : pooled) r.Assign(record, &pool);
+      CompactRecord moved = std::move(pooled.back());
+      EXPECT_EQ(bytes(moved.Expand()), bytes(record));
+      EXPECT_EQ(bytes(pooled.front().Expand()), bytes(record));
+      outliving = pooled[300];
+    }
+    EXPECT_EQ(bytes(outliving->Expand()), bytes(record));
+  }
+}
+
+// The first alias a loaded account shows: up to the first ";", without the
+// bytes up to the space at either end, as records::FirstAlias says.
+TEST(TUserTest, FirstAliasIsTheTrimmedFirstEntry) {
+  const std::string longest(255, 'x');
+  const char* const fields[] = {"a;b",  "  padded\t ;other", "single", "", ";second",
+                                "\x01x\x1f;y", " ; ", "name;", "\xE4rger ;x"};
+  std::vector<std::string> cases(std::begin(fields), std::end(fields));
+  cases.push_back(longest);
+  cases.push_back(longest.substr(0, 100) + ";" + longest);
+  for (const std::string& field : cases) {
+    SCOPED_TRACE(field);
+    AccountRecord record = Account(AccountVariant::User, "x");
+    record.Set(account::common::Alias, field);
+    TUser user;
+    user.SetRecord(record);
+    EXPECT_EQ(user.first_alias, records::FirstAlias(record.Get(account::common::Alias)));
   }
 }
 
