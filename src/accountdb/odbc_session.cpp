@@ -233,7 +233,8 @@ bool OdbcSession::Run(std::string_view sql, const std::vector<Param>& params,
   return FetchRows(stmt.get(), *rows, limit);
 }
 
-bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& params) {
+bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& params,
+                              std::vector<Row>* rows, std::size_t limit) {
   if (!Connected()) {
     SetError("There is no connection to the database.");
     return false;
@@ -242,7 +243,7 @@ bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& 
                             [&](const auto& entry) { return entry.first == sql; });
   if (found == prepared_.end()) {
     // A few statements are kept; the one used longest ago makes room.
-    constexpr std::size_t kKept = 8;
+    constexpr std::size_t kKept = 16;
     if (prepared_.size() >= kKept) {
       SQLFreeHandle(SQL_HANDLE_STMT, prepared_.back().second);
       prepared_.pop_back();
@@ -270,6 +271,10 @@ bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& 
     const SQLRETURN rc = SQLExecute(stmt);
     ok = Ok(rc) || rc == SQL_NO_DATA;
     if (!ok) NoteError(SQL_HANDLE_STMT, stmt, "The database refused a statement");
+  }
+  if (ok && rows) {
+    rows->clear();
+    ok = FetchRows(stmt, *rows, limit);
   }
   SQLFreeStmt(stmt, SQL_CLOSE);
   SQLFreeStmt(stmt, SQL_RESET_PARAMS);

@@ -84,10 +84,11 @@ class OdbcSession {
   // Up to `limit` rows are read (0: all).
   bool Run(std::string_view sql, const std::vector<Param>& params, std::vector<Row>* rows = nullptr,
            std::size_t limit = 0);
-  // Runs `sql`, a statement without rows, through a statement prepared
-  // once per connection and kept: one run many times, as the group inserts
-  // of a batch are, is parsed and planned once.
-  bool RunPrepared(const std::string& sql, const std::vector<Param>& params);
+  // Run, through a statement prepared once per connection and kept: one
+  // run many times, as the group inserts of a batch and the lookups are,
+  // is parsed and planned once.
+  bool RunPrepared(const std::string& sql, const std::vector<Param>& params,
+                   std::vector<Row>* rows = nullptr, std::size_t limit = 0);
   // Runs a query of two columns, a number and bytes of `width`, and reads
   // up to `limit` rows (at least one) into `rows` through bound buffers:
   // the driver hands over many rows per call instead of each column of each
