@@ -51,24 +51,6 @@
 namespace corvanta::bench {
 namespace {
 
-// A size from /proc/self/status in kB: "VmRSS" (resident now) or "VmHWM"
-// (the peak since the start or the last ResetPeakRss); 0 when not found.
-long StatusKb(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-  }
-  return 0;
-}
-
-// Makes the peak resident size the current one, so VmHWM then tells the
-// peak of what follows, not of the set-up or an earlier benchmark.
-void ResetPeakRss() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // An installation with `domains` domains of `accounts` users each.
 struct AccountsBench {
   BenchStore store{"accounts-bench"};

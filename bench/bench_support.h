@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,23 @@ class NoShares final : public ShareConnector {
  public:
   bool Connect(std::string_view, std::string_view, std::string_view) override { return false; }
 };
+
+// A size from /proc/self/status in kB: "VmRSS" (resident now) or "VmHWM"
+// (the peak since the start or the last ResetPeakRss); 0 when not found.
+inline long StatusKb(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  }
+  return 0;
+}
+
+// Makes the peak resident size the current one, so VmHWM then tells the
+// peak of what follows (Linux 4.0 and later), not of the set-up or an
+// earlier benchmark.
+inline void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 inline double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();

@@ -83,25 +83,9 @@ class QuietMessages final : public OperationMessages {
   bool AskYesNo(std::string_view) override { return false; }
 };
 
+using bench::ResetPeakRss;
 using bench::Seconds;
-
-// A size from /proc/self/status in kB: "VmRSS" (resident now) or "VmHWM"
-// (the peak since the start or the last ResetPeakRss); 0 when not found.
-long StatusKb(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
-      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-  }
-  return 0;
-}
-
-// Makes the peak resident size the current one, so VmHWM then tells the
-// peak of what follows (Linux 4.0 and later), not of the set-up before.
-void ResetPeakRss() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::StatusKb;
 
 // One installation in a temporary folder: one domain whose "users.cfg"
 // holds the administrator and 99,999 users, and a 200 MB file in the config
