@@ -92,7 +92,9 @@ struct AccountsBench {
   std::string UsersFile(int d) {
     return *store.store.DomainFolder(store.settings.Domains().GetDomainName(d)) + "users.cfg";
   }
-  double WalkSeconds(int d) { return WalkSecondsOf(ops, store.settings.Domains().GetDomainName(d)); }
+  double WalkSeconds(int d) {
+    return WalkSecondsOf(ops, store.settings.Domains().GetDomainName(d));
+  }
   static double WalkSecondsOf(Operations& operations, const std::string& domain) {
     const auto start = std::chrono::steady_clock::now();
     int seen = 0;
@@ -113,14 +115,9 @@ class AdmindProgram {
   explicit AdmindProgram(const std::string& home) : log_dir_("admind-log") {
     const std::string log = log_dir_.root + "/admind.log";
     const passwd* user = ::getpwuid(::geteuid());
-    std::vector<std::string> arguments = {CORVANTA_ADMIND_PROGRAM,
-                                          "--home",
-                                          home,
-                                          "--listen",
-                                          "127.0.0.1:0",
-                                          "--foreground",
-                                          "--user",
-                                          user ? user->pw_name : "root"};
+    std::vector<std::string> arguments = {
+        CORVANTA_ADMIND_PROGRAM, "--home",       home,     "--listen",
+        "127.0.0.1:0",           "--foreground", "--user", user ? user->pw_name : "root"};
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -139,7 +136,8 @@ class AdmindProgram {
       std::stringstream text;
       text << in.rdbuf();
       const std::string out = text.str();
-      if (const auto at = out.find(marker); at != std::string::npos && out.find('\n', at) != std::string::npos)
+      if (const auto at = out.find(marker);
+          at != std::string::npos && out.find('\n', at) != std::string::npos)
         port_ = static_cast<std::uint16_t>(std::stoi(out.substr(at + marker.size())));
       else if (::waitpid(pid_, nullptr, WNOHANG) == pid_)
         throw std::runtime_error("corvanta-admind ended: " + out);

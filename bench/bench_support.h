@@ -52,7 +52,9 @@ inline long StatusKb(std::string_view field) {
 // Makes the peak resident size the current one, so VmHWM then tells the
 // peak of what follows (Linux 4.0 and later), not of the set-up or an
 // earlier benchmark.
-inline void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+inline void ResetPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 inline double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();

@@ -179,23 +179,21 @@ bool AccountDatabase::FlushAppends(bool keep_open) {
   // Alias items go in full groups; while the batch goes on appending, the
   // rest waits for the next accounts (every other call writes it first).
   std::vector<Param>& aliases = pending_.alias_params;
-  constexpr std::size_t kAliasParams = 3 * kAliasGroup;
-  std::size_t first = 0;
-  for (; ok && aliases.size() - first >= kAliasParams; first += kAliasParams)
-    ok = insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ", kAliasGroup,
-                "(?, ?, ?)",
-                std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
-                                   aliases.begin() + static_cast<std::ptrdiff_t>(first + kAliasParams)),
-                true);
-  if (ok && !keep_open && first < aliases.size()) {
-    ok = insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ",
-                (aliases.size() - first) / 3, "(?, ?, ?)",
-                std::vector<Param>(aliases.begin() + static_cast<std::ptrdiff_t>(first),
-                                   aliases.end()),
-                false);
-    first = aliases.size();
+  const auto insert_aliases = [&](std::size_t from, std::size_t to) {
+    const auto at = [&](std::size_t i) { return aliases.begin() + static_cast<std::ptrdiff_t>(i); };
+    return insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ", (to - from) / 3,
+                  "(?, ?, ?)", std::vector<Param>(at(from), at(to)), to - from == 3 * kAliasGroup);
+  };
+  std::size_t written = 0;
+  for (; ok && aliases.size() - written >= 3 * kAliasGroup; written += 3 * kAliasGroup)
+    ok = insert_aliases(written, written + 3 * kAliasGroup);
+  if (ok && !keep_open && written < aliases.size()) {
+    ok = insert_aliases(written, aliases.size());
+    written = aliases.size();
   }
-  aliases.erase(aliases.begin(), aliases.begin() + static_cast<std::ptrdiff_t>(ok ? first : aliases.size()));
+  // After a failure the batch is spoilt: nothing waits any more.
+  aliases.erase(aliases.begin(),
+                aliases.begin() + static_cast<std::ptrdiff_t>(ok ? written : aliases.size()));
   if (!ok) {
     pending_.open = false;
     batch_ok_ = false;
@@ -225,10 +223,9 @@ int AccountDatabase::AppendInBatch(const std::string& key, const unsigned char* 
   }
   const AccountFacts facts = FactsOf(record);
   const std::int64_t id = pending_.next_id++;
-  pending_.account_params.insert(
-      pending_.account_params.end(),
-      {id, key, pending_.next_position++, std::int64_t{facts.kind}, facts.mailbox_key,
-       Blob{ScrambledBlob(record, kAccountRecord)}});
+  pending_.account_params.insert(pending_.account_params.end(),
+                                 {id, key, pending_.next_position++, std::int64_t{facts.kind},
+                                  facts.mailbox_key, Blob{ScrambledBlob(record, kAccountRecord)}});
   for (const std::string& token : facts.alias_keys)
     pending_.alias_params.insert(pending_.alias_params.end(), {id, key, token});
   if (++pending_.accounts >= kAppendGroup) return FlushAppends(true) ? 1 : -1;
@@ -580,8 +577,8 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     // walk of a small domain allocates little; past that count (accounts
     // added since, or positions after a gap) it reads smaller batches.
     next_ = std::max(next_, resume_);
-    const std::int64_t rows = count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch)
-                                             : kWalkBatch / 32;
+    const std::int64_t rows =
+        count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch) : kWalkBatch / 32;
     const std::int64_t end = next_ + rows;
     const std::vector<Param> range = {domain_, next_, end};
     // SQLite and PostgreSQL join the batch into one text of "position:hex"
@@ -638,9 +635,9 @@ std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_vi
   params.insert(params.end(), keys.begin(), keys.end());
   std::vector<Row> rows;
   if (!session_.RunPrepared("SELECT MIN(a.position) FROM cv_aliases t JOIN cv_accounts a ON a.id = "
-                    "t.account_id WHERE t.domain = ? AND t.token IN (" +
-                        Marks(keys.size()) + ")",
-                    params, &rows))
+                            "t.account_id WHERE t.domain = ? AND t.token IN (" +
+                                Marks(keys.size()) + ")",
+                            params, &rows))
     return kAccountDbIndexError;
   if (rows.empty() || rows[0].empty() || !rows[0][0]) return kAccountDbNoIndex;
   return Number(rows[0][0]);
@@ -649,8 +646,8 @@ std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_vi
 int AccountDatabase::SaveUser(std::string_view domain, const unsigned char* record,
                               std::int64_t index) {
   const std::string key = Key(domain);
-  if (batch_ && (index == -1 || (pending_.open && pending_.domain == key &&
-                                 index == pending_.next_position)))
+  if (batch_ &&
+      (index == -1 || (pending_.open && pending_.domain == key && index == pending_.next_position)))
     return AppendInBatch(key, record);
   const AccountFacts facts = FactsOf(record);
   const Blob blob{ScrambledBlob(record, kAccountRecord)};
@@ -697,7 +694,7 @@ int AccountDatabase::GetUser(std::string_view domain, unsigned char* record, std
   if (!Ready()) return -1;
   std::vector<Row> rows;
   if (!session_.RunPrepared("SELECT record FROM cv_accounts WHERE domain = ? AND position = ?",
-                    {Key(domain), index}, &rows))
+                            {Key(domain), index}, &rows))
     return -1;
   if (rows.empty()) return 0;
   return TakeRecord(rows[0], 0, record, kAccountRecord);
@@ -732,9 +729,10 @@ int AccountDatabase::LocalUser(std::string_view address, unsigned char* record) 
   if (!Ready()) return -1;
   if (local.empty()) return 0;
   std::vector<Row> rows;
-  if (!session_.RunPrepared("SELECT a.record FROM cv_aliases t JOIN cv_accounts a ON a.id = t.account_id "
-                    "WHERE t.domain = ? AND t.token = ? ORDER BY a.position",
-                    {domain, local}, &rows, 1))
+  if (!session_.RunPrepared(
+          "SELECT a.record FROM cv_aliases t JOIN cv_accounts a ON a.id = t.account_id "
+          "WHERE t.domain = ? AND t.token = ? ORDER BY a.position",
+          {domain, local}, &rows, 1))
     return -1;
   if (rows.empty()) return 0;
   return TakeRecord(rows[0], 0, record, kAccountRecord);
@@ -760,10 +758,11 @@ int AccountDatabase::MailBoxUser(const AccountDbLoginArgs& args, unsigned char* 
       return -1;
   } else {
     const std::string first = at == std::string::npos ? std::string() : Key(name.substr(at + 1));
-    if (!session_.RunPrepared("SELECT a.domain, a.record FROM cv_accounts a JOIN cv_domains d ON d.name = "
-                      "a.domain WHERE a.mailbox = ? AND a.kind = 0 ORDER BY CASE WHEN a.domain = "
-                      "? THEN 0 ELSE 1 END, d.position, a.position",
-                      {Key(name), first}, &rows))
+    if (!session_.RunPrepared(
+            "SELECT a.domain, a.record FROM cv_accounts a JOIN cv_domains d ON d.name = "
+            "a.domain WHERE a.mailbox = ? AND a.kind = 0 ORDER BY CASE WHEN a.domain = "
+            "? THEN 0 ELSE 1 END, d.position, a.position",
+            {Key(name), first}, &rows))
       return -1;
   }
   std::vector<unsigned char> candidate(kAccountRecord);
@@ -796,8 +795,9 @@ int AccountDatabase::CheckForMailbox(std::string_view mailbox, std::string_view 
   const std::string key = Key(mailbox);
   if (key.empty() || password.empty()) return 0;
   std::vector<Row> rows;
-  if (!session_.RunPrepared("SELECT id, domain, record FROM cv_accounts WHERE mailbox = ? AND kind = 0",
-                    {key}, &rows))
+  if (!session_.RunPrepared(
+          "SELECT id, domain, record FROM cv_accounts WHERE mailbox = ? AND kind = 0", {key},
+          &rows))
     return -1;
   const std::string own_domain = Key(domain);
   const std::vector<std::string> own_aliases = ListKeys(aliases);

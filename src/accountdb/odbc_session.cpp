@@ -38,10 +38,11 @@ SQLCHAR* Chars(std::string& text) {
 constexpr std::array<signed char, 256> kHexDigits = [] {
   std::array<signed char, 256> digits{};
   for (int c = 0; c < 256; ++c)
-    digits[static_cast<std::size_t>(c)] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
-                                          : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
-                                          : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
-                                                                 : -1;
+    digits[static_cast<std::size_t>(c)] =
+        c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+        : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+        : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                               : -1;
   return digits;
 }();
 
@@ -385,8 +386,7 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
       !Ok(SQLGetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, &per_fetch, 0, nullptr)) ||
       per_fetch == 0 || per_fetch > limit) {
     per_fetch = 1;
-    SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(per_fetch),
-                   0);
+    SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(per_fetch), 0);
   }
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status(per_fetch);
@@ -398,9 +398,8 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
   while (at < limit) {
     // A short last slice of the buffers takes a short row array.
     const SQLULEN want = std::min<SQLULEN>(per_fetch, limit - at);
-    if (want != per_fetch &&
-        !Ok(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(want),
-                           0))) {
+    if (want != per_fetch && !Ok(SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE,
+                                                reinterpret_cast<SQLPOINTER>(want), 0))) {
       NoteError(SQL_HANDLE_STMT, stmt.get(), "The result cannot be read");
       return false;
     }
@@ -418,7 +417,8 @@ bool OdbcSession::RunNumberBytes(std::string_view sql, const std::vector<Param>&
       NoteError(SQL_HANDLE_STMT, stmt.get(), "A row cannot be read");
       return false;
     }
-    const std::size_t count = per_fetch == 1 && fetched == 0 ? 1 : static_cast<std::size_t>(fetched);
+    const std::size_t count =
+        per_fetch == 1 && fetched == 0 ? 1 : static_cast<std::size_t>(fetched);
     for (std::size_t i = 0; i < count && i < want; ++i) {
       if (status[i] == SQL_ROW_ERROR) {
         NoteError(SQL_HANDLE_STMT, stmt.get(), "A row cannot be read");
@@ -524,8 +524,7 @@ bool OdbcSession::Begin() {
     NoteError(SQL_HANDLE_DBC, dbc_, "No transaction can be started");
     return false;
   }
-  if (dialect_ == Dialect::PostgreSQL &&
-      !Run("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", {})) {
+  if (dialect_ == Dialect::PostgreSQL && !Run("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", {})) {
     Rollback();
     return false;
   }

@@ -7,8 +7,8 @@
 namespace corvanta::accountdb {
 namespace {
 
-constexpr std::size_t kMaxRun = 128;      // bytes of one literal run
-constexpr std::size_t kLongZeros = 128;   // zero runs this long take three bytes
+constexpr std::size_t kMaxRun = 128;     // bytes of one literal run
+constexpr std::size_t kLongZeros = 128;  // zero runs this long take three bytes
 // Zero runs shorter than this stay inside the literal around them: a run
 // costs one byte, and breaking a literal costs another.
 constexpr std::size_t kMinZeroRun = 3;

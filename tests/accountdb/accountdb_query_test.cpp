@@ -64,8 +64,7 @@ TEST_P(AccountDbQueryTest, FailuresGiveTheDriversMessageAndNeverTheConnection) {
       {"missing table", good, "SELECT email FROM no_such_members", "no_such_members"},
       {"syntax", good, "SELEC email FROM members", ""},
       {"empty query", good, "  ", "The SQL query is empty."},
-      {"unknown data source", "corvanta_absent;someone;hush-secret", "SELECT 1",
-       "corvanta_absent"},
+      {"unknown data source", "corvanta_absent;someone;hush-secret", "SELECT 1", "corvanta_absent"},
   };
   for (const Case& c : cases) {
     const AccountDbQueryResult result = RunAccountDbQuery(*library, c.connection, c.sql);

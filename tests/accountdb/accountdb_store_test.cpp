@@ -73,8 +73,8 @@ class AccountDbStoreTest : public ::testing::TestWithParam<std::string> {
     for (const accountdb::Row& row : rows) names.push_back(row[0].value_or(""));
     return names;
   }
-  const Strings kAllIndexes = {"cv_accounts_mailbox", "cv_accounts_position",
-                               "cv_aliases_account", "cv_aliases_token"};
+  const Strings kAllIndexes = {"cv_accounts_mailbox", "cv_accounts_position", "cv_aliases_account",
+                               "cv_aliases_token"};
 
   TestDatabase database;
   std::unique_ptr<DatabaseInstallation> inst;
@@ -210,7 +210,8 @@ TEST_P(AccountDbStoreTest, RecordsOfTheWrongSizeAreRefusedNotPadded) {
   accountdb::OdbcSession raw;
   ASSERT_TRUE(raw.Connect(Dsn(), User(), "")) << raw.Error();
   const Bytes whole = ScrambledCopy(UserAccount("ann").View(), 0);
-  ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{whole}})) << raw.Error();
+  ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET record = ?", {accountdb::Blob{whole}}))
+      << raw.Error();
   EXPECT_EQ(inst->Walk("example.com"), (Strings{"0:ann"}));
   AddressResolver resolver(inst->store, ResolverServices{});
   EXPECT_TRUE(resolver.LookupAccount("ann@example.com", false));
@@ -302,8 +303,8 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
   // positions.
   accountdb::OdbcSession raw;
   ASSERT_TRUE(raw.Connect(Dsn(), User(), "")) << raw.Error();
-  ASSERT_TRUE(raw.Run("UPDATE cv_accounts SET position = position + 5000 WHERE position >= 2100",
-                      {}))
+  ASSERT_TRUE(
+      raw.Run("UPDATE cv_accounts SET position = position + 5000 WHERE position >= 2100", {}))
       << raw.Error();
   seen = inst->Walk("example.com");
   ASSERT_EQ(seen.size(), static_cast<std::size_t>(kAccounts + 1));

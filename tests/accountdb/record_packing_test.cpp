@@ -42,10 +42,9 @@ TEST(RecordPacking, EveryShapeOfRecordComesBackWhole) {
     bool shorter;
   } cases[] = {
       {"all zeros", std::string(kSize, '\0'), true},
-      {"typical account", Record({{0, "ann;a.smith"}, {400, "Ann Smith"}, {2000, "secret"}}),
-       true},
-      {"text at both ends", Record({{0, std::string(300, 'a')}, {kSize - 200, std::string(200, 'z')}}),
-       true},
+      {"typical account", Record({{0, "ann;a.smith"}, {400, "Ann Smith"}, {2000, "secret"}}), true},
+      {"text at both ends",
+       Record({{0, std::string(300, 'a')}, {kSize - 200, std::string(200, 'z')}}), true},
       {"zero runs of every length", zeros_between, true},
       {"no zero byte", noise, false},
       {"single zeros everywhere", sparse_noise, false},
@@ -69,7 +68,8 @@ TEST(RecordPacking, StoredFormsOfTheWrongSizeAreRefused) {
   } cases[] = {
       {"empty", ""},
       {"longer than the record", std::string(kSize + 1, 'x')},
-      {"literal past the stored bytes", std::string("\x05" "abc")},
+      {"literal past the stored bytes", std::string("\x05"
+                                                    "abc")},
       {"zeros short of the record", std::string("\x80")},
       {"zeros past the record", std::string("\xff\x21\x0b")},  // 2849 zeros
       {"long zeros cut short", std::string("\xff\x10")},
