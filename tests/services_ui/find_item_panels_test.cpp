@@ -81,7 +81,9 @@ TEST_F(FindItemTest, TheLogsPanelSearchesItsTextAndOtherPanelsTheAccounts) {
       log_find->close();
     } else {
       EXPECT_EQ(modal, QStringLiteral("TAccountSearchForm"));
-      if (log_find) EXPECT_FALSE(log_find->isVisible());
+      if (log_find) {
+        EXPECT_FALSE(log_find->isVisible());
+      }
     }
     EXPECT_FALSE(Find<TAccountSearchForm>(form.get(), "TAccountSearchForm")->isVisible());
   }
