@@ -1,8 +1,10 @@
 #include "accountdb/account_keys.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "accountdb/record_packing.h"
 #include "platform/ansi_text.h"
@@ -123,9 +125,13 @@ bool RestoreRecord(std::string_view blob, unsigned char* record, std::size_t siz
     return true;
   }
   if (blob.size() > size) return false;
-  std::string packed(blob.size(), '\0');
-  XorWithKey(bytes, reinterpret_cast<unsigned char*>(packed.data()), blob.size());
-  return UnpackRecord(packed, record, size);
+  // The packed bytes are unscrambled on the stack (on the heap beyond it).
+  std::array<unsigned char, 4096> local;
+  std::vector<unsigned char> heap(blob.size() > local.size() ? blob.size() : 0);
+  unsigned char* const packed = heap.empty() ? local.data() : heap.data();
+  XorWithKey(bytes, packed, blob.size());
+  return UnpackRecord(std::string_view(reinterpret_cast<const char*>(packed), blob.size()), record,
+                      size);
 }
 
 }  // namespace corvanta::accountdb

@@ -293,7 +293,8 @@ bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<P
   rows.size_ = 0;
   rows.width_ = width;
   std::vector<Row> result;
-  if (!Run(sql, params, &result, 1)) return false;
+  // A walk runs the same statement for every batch: it is prepared once.
+  if (!RunPrepared(std::string(sql), params, &result, 1)) return false;
   if (result.empty() || result[0].empty() || !result[0][0]) return true;
   const std::string_view text = *result[0][0];
   const auto damaged = [&] {

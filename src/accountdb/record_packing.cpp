@@ -1,8 +1,10 @@
 #include "accountdb/record_packing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace corvanta::accountdb {
 namespace {
@@ -71,8 +73,12 @@ struct RunWriter {
 }  // namespace
 
 std::string PackRecord(const unsigned char* record, std::size_t size) {
-  std::string out(size, '\0');
-  RunWriter writer{out.data(), out.data() + size};
+  // Records are packed into a buffer on the stack (a heap one for a size
+  // beyond it), and only the packed bytes are copied out.
+  std::array<char, 4096> local;
+  std::vector<char> heap(size > local.size() ? size : 0);
+  char* const buffer = heap.empty() ? local.data() : heap.data();
+  RunWriter writer{buffer, buffer + size};
   std::size_t literal = 0;  // where the bytes not written yet begin
   std::size_t at = 0;
   while (at < size && !writer.full) {
@@ -92,8 +98,7 @@ std::string PackRecord(const unsigned char* record, std::size_t size) {
   // A packed record exactly as long as the record would read as the record.
   if (writer.full || writer.at == writer.end)
     return std::string(reinterpret_cast<const char*>(record), size);
-  out.resize(static_cast<std::size_t>(writer.at - out.data()));
-  return out;
+  return std::string(buffer, writer.at);
 }
 
 bool UnpackRecord(std::string_view stored, unsigned char* record, std::size_t size) {
