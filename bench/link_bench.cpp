@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_quiet.h"
 #include "bench_support.h"
 #include "link/account_commands.h"
 #include "link/link_cipher.h"
@@ -74,14 +75,6 @@ constexpr std::string_view kDomain = "bench.example";
 constexpr std::string_view kAdminMailbox = "admin";
 constexpr std::string_view kAdminPassword = "b3nch!";
 constexpr std::string_view kBigFile = "big.bin";
-
-class QuietMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return {}; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return false; }
-};
 
 using bench::ResetPeakRss;
 using bench::Seconds;
@@ -174,7 +167,7 @@ struct BenchInstallation : bench::BenchStore {
 struct Console {
   BenchInstallation& installation;
   LinkSession link{installation.locks};
-  QuietMessages messages;
+  bench::SilentMessages messages;
   Operations operations{link, installation.store, installation.channel, messages};
 
   explicit Console(BenchInstallation& i) : installation(i) {

@@ -29,6 +29,13 @@ std::optional<AccountDbTask> TaskOf(char letter) {
   return std::nullopt;
 }
 
+std::optional<AccountDbResult> ResultOf(char digit) {
+  for (const AccountDbResult result : {AccountDbResult::Done, AccountDbResult::NotStarted,
+                                       AccountDbResult::Failed, AccountDbResult::DatabaseNotEmpty})
+    if (static_cast<char>(result) == digit) return result;
+  return std::nullopt;
+}
+
 // `reason` with the password of `connection` ("DSN;username;password")
 // and the whole text masked wherever they appear.
 std::string Masked(std::string reason, std::string_view connection) {
@@ -140,22 +147,9 @@ std::optional<AccountDbOutcome> DecodeAccountDbReply(std::string_view reply) {
   if (reply.size() < 2 || reply[1] != '\n' || reply.size() - 2 > kMaxReasonLength)
     return std::nullopt;
   AccountDbOutcome outcome;
-  switch (reply[0]) {
-    case static_cast<char>(AccountDbResult::Done):
-      outcome.result = AccountDbResult::Done;
-      break;
-    case static_cast<char>(AccountDbResult::NotStarted):
-      outcome.result = AccountDbResult::NotStarted;
-      break;
-    case static_cast<char>(AccountDbResult::Failed):
-      outcome.result = AccountDbResult::Failed;
-      break;
-    case static_cast<char>(AccountDbResult::DatabaseNotEmpty):
-      outcome.result = AccountDbResult::DatabaseNotEmpty;
-      break;
-    default:
-      return std::nullopt;
-  }
+  const auto result = ResultOf(reply[0]);
+  if (!result) return std::nullopt;
+  outcome.result = *result;
   outcome.reason = std::string(reply.substr(2));
   // A success carries no reason.
   if (outcome.ok() && !outcome.reason.empty()) return std::nullopt;

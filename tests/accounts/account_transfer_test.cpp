@@ -15,6 +15,7 @@
 #include "platform/win_path.h"
 #include "store/settings/scramble.h"
 #include "support/faulty_file_system.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
@@ -25,21 +26,12 @@ using testing::FolderInstallation;
 
 namespace common = account::common;
 
-class QuietMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return true; }
-  std::vector<std::string> errors;
-};
-
 // A local installation with its operations.
 struct LocalSide {
   explicit LocalSide(const std::string& folder) : files(folder), link(files.locks) {}
   FolderInstallation files;
   LinkSession link;
-  QuietMessages messages;
+  testing::SilentMessages messages{true};
   Operations ops{link, files.store, files.channel, messages};
 };
 
@@ -114,7 +106,7 @@ class AccountTransferTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<LocalSide> target_;
   std::unique_ptr<AdmindServer> server_;
   std::unique_ptr<ConsoleSide> console_;
-  QuietMessages messages_;
+  testing::SilentMessages messages_{true};
   std::unique_ptr<Operations> target_ops_;
 };
 
@@ -176,12 +168,12 @@ TEST_P(AccountTransferTest, WildcardAliasOfTheDomainSkipsTheLinesItAnswersTo) {
     bool answered;
   };
   const Case cases[] = {
-      {"adm*", false},          // the wildcard account itself, stored over
-      {"administrator", false}, // exact first alias: stored over
-      {"admin", true},          // adm*
-      {"bob;sales1", true},     // a later alias, sales?
-      {"sales12", false},       // no match
-      {"ad", false},            // no match
+      {"adm*", false},           // the wildcard account itself, stored over
+      {"administrator", false},  // exact first alias: stored over
+      {"admin", true},           // adm*
+      {"bob;sales1", true},      // a later alias, sales?
+      {"sales12", false},        // no match
+      {"ad", false},             // no match
   };
   std::string text;
   std::vector<int> answered;

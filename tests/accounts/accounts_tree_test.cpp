@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/win_path.h"
 #include "store/records/account_conversions.h"
+#include "support/silent_messages.h"
 
 namespace corvanta {
 namespace {
@@ -25,15 +26,6 @@ using testing::AdmindServer;
 using testing::ConsoleSide;
 using testing::FolderInstallation;
 using Strings = std::vector<std::string>;
-
-class QuietMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view text) override { errors.emplace_back(text); }
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return true; }
-  Strings errors;
-};
 
 AccountRecord Account(AccountVariant variant, std::string_view alias) {
   AccountRecord record = NewAccountRecord(variant);
@@ -123,7 +115,7 @@ class AccountsTreeTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<LinkSession> link_;
   std::unique_ptr<AdmindServer> server_;
   std::unique_ptr<ConsoleSide> console_;
-  QuietMessages messages_;
+  testing::SilentMessages messages_{true};
   std::unique_ptr<Operations> ops_;
   std::unique_ptr<AccountsTree> tree_;
 };
@@ -170,12 +162,14 @@ TEST_P(AccountsTreeTest, DomainsCategoriesAndAccountsInTheirOrder) {
 // NodeTextLess's.
 TEST_P(AccountsTreeTest, ManyAccountsSortAsNodeTexts) {
   AddDomain("example.com");
+  // clang-format off
   Strings names = {"Same",      "same",     "SAME", "longname1", "LongName10", "longname2",
                    "longnamE",  "longname", "a",    "A",         "\xC4rger",   "\xE4rger",
                    "\xE4rgerX", "zz",       "Zz9",  "b.c",       "b-c",        "b_c",
                    "sixteenletters16", "SixteenLetters16", "sixteenletters16a",
                    "sixteenletters16B", "sixteenletters1", "sixteenLETTERS16b",
                    "sixteenletters17", "sixteenlet\xC4" "ers", "sixteenlet\xE4" "ers"};
+  // clang-format on
   for (int i = 0; i < 120; ++i)
     names.push_back((i % 3 == 0 ? "User" : "user") + std::to_string(i * 7919 % 1000));
   for (const std::string& name : names) Save(0, Account(AccountVariant::User, name));
@@ -459,8 +453,9 @@ TEST(CompactRecordTest, EveryByteComesBack) {
 // bytes up to the space at either end, as records::FirstAlias says.
 TEST(TUserTest, FirstAliasIsTheTrimmedFirstEntry) {
   const std::string longest(255, 'x');
-  const char* const fields[] = {"a;b",  "  padded\t ;other", "single", "", ";second",
-                                "\x01x\x1f;y", " ; ", "name;", "\xE4rger ;x"};
+  const char* const fields[] = {"a;b",        "  padded\t ;other", "single", "",
+                                ";second",    "\x01x\x1f;y",       " ; ",    "name;",
+                                "\xE4rger ;x"};
   std::vector<std::string> cases(std::begin(fields), std::end(fields));
   cases.push_back(longest);
   cases.push_back(longest.substr(0, 100) + ";" + longest);

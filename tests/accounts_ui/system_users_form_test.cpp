@@ -19,6 +19,7 @@
 #include "admind/admind_test_support.h"
 #include "shell_ui/console_fixture.h"
 #include "store/records/domain_conversions.h"
+#include "support/silent_messages.h"
 
 namespace corvanta::testing {
 namespace {
@@ -49,14 +50,6 @@ QStringList Logons(QTreeWidget* list) {
   return names;
 }
 
-class QuietMessages final : public OperationMessages {
- public:
-  std::string Text(OperationText) const override { return "error"; }
-  void ShowError(std::string_view) override {}
-  void ShowInformation(std::string_view) override {}
-  bool AskYesNo(std::string_view) override { return true; }
-};
-
 // "example.com" with the administrator the admind logs on as, and
 // "example" with the user john; locally or on an admind that answers alias
 // questions from its own accounts.
@@ -68,7 +61,7 @@ class SystemUsersPanelTest : public ConsoleFixture, public ::testing::WithParamI
       {
         FolderInstallation files(server_dir.Folder());
         LinkSession link(files.locks);
-        QuietMessages quiet;
+        testing::SilentMessages quiet{true};
         Operations direct(link, files.store, files.channel, quiet);
         Populate(direct);
       }

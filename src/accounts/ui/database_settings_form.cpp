@@ -100,69 +100,40 @@ void TDatabaseSettingsForm::Say(PromptKind kind, const std::string& text) {
   env_.prompt->Message(kind, text);
 }
 
-bool TDatabaseSettingsForm::WithEditedConnection(const DatabaseOperation& operation,
-                                                 std::string& why) {
-  Store& store = env_.operations->LocalStore();
-  if (Status loaded = store.LoadAccountDb(); !loaded.ok()) {
-    why = loaded.message();
-    return false;
-  }
-  const std::string connection = Connection();
-  const std::string in_use = env_.settings->Record().Get(s::AccountDBConnection);
-  bool done = false;
-  store.WithAccountDb([&](AccountDbLibrary& db) {
-    if (!db.Connect(connection)) {
-      why = db.LastError();
-    } else {
-      done = operation(db);
-      if (!done) why = db.LastError();
-    }
-    // The installation's own connection comes back for its next operation.
-    if (store.UsesDatabase() && connection != in_use) (void)db.Connect(in_use);
-  });
-  return done;
-}
-
-std::optional<AccountDbOutcome> TDatabaseSettingsForm::RunOnServer(AccountDbTask task) {
-  const auto outcome = RunRemoteAccountDbTask(*env_.operations, {task, Connection()});
+std::optional<AccountDbOutcome> TDatabaseSettingsForm::RunTask(AccountDbTask task) {
+  const AccountDbRequest request{task, Connection()};
+  if (!env_.operations->RemoteMode())
+    return RunAccountDbTask(env_.operations->LocalStore(), request);
+  const auto outcome = RunRemoteAccountDbTask(*env_.operations, request);
   if (!outcome) Say(PromptKind::Error, ToAnsi(tr("The server did not run the database command.")));
   return outcome;
 }
 
+void TDatabaseSettingsForm::SayOutcome(const std::optional<AccountDbOutcome>& outcome,
+                                       const std::string& failed, const std::string& done) {
+  if (!outcome) return;
+  if (outcome->reason == kDatabaseInUse) return Say(PromptKind::Error, outcome->reason);
+  if (!outcome->ok()) return Say(PromptKind::Error, failed + "\n" + outcome->reason);
+  Say(PromptKind::Information, done);
+}
+
+bool TDatabaseSettingsForm::EditedConnectionInUse() const {
+  return !env_.operations->RemoteMode() && env_.operations->LocalStore().UsesDatabase() &&
+         Connection() == env_.settings->Record().Get(s::AccountDBConnection);
+}
+
 void TDatabaseSettingsForm::TestButtonClick() {
-  if (env_.operations->RemoteMode()) {
-    const auto outcome = RunOnServer(AccountDbTask::Test);
-    if (!outcome) return;
-    if (!outcome->ok())
-      return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + outcome->reason);
-    return Say(PromptKind::Information, Texts(env_).cODBCTestOk);
-  }
-  Store& store = env_.operations->LocalStore();
-  if (Status loaded = store.LoadAccountDb(); !loaded.ok())
-    return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + loaded.message());
-  bool works = false;
-  std::string why;
-  store.WithAccountDb([&](AccountDbLibrary& db) { works = db.CheckConnection(Connection(), why); });
-  if (!works) return Say(PromptKind::Error, Texts(env_).cDBError + "\n" + why);
-  Say(PromptKind::Information, Texts(env_).cODBCTestOk);
+  SayOutcome(RunTask(AccountDbTask::Test), Texts(env_).cDBError, Texts(env_).cODBCTestOk);
 }
 
 void TDatabaseSettingsForm::CreateTablesButtonClick() {
-  // On a server the tables are made there; its accounts move with ctl.
-  if (env_.operations->RemoteMode()) {
-    const auto outcome = RunOnServer(AccountDbTask::CreateTables);
-    if (!outcome) return;
-    if (!outcome->ok())
-      return Say(PromptKind::Error, Texts(env_).cODBCTablesErr + "\n" + outcome->reason);
-    return Say(PromptKind::Information, Texts(env_).cODBCTablesOk);
-  }
-  std::string why;
-  if (!WithEditedConnection([](AccountDbLibrary& db) { return db.CreateTables(); }, why))
-    return Say(PromptKind::Error, Texts(env_).cODBCTablesErr + "\n" + why);
-  Say(PromptKind::Information, Texts(env_).cODBCTablesOk);
+  const std::optional<AccountDbOutcome> outcome = RunTask(AccountDbTask::CreateTables);
+  SayOutcome(outcome, Texts(env_).cODBCTablesErr, Texts(env_).cODBCTablesOk);
   // An installation on files is offered to move into the new tables; the
-  // conversion uses (and saves) the connection shown here.
-  if (env_.operations->LocalStore().UsesDatabase() ||
+  // conversion uses (and saves) the connection shown here. On a server the
+  // tables are made there; its accounts move with ctl.
+  if (!outcome || !outcome->ok() || env_.operations->RemoteMode() ||
+      env_.operations->LocalStore().UsesDatabase() ||
       env_.prompt->Message(PromptKind::Question, Texts(env_).cODBCDoConvert,
                            PromptButtons::YesNo) != PromptAnswer::Yes)
     return;
@@ -177,29 +148,13 @@ void TDatabaseSettingsForm::CreateTablesButtonClick() {
 }
 
 void TDatabaseSettingsForm::DropTablesButtonClick() {
-  const bool remote = env_.operations->RemoteMode();
-  // A server refuses to drop the tables its accounts are kept in itself.
-  if (!remote && env_.operations->LocalStore().UsesDatabase() &&
-      Connection() == env_.settings->Record().Get(s::AccountDBConnection))
-    return Say(PromptKind::Error,
-               ToAnsi(tr("The domains and accounts of this installation are kept in this "
-                         "database. Convert them to the file system before dropping its "
-                         "tables.")));
+  // Refused before asking; a server refuses it itself.
+  if (EditedConnectionInUse()) return Say(PromptKind::Error, std::string(kDatabaseInUse));
   if (env_.prompt->Message(PromptKind::Question, Texts(env_).cDBAction,
                            PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes)
     return;
-  if (remote) {
-    const auto outcome = RunOnServer(AccountDbTask::DropTables);
-    if (!outcome) return;
-    if (outcome->reason == kDatabaseInUse) return Say(PromptKind::Error, outcome->reason);
-    if (!outcome->ok())
-      return Say(PromptKind::Error, Texts(env_).cODBCTablesRErr + "\n" + outcome->reason);
-    return Say(PromptKind::Information, Texts(env_).cODBCTablesROk);
-  }
-  std::string why;
-  if (!WithEditedConnection([](AccountDbLibrary& db) { return db.DropTables(); }, why))
-    return Say(PromptKind::Error, Texts(env_).cODBCTablesRErr + "\n" + why);
-  Say(PromptKind::Information, Texts(env_).cODBCTablesROk);
+  SayOutcome(RunTask(AccountDbTask::DropTables), Texts(env_).cODBCTablesRErr,
+             Texts(env_).cODBCTablesROk);
 }
 
 bool RunStorageConversion(const ConsoleEnvironment& environment, QWidget* parent, bool to_database,

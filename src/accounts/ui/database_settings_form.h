@@ -52,15 +52,17 @@ class TDatabaseSettingsForm : public QDialog {
  private:
   // The edited connection text ("" for the shown placeholder).
   std::string Connection() const;
-  // Runs `operation` on the library connected with the edited text; the
-  // store's own connection is restored afterwards. False with `why` set
-  // when the library or the connection failed.
-  using DatabaseOperation = std::function<bool(AccountDbLibrary& db)>;
-  bool WithEditedConnection(const DatabaseOperation& operation, std::string& why);
   void Say(PromptKind kind, const std::string& text);
-  // Has the server run `task` with the edited text; nothing (and the
-  // failure told) when the request failed.
-  std::optional<AccountDbOutcome> RunOnServer(AccountDbTask task);
+  // Runs `task` with the edited text on the local installation or has the
+  // server run it; nothing (and the failure told) when the request to the
+  // server failed.
+  std::optional<AccountDbOutcome> RunTask(AccountDbTask task);
+  // Says `failed` and the reason of a failed outcome, or `done`.
+  void SayOutcome(const std::optional<AccountDbOutcome>& outcome, const std::string& failed,
+                  const std::string& done);
+  // True when the installation keeps its accounts in the database the
+  // edited text names (its tables must not be dropped).
+  bool EditedConnectionInUse() const;
 
   ConsoleEnvironment env_;
   std::function<void()> converted_;
