@@ -19,9 +19,9 @@
 #include "services/sessions.h"
 #include "services/storage_statistics.h"
 #include "store/addressing/wildcard.h"
-#include "store/file_catalogue.h"
 #include "store/records/account_record.h"
 #include "store/storage/store.h"
+#include "store/storage/users_file_count.h"
 
 namespace corvanta {
 namespace {
@@ -369,10 +369,7 @@ std::size_t ExpectedAccounts(Store& store, const UserStatFilter& filter) {
   for (int index = 0; index < domains; ++index) {
     const std::string domain = store.Domains().GetDomainName(index);
     if (domain.empty() || !filter.DomainMatches(domain)) continue;
-    const std::optional<std::string> folder = store.DomainFolder(domain);
-    if (!folder) continue;
-    if (const auto stamp = StatFile(*folder + std::string(files::kUsersCfg)))
-      records += static_cast<std::size_t>(stamp->size / kAccountRecordSize);
+    records += static_cast<std::size_t>(UsersFileRecordCount(store, domain));
   }
   return records;
 }

@@ -4,6 +4,7 @@
 #include "store/file_catalogue.h"
 #include "store/server_layout.h"
 #include "store/settings/scramble.h"
+#include "store/storage/users_file_count.h"
 
 namespace corvanta {
 namespace {
@@ -12,14 +13,6 @@ namespace f = settings_fields;
 
 Status Cancelled() {
   return Status::Error(StatusCode::Cancelled, "The conversion was cancelled.");
-}
-
-// Number of whole records in a domain's "users.cfg"; 0 when it is missing.
-std::int64_t FileAccountCount(Store& store, const std::string& domain) {
-  const std::optional<std::string> folder = store.DomainFolder(domain);
-  if (!folder) return 0;
-  const std::optional<FileStamp> stamp = StatFile(*folder + std::string(files::kUsersCfg));
-  return stamp ? static_cast<std::int64_t>(stamp->size / kAccountRecordSize) : 0;
 }
 
 Status SaveStorage(Store& store, std::uint8_t storage) {
@@ -76,7 +69,7 @@ Status ConvertToDatabase(Store& store, const ConversionProgress& progress) {
   const int domains = store.Domains().Count();
   std::int64_t total = 0;
   for (int d = 0; d < domains; ++d)
-    total += FileAccountCount(store, store.Domains().GetDomainName(d));
+    total += UsersFileRecordCount(store, store.Domains().GetDomainName(d));
 
   Status result;
   std::int64_t done = 0;
