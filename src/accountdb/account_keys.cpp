@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "accountdb/record_packing.h"
@@ -87,41 +88,16 @@ AccountFacts FactsOf(const unsigned char* record) {
   return facts;
 }
 
-namespace {
-
-// Each byte XOR the key byte of its offset, eight bytes at a time (the key
-// is two words long, so the word at every multiple of 16 is the same pair).
-void XorWithKey(const unsigned char* in, unsigned char* out, std::size_t size) {
-  constexpr std::size_t kKey = kStoreScrambleKey.size();
-  static_assert(kKey % 8 == 0);
-  std::uint64_t key[kKey / 8];
-  std::memcpy(key, kStoreScrambleKey.data(), kKey);
-  std::size_t i = 0;
-  for (; i + kKey <= size; i += kKey) {
-    for (std::size_t w = 0; w < kKey / 8; ++w) {
-      std::uint64_t word;
-      std::memcpy(&word, in + i + 8 * w, 8);
-      word ^= key[w];
-      std::memcpy(out + i + 8 * w, &word, 8);
-    }
-  }
-  for (std::size_t k = 0; i + k < size; ++k)
-    out[i + k] = static_cast<unsigned char>(in[i + k] ^ kStoreScrambleKey[k]);
-}
-
-}  // namespace
-
 std::string ScrambledBlob(const unsigned char* record, std::size_t size) {
   std::string blob = PackRecord(record, size);
-  auto* bytes = reinterpret_cast<unsigned char*>(blob.data());
-  XorWithKey(bytes, bytes, blob.size());
+  ScrambleRecord(std::span(reinterpret_cast<std::uint8_t*>(blob.data()), blob.size()), 0);
   return blob;
 }
 
 bool RestoreRecord(std::string_view blob, unsigned char* record, std::size_t size) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(blob.data());
   if (blob.size() == size) {
-    XorWithKey(bytes, record, size);
+    std::memcpy(record, blob.data(), size);
+    ScrambleRecord(std::span(record, size), 0);
     return true;
   }
   if (blob.size() > size) return false;
@@ -129,7 +105,8 @@ bool RestoreRecord(std::string_view blob, unsigned char* record, std::size_t siz
   std::array<unsigned char, 4096> local;
   std::vector<unsigned char> heap(blob.size() > local.size() ? blob.size() : 0);
   unsigned char* const packed = heap.empty() ? local.data() : heap.data();
-  XorWithKey(bytes, packed, blob.size());
+  std::memcpy(packed, blob.data(), blob.size());
+  ScrambleRecord(std::span(packed, blob.size()), 0);
   return UnpackRecord(std::string_view(reinterpret_cast<const char*>(packed), blob.size()), record,
                       size);
 }
