@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "accountdb/account_keys.h"
+#include "accountdb/append_group.h"
 #include "platform/ansi_text.h"
 #include "store/resolution/login_digests.h"
 
@@ -26,12 +27,6 @@ constexpr std::size_t kDomainRecord = kAccountDbDomainRecordSize;
 constexpr std::size_t kAccountRecord = kAccountDbAccountRecordSize;
 constexpr int kAttempts = 16;
 constexpr int kWalkBatch = 2048;
-// Accounts per INSERT when a batch appends (6 parameters each), and alias
-// items per INSERT (3 each): large enough that each statement carries much,
-// small enough to stay under every driver's parameter limit (999 in older
-// SQLite).
-constexpr std::size_t kAppendGroup = 128;
-constexpr std::size_t kAliasGroup = 256;
 
 // The indexes besides the primary keys: made with the tables, and made
 // again at the end of a batch that loaded empty tables without them.
@@ -42,7 +37,9 @@ struct SecondaryIndex {
 constexpr SecondaryIndex kSecondaryIndexes[] = {
     {"cv_accounts_position", "cv_accounts (domain, position)"},
     {"cv_accounts_mailbox", "cv_accounts (mailbox)"},
-    {"cv_aliases_token", "cv_aliases (domain, token)"},
+    // Token first: the keys of one domain share their start, so sorting
+    // them (building the index) by token first compares far fewer bytes.
+    {"cv_aliases_token", "cv_aliases (token, domain)"},
     {"cv_aliases_account", "cv_aliases (account_id)"},
 };
 
@@ -126,6 +123,7 @@ AccountDatabase::AccountDatabase(std::string_view connection) {
 }
 
 bool AccountDatabase::Connect() {
+  Settle();
   if (dsn_.empty()) {
     session_.SetError("The connection names no data source.");
     return false;
@@ -133,7 +131,22 @@ bool AccountDatabase::Connect() {
   return session_.Connect(dsn_, user_, password_);
 }
 
+AccountDatabase::~AccountDatabase() {
+  Settle();
+}
+
+void AccountDatabase::Disconnect() {
+  Settle();
+  session_.Disconnect();
+  helper_.Disconnect();
+  helper_failed_ = false;
+}
+
 bool AccountDatabase::Ready() {
+  // Any call may change the tables: a walk's batch read ahead of it is not
+  // used after it.
+  ++calls_;
+  if (!Settle()) return false;
   session_.SetError("");  // each call reports only its own failure
   // A lost connection is made again on the next call, so a restarted
   // database server is used again without restarting the program. A batch
@@ -152,58 +165,66 @@ bool AccountDatabase::Ready() {
   return FlushAppends(false);
 }
 
+void AccountDatabase::Background(std::function<bool()> work, bool writes) {
+  background_writes_ = writes;
+  try {
+    background_ = std::async(std::launch::async, work);
+  } catch (const std::system_error&) {
+    // No thread to be had: the work runs here and now instead.
+    std::promise<bool> done;
+    done.set_value(work());
+    background_ = done.get_future();
+  }
+}
+
+bool AccountDatabase::HelperReady() {
+  if (batch_) return false;  // the batch's own changes are seen by its connection only
+  if (helper_.Connected() && !helper_.Lost()) return true;
+  if (helper_failed_) return false;
+  // One attempt per connection of the handle: without a second connection
+  // walks read each batch whole on the first.
+  helper_failed_ = !helper_.Connect(dsn_, user_, password_);
+  return !helper_failed_;
+}
+
+bool AccountDatabase::Settle() {
+  if (!background_.valid()) return true;
+  const bool ok = background_.get();
+  if (ok || !background_writes_) return true;
+  // A group that could not be written spoils the batch: nothing waits any
+  // more, and the error is the group's.
+  pending_ = PendingAppends{};
+  batch_ok_ = false;
+  return false;
+}
+
 bool AccountDatabase::FlushAppends(bool keep_open) {
+  if (!Settle()) return false;
   pending_.open = pending_.open && keep_open;
-  if (pending_.accounts == 0 && pending_.alias_params.empty()) return true;
-  const auto rows = [](std::size_t n, const char* row) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) (out += i ? ", " : "") += row;
-    return out;
-  };
-  // A full group goes through a statement prepared once; a last, shorter
-  // one is run as it is.
-  const auto insert = [&](const char* head, std::size_t count, const char* row,
-                          std::vector<Param> params, bool full) {
-    const std::string sql = head + rows(count, row);
-    return full ? session_.RunPrepared(sql, params) : session_.Run(sql, params);
-  };
-  bool ok = true;
-  if (pending_.accounts > 0) {
-    const std::size_t count = pending_.accounts;
-    ok = insert("INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) VALUES ",
-                count, "(?, ?, ?, ?, ?, ?)", std::move(pending_.account_params),
-                count == kAppendGroup);
-    pending_.account_params.clear();
-    pending_.accounts = 0;
+  if (pending_.group.Empty()) return true;
+  auto group = std::make_shared<AppendGroup>(std::move(pending_.group));
+  pending_.group = AppendGroup(group->dialect, group->domain);
+  if (keep_open) {
+    group->MoveOddAliases(pending_.group);
+    // The group is written beside the caller, who meanwhile reads and
+    // prepares the next one; the next call waits for it and fails if it
+    // failed.
+    Background([this, group] { return group->Write(session_); }, true);
+    return true;
   }
-  // Alias items go in full groups; while the batch goes on appending, the
-  // rest waits for the next accounts (every other call writes it first).
-  std::vector<Param>& aliases = pending_.alias_params;
-  const auto insert_aliases = [&](std::size_t from, std::size_t to) {
-    const auto at = [&](std::size_t i) { return aliases.begin() + static_cast<std::ptrdiff_t>(i); };
-    return insert("INSERT INTO cv_aliases (account_id, domain, token) VALUES ", (to - from) / 3,
-                  "(?, ?, ?)", std::vector<Param>(at(from), at(to)), to - from == 3 * kAliasGroup);
-  };
-  std::size_t written = 0;
-  for (; ok && aliases.size() - written >= 3 * kAliasGroup; written += 3 * kAliasGroup)
-    ok = insert_aliases(written, written + 3 * kAliasGroup);
-  if (ok && !keep_open && written < aliases.size()) {
-    ok = insert_aliases(written, aliases.size());
-    written = aliases.size();
-  }
-  // After a failure the batch is spoilt: nothing waits any more.
-  aliases.erase(aliases.begin(),
-                aliases.begin() + static_cast<std::ptrdiff_t>(ok ? written : aliases.size()));
-  if (!ok) {
-    pending_.open = false;
-    batch_ok_ = false;
-  }
-  return ok;
+  if (group->Write(session_)) return true;
+  pending_ = PendingAppends{};
+  batch_ok_ = false;
+  return false;
 }
 
 int AccountDatabase::AppendInBatch(const std::string& key, const unsigned char* record) {
-  session_.SetError("");
-  if (!pending_.open || pending_.domain != key) {
+  // The session is not touched while a group is being written beside this
+  // call; one that has failed fails it.
+  if (background_.valid() &&
+      background_.wait_for(std::chrono::seconds(0)) == std::future_status::ready && !Settle())
+    return -1;
+  if (!pending_.open || pending_.group.domain != key) {
     if (!Ready()) {
       batch_ok_ = false;
       return -1;
@@ -217,18 +238,13 @@ int AccountDatabase::AppendInBatch(const std::string& key, const unsigned char* 
       return -1;
     }
     pending_.open = true;
-    pending_.domain = key;
+    pending_.group = AppendGroup(session_.Kind(), key);
     pending_.next_position = *position;
     pending_.next_id = *id;
   }
-  const AccountFacts facts = FactsOf(record);
-  const std::int64_t id = pending_.next_id++;
-  pending_.account_params.insert(pending_.account_params.end(),
-                                 {id, key, pending_.next_position++, std::int64_t{facts.kind},
-                                  facts.mailbox_key, Blob{ScrambledBlob(record, kAccountRecord)}});
-  for (const std::string& token : facts.alias_keys)
-    pending_.alias_params.insert(pending_.alias_params.end(), {id, key, token});
-  if (++pending_.accounts >= kAppendGroup) return FlushAppends(true) ? 1 : -1;
+  pending_.group.Add(FactsOf(record), ScrambledBlob(record, kAccountRecord), pending_.next_id++,
+                     pending_.next_position++);
+  if (pending_.group.Full()) return FlushAppends(true) ? 1 : -1;
   return 1;
 }
 
@@ -289,14 +305,17 @@ int AccountDatabase::TakeRecord(const Row& row, std::size_t column, unsigned cha
 int AccountDatabase::TakeRecord(SQLLEN length, std::string_view bytes, unsigned char* record,
                                 std::size_t size) {
   // A record of the wrong size is refused, never padded or cut into a save.
+  // (The error goes to the session: work beside the caller ends first.)
   if (length < 0 || length > static_cast<SQLLEN>(size) ||
       bytes.size() != static_cast<std::size_t>(length)) {
+    Settle();
     session_.SetError("The database holds a record of the wrong size (" +
                       std::to_string(length > 0 ? length : 0) + " bytes, at most " +
                       std::to_string(size) + " allowed).");
     return -1;
   }
   if (!RestoreRecord(bytes, record, size)) {
+    Settle();
     session_.SetError("The database holds a record of the wrong size (its " +
                       std::to_string(length) + " bytes do not unpack to " + std::to_string(size) +
                       ").");
@@ -397,6 +416,7 @@ int AccountDatabase::BeginBatch() {
 }
 
 int AccountDatabase::EndBatch(bool commit) {
+  Settle();  // a group write that failed has spoilt the batch (batch_ok_)
   if (!batch_) {
     session_.SetError("No batch is running.");
     return -1;
@@ -496,9 +516,12 @@ int AccountDatabase::RenameDomain(std::string_view old_name, std::string_view ne
         Count("SELECT COUNT(*) FROM cv_domains WHERE name = ?", {to});
     if (!taken) return -1;
     if (*taken && from != to) return 0;
+    // The aliases are found by their accounts (cv_aliases_account), before
+    // those move.
     for (const char* sql : {"UPDATE cv_domains SET name = ? WHERE name = ?",
-                            "UPDATE cv_accounts SET domain = ? WHERE domain = ?",
-                            "UPDATE cv_aliases SET domain = ? WHERE domain = ?"})
+                            "UPDATE cv_aliases SET domain = ? WHERE account_id IN "
+                            "(SELECT id FROM cv_accounts WHERE domain = ?)",
+                            "UPDATE cv_accounts SET domain = ? WHERE domain = ?"})
       if (!session_.Run(sql, {to, from})) return -1;
     return 1;
   });
@@ -508,8 +531,9 @@ int AccountDatabase::DeleteDomain(std::string_view domain) {
   const std::string key = Key(domain);
   return InTransaction([&] {
     for (const char* sql :
-         {"DELETE FROM cv_aliases WHERE domain = ?", "DELETE FROM cv_accounts WHERE domain = ?",
-          "DELETE FROM cv_domains WHERE name = ?"})
+         {"DELETE FROM cv_aliases WHERE account_id IN (SELECT id FROM cv_accounts WHERE domain = "
+          "?)",
+          "DELETE FROM cv_accounts WHERE domain = ?", "DELETE FROM cv_domains WHERE name = ?"})
       if (!session_.Run(sql, {key})) return -1;
     return 1;
   });
@@ -561,6 +585,61 @@ std::unique_ptr<AccountWalk> AccountDatabase::InitUsers(std::string_view domain,
   return std::make_unique<AccountWalk>(*this, key, first, *count);
 }
 
+AccountWalk::~AccountWalk() {
+  // A batch may be being read ahead into ahead_.
+  db_.Settle();
+}
+
+bool AccountWalk::Read(std::int64_t from, std::int64_t end, NumberBytesRows& rows) {
+  OdbcSession& session = db_.session_;
+  // PostgreSQL, outside a batch: a large batch is read in two halves at
+  // the same time, the second on another connection, so two of the
+  // server's processes work on it and the driver copies both halves at
+  // once. (SQLite works in this process: a second connection gains
+  // nothing.)
+  if (end - from >= kWalkBatch / 2 && session.Kind() == Dialect::PostgreSQL && db_.HelperReady()) {
+    const std::int64_t middle = from + (end - from) / 2;
+    NumberBytesRows second;
+    std::future<bool> other =
+        std::async(std::launch::async, [&] { return ReadOn(db_.helper_, middle, end, second); });
+    const bool first = ReadOn(session, from, middle, rows);
+    if (!other.get()) {
+      session.SetError(db_.helper_.Error());
+      return false;
+    }
+    if (first) rows.Append(second);
+    return first;
+  }
+  return ReadOn(session, from, end, rows);
+}
+
+bool AccountWalk::ReadOn(OdbcSession& session, std::int64_t from, std::int64_t end,
+                         NumberBytesRows& rows) {
+  const std::vector<Param> range = {domain_, from, end};
+  // SQLite and PostgreSQL join the batch into one text of "position:hex"
+  // items: their drivers spend far more on each row than on its bytes.
+  // Other databases hand over rows into bound buffers.
+  switch (session.Kind()) {
+    case Dialect::SQLite:
+      return session.RunJoinedNumberBytes(
+          "SELECT group_concat(position || ':' || hex(record), ',') FROM (SELECT position, record "
+          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ? ORDER BY position)",
+          range, kAccountRecord, rows);
+    case Dialect::PostgreSQL:
+      // Without an order the rows are joined as the scan finds them, most
+      // often in position order already; sorting them is left to the reader.
+      return session.RunJoinedNumberBytes(
+          "SELECT string_agg(position || ':' || encode(record, 'hex'), ',') "
+          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ?",
+          range, kAccountRecord, rows);
+    default:
+      return session.RunNumberBytes(
+          "SELECT position, record FROM cv_accounts WHERE domain = ? AND position >= ? AND "
+          "position < ? ORDER BY position",
+          range, kAccountRecord, static_cast<std::size_t>(end - from), rows);
+  }
+}
+
 int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
   if (at_ >= batch_.Size()) {
     if (done_) return 0;
@@ -580,31 +659,15 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     const std::int64_t rows =
         count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch) : kWalkBatch / 32;
     const std::int64_t end = next_ + rows;
-    const std::vector<Param> range = {domain_, next_, end};
-    // SQLite and PostgreSQL join the batch into one text of "position:hex"
-    // items: their drivers spend far more on each row than on its bytes.
-    // Other databases hand over rows into bound buffers.
-    const Dialect dialect = db_.session_.Kind();
-    bool read = false;
-    if (dialect == Dialect::SQLite) {
-      read = db_.session_.RunJoinedNumberBytes(
-          "SELECT group_concat(position || ':' || hex(record), ',') FROM (SELECT position, record "
-          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ? ORDER BY position)",
-          range, kAccountRecord, batch_);
-    } else if (dialect == Dialect::PostgreSQL) {
-      // Without an order the rows are joined as the scan finds them, most
-      // often in position order already; sorting them is left to the reader.
-      read = db_.session_.RunJoinedNumberBytes(
-          "SELECT string_agg(position || ':' || encode(record, 'hex'), ',') "
-          "FROM cv_accounts WHERE domain = ? AND position >= ? AND position < ?",
-          range, kAccountRecord, batch_);
-    } else {
-      read = db_.session_.RunNumberBytes(
-          "SELECT position, record FROM cv_accounts WHERE domain = ? AND position >= ? AND "
-          "position < ? ORDER BY position",
-          range, kAccountRecord, static_cast<std::size_t>(rows), batch_);
+    // The batch read ahead serves when it is this range and no call that
+    // may have changed the tables came between.
+    const bool ahead = ahead_from_ == next_ && ahead_end_ == end && ahead_calls_ == db_.calls_;
+    ahead_from_ = -1;
+    if (ahead && ahead_ok_) {
+      std::swap(batch_, ahead_);
+    } else if (!Read(next_, end, batch_)) {
+      return -1;
     }
-    if (!read) return -1;
     if (batch_.Size() < static_cast<std::size_t>(rows) || end >= count_) {
       // The end, unless positions have a gap, or accounts were added since
       // the walk began: then the walk goes on after them.
@@ -618,6 +681,17 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
         resume_ = *after;
         if (batch_.Size() == 0) return Next(record, index);
       }
+    } else {
+      // While the caller takes this batch's accounts, the next is read.
+      ahead_from_ = end;
+      ahead_end_ = end + std::min<std::int64_t>(count_ - end, kWalkBatch);
+      ahead_calls_ = db_.calls_;
+      db_.Background(
+          [this] {
+            ahead_ok_ = Read(ahead_from_, ahead_end_, ahead_);
+            return ahead_ok_;
+          },
+          false);
     }
     if (batch_.Size() == 0) return 0;
   }
@@ -646,8 +720,8 @@ std::int64_t AccountDatabase::UsersIndex(std::string_view domain, std::string_vi
 int AccountDatabase::SaveUser(std::string_view domain, const unsigned char* record,
                               std::int64_t index) {
   const std::string key = Key(domain);
-  if (batch_ &&
-      (index == -1 || (pending_.open && pending_.domain == key && index == pending_.next_position)))
+  if (batch_ && (index == -1 || (pending_.open && pending_.group.domain == key &&
+                                 index == pending_.next_position)))
     return AppendInBatch(key, record);
   const AccountFacts facts = FactsOf(record);
   const Blob blob{ScrambledBlob(record, kAccountRecord)};

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "accountdb/append_group.h"
 #include "accountdb/odbc_session.h"
 #include "store/account_db_abi.h"
 
@@ -33,6 +35,9 @@ class AccountWalk {
  public:
   AccountWalk(AccountDatabase& db, std::string domain, std::int64_t next, std::int64_t count)
       : db_(db), domain_(std::move(domain)), next_(next), count_(count) {}
+  ~AccountWalk();
+  AccountWalk(const AccountWalk&) = delete;
+  AccountWalk& operator=(const AccountWalk&) = delete;
   // 1 and the record, 0 at the end, -1 on failure.
   int Next(unsigned char* record, std::int64_t& index);
   std::int64_t Count() const { return count_; }
@@ -46,6 +51,18 @@ class AccountWalk {
   NumberBytesRows batch_;
   std::size_t at_ = 0;
   bool done_ = false;
+  // The next batch, read beside the caller while it takes this one:
+  // positions [ahead_from_, ahead_end_) as the tables stood after call
+  // ahead_calls_ (-1: none asked for).
+  NumberBytesRows ahead_;
+  std::int64_t ahead_from_ = -1;
+  std::int64_t ahead_end_ = -1;
+  std::uint64_t ahead_calls_ = 0;
+  bool ahead_ok_ = false;
+
+  // Reads the accounts at positions [from, end) into `rows`.
+  bool Read(std::int64_t from, std::int64_t end, NumberBytesRows& rows);
+  bool ReadOn(OdbcSession& session, std::int64_t from, std::int64_t end, NumberBytesRows& rows);
 };
 
 class AccountDatabase {
@@ -53,9 +70,18 @@ class AccountDatabase {
   // Keeps the parts of "DSN;username;password" for Connect.
   explicit AccountDatabase(std::string_view connection);
 
+  ~AccountDatabase();
+  AccountDatabase(const AccountDatabase&) = delete;
+  AccountDatabase& operator=(const AccountDatabase&) = delete;
+
   bool Connect();
-  void Disconnect() { session_.Disconnect(); }
-  const std::string& Error() const { return session_.Error(); }
+  void Disconnect();
+  // The last failure's description (after any work beside the caller has
+  // ended, whose failure it may be).
+  const std::string& Error() {
+    Settle();
+    return session_.Error();
+  }
 
   int CreateTables();
   int DropTables();
@@ -78,8 +104,9 @@ class AccountDatabase {
   std::int64_t UsersIndex(std::string_view domain, std::string_view names);
   // Inside a batch an account added at the end is written with a group of
   // others (at the latest by the batch's next other call or its end); a
-  // failure to write the group fails the call that wrote it and spoils the
-  // batch, as any failed call in a batch does.
+  // full group is written while the batch goes on, and a failure to write
+  // it fails the batch's next call and spoils the batch, as any failed call
+  // in a batch does.
   int SaveUser(std::string_view domain, const unsigned char* record, std::int64_t index);
   int GetUser(std::string_view domain, unsigned char* record, std::int64_t index);
   int DeleteUser(std::string_view domain, std::int64_t index);
@@ -115,25 +142,43 @@ class AccountDatabase {
   // `keep_open` keeps counting positions and ids on from the written rows;
   // otherwise the next append reads them from the tables again.
   bool FlushAppends(bool keep_open);
+  // Runs `work` on the session beside the caller (or at once when no
+  // thread can be had).
+  void Background(std::function<bool()> work, bool writes);
+  // Waits for the background work; false, with its error, when it was a
+  // group write that failed (the batch is spoilt then).
+  bool Settle();
 
   std::string dsn_, user_, password_;
   OdbcSession session_;
+  // A second connection, made on a walk's first need: PostgreSQL walks
+  // read half of each batch on it (HelperReady: false inside a batch, or
+  // when it cannot be made).
+  OdbcSession helper_;
+  bool helper_failed_ = false;
+  bool HelperReady();
   bool batch_ = false;    // inside BeginBatch .. EndBatch
   bool batch_ok_ = true;  // no call of the batch failed
   bool bulk_ = false;     // the batch loads empty tables without their secondary indexes
 
-  // Accounts appended in a batch and not written yet: one domain's, the
-  // next position and id counted on from the tables' highest when the
-  // group was opened (the batch's transaction keeps other writers out).
+  // The group being filled, and the next position and id counted on from
+  // the tables' highest when the batch began appending to its domain (the
+  // batch's transaction keeps other writers out).
   struct PendingAppends {
     bool open = false;
-    std::string domain;
     std::int64_t next_position = 0;
     std::int64_t next_id = 0;
-    std::size_t accounts = 0;
-    std::vector<Param> account_params;  // id, domain, position, kind, mailbox, record
-    std::vector<Param> alias_params;    // account id, domain, token
+    AppendGroup group;
   } pending_;
+
+  // Session work running beside the caller: a batch's full group being
+  // written, or a walk's next batch read ahead. Every other use of the
+  // session waits for it first (Settle).
+  std::future<bool> background_;
+  bool background_writes_ = false;
+  // Counts the calls that may change the tables (each passes Ready): a
+  // batch read ahead before the last of them is not used.
+  std::uint64_t calls_ = 0;
 };
 
 }  // namespace corvanta::accountdb

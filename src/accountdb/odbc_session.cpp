@@ -288,6 +288,15 @@ bool OdbcSession::RunPrepared(const std::string& sql, const std::vector<Param>& 
   return ok;
 }
 
+void NumberBytesRows::Append(const NumberBytesRows& other) {
+  const std::size_t base = bytes_.size();
+  bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+  for (std::size_t i = 0; i < other.size_; ++i) offsets_.push_back(base + other.offsets_[i]);
+  numbers_.insert(numbers_.end(), other.numbers_.begin(), other.numbers_.begin() + other.size_);
+  lengths_.insert(lengths_.end(), other.lengths_.begin(), other.lengths_.begin() + other.size_);
+  size_ += other.size_;
+}
+
 bool OdbcSession::RunJoinedNumberBytes(std::string_view sql, const std::vector<Param>& params,
                                        std::size_t width, NumberBytesRows& rows) {
   rows.size_ = 0;

@@ -44,6 +44,9 @@ class NumberBytesRows {
     return {bytes_.data() + (offsets_.empty() ? i * stride() : offsets_[i]), kept};
   }
   SQLLEN Length(std::size_t i) const { return lengths_[i]; }
+  // Adds `other`'s rows after these; both must have been read as one
+  // value each (RunJoinedNumberBytes).
+  void Append(const NumberBytesRows& other);
 
  private:
   friend class OdbcSession;

@@ -279,6 +279,15 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
         ok = db.GetUsersIndex("example.com", "a200") == 200 &&
              db.InitUsers("example.com", 0, {}, 0)->Count() == 201;
       }
+      // A walk inside the batch reads every account the batch added.
+      if (ok && i == 1500) {
+        std::unique_ptr<AccountDbWalk> walk = db.InitUsers("example.com", 0, {}, 0);
+        AccountRecord record;
+        std::int64_t index = -1;
+        int walked = 0;
+        while (walk && walk->Next(record, index)) ++walked;
+        ok = walked == 1501;
+      }
     }
     // A save at a position and one at the end, between adds.
     ok = ok && db.SaveUsers("example.com", UserAccount("first"), 0) &&
@@ -311,6 +320,104 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
   EXPECT_EQ(seen[2099], "2099:a2099");
   EXPECT_EQ(seen[2100], "7100:a2100");
   EXPECT_EQ(seen.back(), std::to_string(kAccounts + 5000) + ":last");
+}
+
+// A walk reads its next batch while the caller takes this one; a change
+// made between them must not be hidden by what was read before it.
+TEST_P(AccountDbStoreTest, AWalkSeesChangesMadeBetweenItsBatches) {
+  AddDomain("example.com");
+  constexpr int kAccounts = 2100;  // two walk batches
+  bool ok = true;
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    ok = db.BeginBatch();
+    for (int i = 0; ok && i < kAccounts; ++i)
+      ok = db.SaveUsers("example.com", UserAccount("a" + std::to_string(i)), -1);
+    ok = db.EndBatch(ok) && ok;
+  });
+  ASSERT_TRUE(ok) << inst->db->LastError();
+
+  Strings names;
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    std::unique_ptr<AccountDbWalk> walk = db.InitUsers("example.com", 0, {}, 0);
+    AccountRecord record;
+    std::int64_t index = -1;
+    while (ok && walk && walk->Next(record, index)) {
+      names.push_back(std::to_string(index) + ":" + record.Get(common::Alias));
+      if (index == 10) {
+        ok = db.DeleteUsers("example.com", 2050) &&
+             db.SaveUsers("example.com", UserAccount("changed"), 2060);
+      }
+    }
+  });
+  ASSERT_TRUE(ok) << inst->db->LastError();
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kAccounts - 1));
+  EXPECT_EQ(names[2049], "2049:a2049");
+  EXPECT_EQ(names[2050], "2050:a2051");
+  EXPECT_EQ(names[2060], "2060:changed");
+  EXPECT_EQ(names.back(), "2098:a2099");
+}
+
+// A group of appends is written while the batch goes on; when the
+// database refuses it, the batch fails (at a later call or at its end) and
+// leaves the tables as they were.
+TEST_P(AccountDbStoreTest, AGroupTheDatabaseRefusesFailsTheWholeBatch) {
+  AddDomain("example.com");
+  ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("first"), -1).ok());
+  accountdb::OdbcSession raw;
+  ASSERT_TRUE(raw.Connect(Dsn(), User(), "")) << raw.Error();
+  ASSERT_TRUE(raw.Run("CREATE UNIQUE INDEX test_one_alias ON cv_aliases (domain, token)", {}))
+      << raw.Error();
+  raw.Disconnect();
+
+  bool ok = true, ended = true;
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    ASSERT_TRUE(db.BeginBatch()) << inst->db->LastError();
+    for (int i = 0; ok && i < 3000; ++i)
+      ok = db.SaveUsers("example.com", UserAccount(i == 1 ? "a0" : "a" + std::to_string(i)), -1);
+    ended = db.EndBatch(true);
+  });
+  EXPECT_FALSE(ended);
+  EXPECT_NE(inst->db->LastError(), "");
+  EXPECT_EQ(inst->Walk("example.com"), Strings{"0:first"});
+
+  // The next batch runs on as usual.
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    ok = db.BeginBatch() && db.SaveUsers("example.com", UserAccount("second"), -1);
+    ok = db.EndBatch(ok) && ok;
+  });
+  ASSERT_TRUE(ok) << inst->db->LastError();
+  EXPECT_EQ(inst->Walk("example.com"), (Strings{"0:first", "1:second"}));
+}
+
+// Accounts appended in a batch to a domain that has some, with names
+// holding what a database's quoting must keep whole.
+TEST_P(AccountDbStoreTest, AppendedNamesKeepEveryCharacter) {
+  AddDomain("example.com");
+  ASSERT_TRUE(inst->store.SaveAccount(0, UserAccount("first"), -1).ok());
+  const Strings names = {"q\"uote", "back\\slash", "{brace}", "com,ma",
+                         "NULL",    "sp ace",      "caf\xe9"};
+  bool ok = true;
+  inst->store.WithAccountDb([&](AccountDbLibrary& db) {
+    ok = db.BeginBatch();
+    for (const std::string& name : names)
+      ok = ok && db.SaveUsers("example.com", Mailbox(name + ";" + name + "2", name, "pw"), -1);
+    ok = db.EndBatch(ok) && ok;
+  });
+  ASSERT_TRUE(ok) << inst->db->LastError();
+  AddressResolver resolver(inst->store, ResolverServices{});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int position = static_cast<int>(i) + 1;
+    EXPECT_EQ(inst->store.FindAccountIndex(0, names[i]), position) << names[i];
+    EXPECT_EQ(inst->store.FindAccountIndex(0, names[i] + "2"), position) << names[i];
+    EXPECT_TRUE(resolver.CheckMailboxConflict(names[i], "pw", "new", 0)) << names[i];
+  }
+  EXPECT_EQ(inst->store.FindAccountIndex(0, "com"), -1);
+  const Strings seen = inst->Walk("example.com");
+  ASSERT_EQ(seen.size(), names.size() + 1);
+  EXPECT_EQ(seen[1], "1:q\"uote;q\"uote2");
+  EXPECT_EQ(seen.back(), std::to_string(names.size()) +
+                             ":caf\xe9;caf\xe9"
+                             "2");
 }
 
 // An installation on files with two domains, converted to the database
