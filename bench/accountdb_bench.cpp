@@ -3,7 +3,8 @@
 // converting the domain into the database, on SQLite (through its ODBC
 // driver, on a private file) and on PostgreSQL (a private server started
 // here). Each figure is reported as a ratio to the file back end's same
-// work measured in the same run:
+// work measured in the same run, just before it (best of three walks or
+// writes each; best of two conversions):
 //   walk      database walk / file walk                     (goal <= 3)
 //   lookup    milliseconds per database lookup              (goal <= 1 ms)
 //             and the ratio to one file lookup (a linear scan)
@@ -110,18 +111,26 @@ void Report(const char* backend, const char* figure, double value, const char* g
   std::printf("%-11s %-34s %10.3f   (%s)\n", backend, figure, value, goal);
 }
 
+// Seconds of the best of three writes of a users.cfg as large as the
+// domain's, atomically as the store writes one.
+double FileWrite(Installation& inst) {
+  const FileContent users = ReadFileBytes(inst.UsersFile(), std::size_t{1} << 31);
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Clock::now();
+    if (!WriteFileAtomic(inst.UsersFile() + ".copy", users.data).ok())
+      throw std::runtime_error("cannot write the copy of users.cfg");
+    best = std::min(best, Seconds(Clock::now() - start));
+  }
+  std::filesystem::remove(inst.UsersFile() + ".copy");
+  return best;
+}
+
 int Run(int accounts, int lookups) {
   Installation inst;
   inst.Generate(accounts);
-  const double file_walk = inst.Walk(accounts);
   const double file_lookup = inst.Lookups(accounts, std::max(1, lookups / 500));
-  const FileContent users = ReadFileBytes(inst.UsersFile(), std::size_t{1} << 31);
-  const auto write_start = Clock::now();
-  if (!WriteFileAtomic(inst.UsersFile() + ".copy", users.data).ok())
-    throw std::runtime_error("cannot write the copy of users.cfg");
-  const double file_write = Seconds(Clock::now() - write_start);
-  std::printf("%d accounts; files: walk %.3f s, lookup %.3f ms, users.cfg write %.3f s\n", accounts,
-              file_walk, 1000 * file_lookup, file_write);
+  std::printf("%d accounts; a file lookup %.3f ms\n", accounts, 1000 * file_lookup);
 
   testing::OdbcSources& sources = testing::OdbcSources::Instance();
   testing::PostgresServer server;
@@ -145,26 +154,43 @@ int Run(int accounts, int lookups) {
       }
       connection = std::string("bench_postgresql;") + testing::PostgresServer::User() + ";";
     }
-    inst.settings.Record().Set(f::AccountStorage, kStorageFiles);
-    inst.settings.Record().Set(f::AccountDBConnection, connection);
-    bool created = false;
-    if (inst.store.ConnectAccountDb().ok())
-      inst.store.WithAccountDb([&](AccountDbLibrary& db) { created = db.CreateTables(); });
-    if (!created) {
+    // Each figure against the files' same work measured just before it, so
+    // that both meet the machine in the same state; each the best of its
+    // runs (two conversions, each into new tables).
+    double file_write = 0, convert = 1e9;
+    for (int run = 0; run < 2; ++run) {
+      inst.settings.Record().Set(f::AccountStorage, kStorageFiles);
+      inst.settings.Record().Set(f::AccountDBConnection, connection);
+      bool created = false;
+      if (inst.store.ConnectAccountDb().ok()) {
+        inst.store.WithAccountDb([&](AccountDbLibrary& db) {
+          if (run > 0) (void)db.DropTables();
+          created = db.CreateTables();
+        });
+      }
+      if (!created) break;
+      if (run == 0) file_write = FileWrite(inst);
+      const auto convert_start = Clock::now();
+      const Status converted = ConvertToDatabase(inst.store);
+      if (!converted.ok()) {
+        std::printf("%s: %s\n", backend.c_str(), converted.message().c_str());
+        created = false;
+        break;
+      }
+      convert = std::min(convert, Seconds(Clock::now() - convert_start));
+    }
+    if (convert > 1e8) {
       std::printf("%s: %s\n", backend.c_str(), inst.db.LastError().c_str());
       ++failures;
       continue;
     }
-    const auto convert_start = Clock::now();
-    const Status converted = ConvertToDatabase(inst.store);
-    const double convert = Seconds(Clock::now() - convert_start);
-    if (!converted.ok()) {
-      std::printf("%s: %s\n", backend.c_str(), converted.message().c_str());
-      ++failures;
-      continue;
-    }
+    inst.settings.Record().Set(f::AccountStorage, kStorageFiles);
+    const double file_walk = inst.Walk(accounts);
+    inst.settings.Record().Set(f::AccountStorage, kStorageDatabase);
     const double walk = inst.Walk(accounts);
     const double lookup = inst.Lookups(accounts, lookups);
+    std::printf("%s: walk %.3f s (files %.3f s), convert %.3f s (users.cfg write %.3f s)\n",
+                backend.c_str(), walk, file_walk, convert, file_write);
     Report(backend.c_str(), "walk / file walk", walk / file_walk, "goal <= 3");
     Report(backend.c_str(), "lookup ms", 1000 * lookup, "goal <= 1");
     Report(backend.c_str(), "lookup / file lookup", lookup / file_lookup, "a file lookup scans");

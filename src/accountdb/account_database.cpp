@@ -26,7 +26,13 @@ namespace {
 constexpr std::size_t kDomainRecord = kAccountDbDomainRecordSize;
 constexpr std::size_t kAccountRecord = kAccountDbAccountRecordSize;
 constexpr int kAttempts = 16;
-constexpr int kWalkBatch = 2048;
+// Accounts a walk reads per batch. A PostgreSQL batch is larger: each
+// statement costs a round trip to the server, and the batch is read in two
+// halves at once (AccountWalk::Read).
+constexpr std::int64_t kWalkBatch = 2048;
+std::int64_t WalkBatch(Dialect dialect) {
+  return dialect == Dialect::PostgreSQL ? 4 * kWalkBatch : kWalkBatch;
+}
 
 // The indexes besides the primary keys: made with the tables, and made
 // again at the end of a batch that loaded empty tables without them.
@@ -166,6 +172,7 @@ bool AccountDatabase::Ready() {
 }
 
 void AccountDatabase::Background(std::function<bool()> work, bool writes) {
+  Settle();  // one piece of work at a time (callers have waited for the last already)
   background_writes_ = writes;
   try {
     background_ = std::async(std::launch::async, work);
@@ -597,7 +604,7 @@ bool AccountWalk::Read(std::int64_t from, std::int64_t end, NumberBytesRows& row
   // server's processes work on it and the driver copies both halves at
   // once. (SQLite works in this process: a second connection gains
   // nothing.)
-  if (end - from >= kWalkBatch / 2 && session.Kind() == Dialect::PostgreSQL && db_.HelperReady()) {
+  if (end - from >= kWalkBatch && session.Kind() == Dialect::PostgreSQL && db_.HelperReady()) {
     const std::int64_t middle = from + (end - from) / 2;
     NumberBytesRows second;
     std::future<bool> other =
@@ -656,8 +663,8 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     // walk of a small domain allocates little; past that count (accounts
     // added since, or positions after a gap) it reads smaller batches.
     next_ = std::max(next_, resume_);
-    const std::int64_t rows =
-        count_ > next_ ? std::min<std::int64_t>(count_ - next_, kWalkBatch) : kWalkBatch / 32;
+    const std::int64_t batch = WalkBatch(db_.session_.Kind());
+    const std::int64_t rows = count_ > next_ ? std::min(count_ - next_, batch) : kWalkBatch / 32;
     const std::int64_t end = next_ + rows;
     // The batch read ahead serves when it is this range and no call that
     // may have changed the tables came between.
@@ -684,7 +691,7 @@ int AccountWalk::Next(unsigned char* record, std::int64_t& index) {
     } else {
       // While the caller takes this batch's accounts, the next is read.
       ahead_from_ = end;
-      ahead_end_ = end + std::min<std::int64_t>(count_ - end, kWalkBatch);
+      ahead_end_ = end + std::min(count_ - end, batch);
       ahead_calls_ = db_.calls_;
       db_.Background(
           [this] {

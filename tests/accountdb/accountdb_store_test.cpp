@@ -280,13 +280,13 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
              db.InitUsers("example.com", 0, {}, 0)->Count() == 201;
       }
       // A walk inside the batch reads every account the batch added.
-      if (ok && i == 1500) {
+      if (ok && i == 2200) {
         std::unique_ptr<AccountDbWalk> walk = db.InitUsers("example.com", 0, {}, 0);
         AccountRecord record;
         std::int64_t index = -1;
         int walked = 0;
         while (walk && walk->Next(record, index)) ++walked;
-        ok = walked == 1501;
+        ok = walked == 2201;
       }
     }
     // A save at a position and one at the end, between adds.
@@ -326,7 +326,10 @@ TEST_P(AccountDbStoreTest, BatchedAddsAndLongWalksSeeEveryAccountInOrder) {
 // made between them must not be hidden by what was read before it.
 TEST_P(AccountDbStoreTest, AWalkSeesChangesMadeBetweenItsBatches) {
   AddDomain("example.com");
-  constexpr int kAccounts = 2100;  // two walk batches
+  // The changes fall into the walk's second batch, read ahead while the
+  // first is taken; PostgreSQL reads larger batches than SQLite.
+  const int second = GetParam() == "postgresql" ? 8192 : 2048;
+  constexpr int kAccounts = 8300;
   bool ok = true;
   inst->store.WithAccountDb([&](AccountDbLibrary& db) {
     ok = db.BeginBatch();
@@ -344,17 +347,20 @@ TEST_P(AccountDbStoreTest, AWalkSeesChangesMadeBetweenItsBatches) {
     while (ok && walk && walk->Next(record, index)) {
       names.push_back(std::to_string(index) + ":" + record.Get(common::Alias));
       if (index == 10) {
-        ok = db.DeleteUsers("example.com", 2050) &&
-             db.SaveUsers("example.com", UserAccount("changed"), 2060);
+        ok = db.DeleteUsers("example.com", second + 50) &&
+             db.SaveUsers("example.com", UserAccount("changed"), second + 60);
       }
     }
   });
   ASSERT_TRUE(ok) << inst->db->LastError();
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kAccounts - 1));
-  EXPECT_EQ(names[2049], "2049:a2049");
-  EXPECT_EQ(names[2050], "2050:a2051");
-  EXPECT_EQ(names[2060], "2060:changed");
-  EXPECT_EQ(names.back(), "2098:a2099");
+  const auto name = [](int position, int account) {
+    return std::to_string(position) + ":a" + std::to_string(account);
+  };
+  EXPECT_EQ(names[second + 49], name(second + 49, second + 49));
+  EXPECT_EQ(names[second + 50], name(second + 50, second + 51));
+  EXPECT_EQ(names[second + 60], std::to_string(second + 60) + ":changed");
+  EXPECT_EQ(names.back(), name(kAccounts - 2, kAccounts - 1));
 }
 
 // A group of appends is written while the batch goes on; when the
