@@ -607,8 +607,13 @@ bool AccountWalk::Read(std::int64_t from, std::int64_t end, NumberBytesRows& row
   if (end - from >= kWalkBatch && session.Kind() == Dialect::PostgreSQL && db_.HelperReady()) {
     const std::int64_t middle = from + (end - from) / 2;
     NumberBytesRows second;
-    std::future<bool> other =
-        std::async(std::launch::async, [&] { return ReadOn(db_.helper_, middle, end, second); });
+    std::future<bool> other;
+    try {
+      other =
+          std::async(std::launch::async, [&] { return ReadOn(db_.helper_, middle, end, second); });
+    } catch (const std::system_error&) {
+      return ReadOn(session, from, end, rows);  // no thread to be had: the batch whole
+    }
     const bool first = ReadOn(session, from, middle, rows);
     if (!other.get()) {
       session.SetError(db_.helper_.Error());
