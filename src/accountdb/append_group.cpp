@@ -120,37 +120,38 @@ bool AppendGroup::Write(OdbcSession& session) {
 // Ids and positions run on by one from the group's first: the statements
 // add an account's number in the group (from 1) to the first's less one.
 bool AppendGroup::WriteJson(OdbcSession& session) {
-  if (accounts > 0 &&
-      !session.RunPrepared(
-          "INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
-          "SELECT ? + key + 1, ?, ? + key + 1, json_extract(value, '$[0]'), "
-          "json_extract(value, '$[1]'), substr(?, json_extract(value, '$[2]'), "
-          "json_extract(value, '$[3]')) FROM json_each(?)",
-          {first_id - 1, domain, first_position - 1, Blob{records}, Enclosed('[', rows, ']')}))
-    return false;
-  return alias_rows.empty() ||
-         session.RunPrepared(
-             "INSERT INTO cv_aliases (account_id, domain, token) SELECT ? + "
-             "json_extract(value, '$[0]'), ?, json_extract(value, '$[1]') FROM json_each(?)",
-             {first_id - 1, domain, Enclosed('[', alias_rows, ']')});
+  return WriteBoth(
+      session,
+      "INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
+      "SELECT ? + key + 1, ?, ? + key + 1, json_extract(value, '$[0]'), "
+      "json_extract(value, '$[1]'), substr(?, json_extract(value, '$[2]'), "
+      "json_extract(value, '$[3]')) FROM json_each(?)",
+      {first_id - 1, domain, first_position - 1, Blob{records}, Enclosed('[', rows, ']')},
+      "INSERT INTO cv_aliases (account_id, domain, token) SELECT ? + "
+      "json_extract(value, '$[0]'), ?, json_extract(value, '$[1]') FROM json_each(?)",
+      {first_id - 1, domain, Enclosed('[', alias_rows, ']')}, !alias_rows.empty());
 }
 
 bool AppendGroup::WriteArrays(OdbcSession& session) {
-  if (accounts > 0 &&
-      !session.RunPrepared(
-          "INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
-          "SELECT CAST(? AS BIGINT) + n, ?, CAST(? AS BIGINT) + n, k, m, decode(r, 'hex') "
-          "FROM unnest(CAST(? AS INTEGER[]), CAST(? AS TEXT[]), CAST(? AS TEXT[])) "
-          "WITH ORDINALITY AS u(k, m, r, n)",
-          {first_id - 1, domain, first_position - 1, Enclosed('{', kinds, '}'),
-           Enclosed('{', mailboxes, '}'), Enclosed('{', records, '}')}))
-    return false;
-  return alias_ids.empty() || session.RunPrepared(
-                                  "INSERT INTO cv_aliases (account_id, domain, token) "
-                                  "SELECT CAST(? AS BIGINT) + a, ?, t "
-                                  "FROM unnest(CAST(? AS BIGINT[]), CAST(? AS TEXT[])) AS u(a, t)",
-                                  {first_id - 1, domain, Enclosed('{', alias_ids, '}'),
-                                   Enclosed('{', alias_tokens, '}')});
+  return WriteBoth(
+      session,
+      "INSERT INTO cv_accounts (id, domain, position, kind, mailbox, record) "
+      "SELECT CAST(? AS BIGINT) + n, ?, CAST(? AS BIGINT) + n, k, m, decode(r, 'hex') "
+      "FROM unnest(CAST(? AS INTEGER[]), CAST(? AS TEXT[]), CAST(? AS TEXT[])) "
+      "WITH ORDINALITY AS u(k, m, r, n)",
+      {first_id - 1, domain, first_position - 1, Enclosed('{', kinds, '}'),
+       Enclosed('{', mailboxes, '}'), Enclosed('{', records, '}')},
+      "INSERT INTO cv_aliases (account_id, domain, token) SELECT CAST(? AS BIGINT) + a, ?, t "
+      "FROM unnest(CAST(? AS BIGINT[]), CAST(? AS TEXT[])) AS u(a, t)",
+      {first_id - 1, domain, Enclosed('{', alias_ids, '}'), Enclosed('{', alias_tokens, '}')},
+      !alias_ids.empty());
+}
+
+bool AppendGroup::WriteBoth(OdbcSession& session, const char* accounts_sql,
+                            const std::vector<Param>& account_values, const char* aliases_sql,
+                            const std::vector<Param>& alias_values, bool has_aliases) {
+  if (accounts > 0 && !session.RunPrepared(accounts_sql, account_values)) return false;
+  return !has_aliases || session.RunPrepared(aliases_sql, alias_values);
 }
 
 bool AppendGroup::WriteRows(OdbcSession& session) {

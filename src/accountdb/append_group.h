@@ -48,6 +48,11 @@ struct AppendGroup {
   bool WriteJson(OdbcSession& session);
   bool WriteArrays(OdbcSession& session);
   bool WriteRows(OdbcSession& session);
+  // The group's accounts in one statement, then their aliases in another
+  // (when there are any).
+  bool WriteBoth(OdbcSession& session, const char* accounts_sql,
+                 const std::vector<Param>& account_values, const char* aliases_sql,
+                 const std::vector<Param>& alias_values, bool has_aliases);
 
   std::string rows, records, alias_rows;                  // SQLite (JSON)
   std::string kinds, mailboxes, alias_ids, alias_tokens;  // PostgreSQL, and records in hex
