@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "accountdb/account_keys.h"
