@@ -157,8 +157,10 @@ int Run(int accounts, int lookups) {
     // Each figure against the files' same work measured just before it, so
     // that both meet the machine in the same state; each the best of its
     // runs (two conversions, each into new tables).
-    double file_write = 0, convert = 1e9;
-    for (int run = 0; run < 2; ++run) {
+    const double file_write = FileWrite(inst);
+    double convert = 1e9;
+    std::string failed;
+    for (int run = 0; run < 2 && failed.empty(); ++run) {
       inst.settings.Record().Set(f::AccountStorage, kStorageFiles);
       inst.settings.Record().Set(f::AccountDBConnection, connection);
       bool created = false;
@@ -168,19 +170,17 @@ int Run(int accounts, int lookups) {
           created = db.CreateTables();
         });
       }
-      if (!created) break;
-      if (run == 0) file_write = FileWrite(inst);
-      const auto convert_start = Clock::now();
-      const Status converted = ConvertToDatabase(inst.store);
-      if (!converted.ok()) {
-        std::printf("%s: %s\n", backend.c_str(), converted.message().c_str());
-        created = false;
+      if (!created) {
+        failed = inst.db.LastError();
         break;
       }
+      const auto convert_start = Clock::now();
+      const Status converted = ConvertToDatabase(inst.store);
+      if (!converted.ok()) failed = converted.message();
       convert = std::min(convert, Seconds(Clock::now() - convert_start));
     }
-    if (convert > 1e8) {
-      std::printf("%s: %s\n", backend.c_str(), inst.db.LastError().c_str());
+    if (!failed.empty()) {
+      std::printf("%s: %s\n", backend.c_str(), failed.c_str());
       ++failures;
       continue;
     }

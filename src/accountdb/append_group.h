@@ -21,7 +21,8 @@
 
 namespace corvanta::accountdb {
 
-struct AppendGroup {
+class AppendGroup {
+ public:
   AppendGroup() = default;
   AppendGroup(Dialect kind, std::string key) : dialect(kind), domain(std::move(key)) {}
 
@@ -29,7 +30,6 @@ struct AppendGroup {
   // position (each one more than the previous account's).
   void Add(const AccountFacts& facts, const std::string& blob, std::int64_t id,
            std::int64_t position);
-  std::size_t Size() const { return accounts; }
   bool Empty() const { return accounts == 0 && alias_params.empty(); }
   bool Full() const;
   // Alias items that do not fill a statement of their own move to `next`,
@@ -41,9 +41,6 @@ struct AppendGroup {
 
   Dialect dialect = Dialect::Other;
   std::string domain;
-  std::size_t accounts = 0;
-  std::int64_t first_id = 0;
-  std::int64_t first_position = 0;
 
  private:
   bool WriteJson(OdbcSession& session);
@@ -55,6 +52,9 @@ struct AppendGroup {
                  const std::vector<Param>& account_values, const char* aliases_sql,
                  const std::vector<Param>& alias_values, bool has_aliases);
 
+  std::size_t accounts = 0;
+  std::int64_t first_id = 0;
+  std::int64_t first_position = 0;
   std::string rows, records, alias_rows;                  // SQLite (JSON)
   std::string kinds, mailboxes, alias_ids, alias_tokens;  // PostgreSQL, and records in hex
   std::vector<Param> account_params;  // others: id, domain, position, kind, mailbox, record
